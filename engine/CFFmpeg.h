@@ -1,0 +1,48 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "engine/CTranscoder.h"
+#include "engine/TranscodeOptions.h"
+
+// The conversion engine on the FFmpeg libraries. One object serves one
+// conversion at a time; ResetOptions must run before each Convert.
+class CFFmpeg : public CTranscoder {
+public:
+    CFFmpeg();
+    ~CFFmpeg() override;
+    CFFmpeg(const CFFmpeg&) = delete;
+    CFFmpeg& operator=(const CFFmpeg&) = delete;
+
+    int ResetOptions() override;
+    int RegisterAll() override;
+    int RequestStop() override;
+    int GetMediaInfo(const std::string& path, MediaInfo& info) override;
+    int Convert(const ConvertJob& job) override;
+    void GetProgress(int& heartbeat, int& secondsDone, int& totalSeconds) override;
+
+    // A function the converting thread calls once per packet, at the top of
+    // the transcode loop, holding no engine lock: the worker's pause gate.
+    // Set it before Convert; an empty function is not called.
+    void SetSafePointHook(std::function<void()> hook);
+
+    TRANSCODER_T kind;
+    // The conversion's log file (UTF-8); nullptr: no log file. Not owned.
+    // Set before ResetOptions.
+    const char* logPath = nullptr;
+
+private:
+    friend class Transcode;
+
+    // Written by RequestStop (any thread), cleared by ResetOptions, read by
+    // the converting thread.
+    std::atomic<int> stopRequested{0};
+    // Written by the converting thread only, read by GetProgress.
+    std::atomic<int> secondsDone{0};
+    std::atomic<int> totalSeconds{0};
+
+    TranscodeOptions m_options;      // converting thread only
+    std::string m_logFile;           // copy of logPath taken by ResetOptions
+    std::function<void()> m_safePoint;  // set before Convert, called by the converting thread
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+using NamePairs = std::vector<std::pair<std::string, std::string>>;
+
+// Codec keys of the profiles and the FFmpeg encoders they stand for, in
+// lookup order (the first equal key wins).
+const NamePairs& CodecNameMap();
+// Container keys and the FFmpeg muxers they stand for.
+const NamePairs& FormatNameMap();
+
+// The second element of the first pair whose key equals key exactly
+// (case-sensitive); empty for an empty key or when no pair matches.
+std::string LookupName(const NamePairs& table, const std::string& key);
+
+// What a key stands for: the table's name for it, or the key itself.
+std::string MapKey(const NamePairs& table, const std::string& key);
