@@ -1,0 +1,6 @@
+#include "NamedSharedMemory.h"
+
+bool NamedSharedMemory::CreateOrOpen(const std::string& name, std::size_t size)
+{
+    return m_segment.CreateOrOpen(NamedObjectKind::SharedMemory, name, size);
+}
