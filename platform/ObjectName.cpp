@@ -1,5 +1,7 @@
 #include "ObjectName.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,13 +19,28 @@ const char* KindTag(NamedObjectKind kind)
     return "obj";
 }
 
+// The optional namespace from QUILLEX_IPC_NAMESPACE (letters and digits
+// only; anything else is ignored).
+std::string Namespace()
+{
+    const char* ns = std::getenv("QUILLEX_IPC_NAMESPACE");
+    if (!ns || !*ns)
+        return {};
+    std::string text(ns);
+    for (char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return {};
+    }
+    return text.size() <= 32 ? "." + text : std::string();
+}
+
 }  // namespace
 
 std::string NamedObjectSystemName(NamedObjectKind kind, const std::string& name)
 {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return {};
-    std::string full = "/quillex." + std::to_string(static_cast<unsigned long>(geteuid())) + "." + KindTag(kind) + "." + name;
+    std::string full = "/quillex." + std::to_string(static_cast<unsigned long>(geteuid())) + Namespace() + "." + KindTag(kind) + "." + name;
     if (full.size() > 250)
         return {};
     return full;

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+
+#include "common/JobProtocol.h"
+#include "common/ProcessStatusBlock.h"
+#include "platform/NamedEvent.h"
+#include "platform/NamedMutex.h"
+#include "platform/NamedSharedMemory.h"
+#include "platform/WaitResult.h"
+
+// The four objects of one worker: its status block (named by its process
+// id), its report gate "<pid>MutexPROCESS" (which only the worker takes),
+// its report event "<pid>ExecPROCESS" and its acknowledgement event
+// "<pid>DonePROCESS" (both automatic reset). The window program creates
+// them right after launching the worker and closes them after the worker's
+// final report; the worker creates or opens them at start-up and holds them
+// until it ends. The objects go away when the last holder closes them.
+//
+// Report cycle, worker side (once per 100 ms): TakeGate (at most 250 ms),
+// write the fields, Publish, WaitAcknowledge, ReleaseGate when acknowledged.
+// Report cycle, window side: ReadReport.
+class ProcessStatusChannel {
+public:
+    ProcessStatusChannel() = default;
+    ~ProcessStatusChannel() { Close(); }
+    ProcessStatusChannel(const ProcessStatusChannel&) = delete;
+    ProcessStatusChannel& operator=(const ProcessStatusChannel&) = delete;
+
+    // Creates or opens the four objects of worker `pid` and maps its block.
+    // False (and nothing held) when any of them could not be had.
+    bool CreateOrOpen(int32_t pid);
+    void Close();
+    bool IsOpen() const { return m_memory.IsOpen(); }
+    int32_t Pid() const { return m_pid; }
+
+    ProcessStatusBlock* Block() const { return static_cast<ProcessStatusBlock*>(m_memory.Data()); }
+
+    // --- window program's side ---
+    // Writes the process id into the block (after creating it).
+    void WriteProcessId();
+    // Waits at most timeoutMs for a report; when one is there, copies the
+    // six fields into `out`, acknowledges it and returns true.
+    bool ReadReport(int timeoutMs, ProcessStatusBlock* out);
+    // Writes a final report in the worker's stead (state and status) and
+    // signals it, for a worker the window program has ended itself.
+    void WriteFinalReport(int32_t state, int32_t status);
+
+    // --- worker's side ---
+    // The report gate, which its owner thread may take again (once per take
+    // it must be released).
+    WaitResult TakeGate(int timeoutMs) { return m_mutex.Wait(timeoutMs); }
+    bool ReleaseGate() { return m_mutex.Release(); }
+    // Signals that a report is in the block.
+    bool Publish() { return m_exec.Set(); }
+    // Waits at most timeoutMs (kWaitForever: without limit) for the
+    // acknowledgement of the published report.
+    bool WaitAcknowledge(int timeoutMs) { return m_done.Wait(timeoutMs) == WaitResult::Signaled; }
+
+private:
+    int32_t m_pid = 0;
+    NamedSharedMemory m_memory;  // "<pid>"
+    NamedMutex m_mutex;          // "<pid>MutexPROCESS"
+    NamedEvent m_exec;           // "<pid>ExecPROCESS"
+    NamedEvent m_done;           // "<pid>DonePROCESS"
+};
