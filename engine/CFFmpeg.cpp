@@ -1,5 +1,11 @@
 #include "engine/CFFmpeg.h"
 
+#include <new>
+
+#include "engine/EngineFailure.h"
+#include "engine/EngineLog.h"
+#include "engine/Transcode.h"
+
 CFFmpeg::CFFmpeg() : kind(TRANSCODER_FFMPEG) {}
 
 CFFmpeg::~CFFmpeg() = default;
@@ -30,9 +36,26 @@ int CFFmpeg::GetMediaInfo(const std::string&, MediaInfo&)
     return 0;
 }
 
-int CFFmpeg::Convert(const ConvertJob&)
+int CFFmpeg::Convert(const ConvertJob& job)
 {
-    return stopRequested ? 1 : -1;
+    EngineLog log(m_logFile);
+    int result;
+    try {
+        Transcode transcode(m_options, Transcode::Progress{stopRequested, secondsDone, totalSeconds}, m_safePoint);
+        result = transcode.Run(job);
+    } catch (const EngineFailure& failure) {
+        result = ResultForFailure(failure.code);
+    } catch (const std::bad_alloc&) {
+        result = -1;
+    }
+    // The strings and buffers of the option block go with the conversion.
+    m_options.formatName.clear();
+    m_options.videoCodecName.clear();
+    m_options.audioCodecName.clear();
+    m_options.videoFilter.clear();
+    if (stopRequested)
+        return 1;
+    return result;
 }
 
 void CFFmpeg::GetProgress(int& heartbeat, int& done, int& total)

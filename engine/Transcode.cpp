@@ -1,0 +1,439 @@
+#include "engine/Transcode.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include "engine/EngineFailure.h"
+#include "engine/NameMaps.h"
+#include "engine/SplitPartName.h"
+
+namespace {
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && strcasecmp(a.c_str(), b) == 0;
+}
+
+}  // namespace
+
+Transcode::Transcode(TranscodeOptions& options, Progress progress, std::function<void()> safePoint)
+    : m_opt(options), m_progress(progress), m_safePoint(std::move(safePoint)), m_readPacket(av_packet_alloc())
+{
+    if (!m_readPacket)
+        Fail(1);
+}
+
+Transcode::~Transcode()
+{
+    // Outputs first: their streams point at the input's records.
+    m_outputStreams.clear();
+    m_output.reset();
+    m_inputStreams.clear();
+    m_input.reset();
+}
+
+int Transcode::Run(const ConvertJob& job)
+{
+    JobValues values = ReadJobValues(job);
+    m_containerKey = MapKey(FormatNameMap(), job.containerKey);
+
+    OpenInput(job.sourcePath, values.videoCodecKey);
+    ChooseContainer(m_containerKey);
+
+    if (job.keepSource) {
+        if (job.reconcileVariant)
+            ApplyMpegKeepSource(m_opt, values);
+        else
+            ApplyGenericKeepSource(m_opt, values, m_containerKey);
+    }
+    ApplyJobValues(m_opt, values, job.keepSource, job.aspectMode, m_containerKey, job.splitDuration, job.splitSize);
+
+    if (EqualsNoCase(m_containerKey, "dv")) {
+        int norm = DvNorm(m_opt, InputVideoRates());
+        if (norm < 0) {
+            av_log(nullptr, AV_LOG_ERROR, "Could not tell the television norm for DV.\n");
+            Fail(1);
+        }
+        ApplyDvPreset(m_opt, norm);
+    }
+
+    return TranscodeParts(job.outputPath) == 0 ? 0 : -1;
+}
+
+void Transcode::OpenInput(const std::string& path, const std::string& videoCodecKey)
+{
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx)
+        Fail(1);
+    // Parameters for demuxers that cannot tell them from the file (raw and
+    // capture inputs); every other demuxer ignores them.
+    Dictionary params;
+    params.Set("sample_rate", m_opt.audioSampleRate);
+    params.Set("channels", m_opt.audioChannels);
+    params.Set("channel", m_opt.captureChannel);
+    params.Set("standard", m_opt.captureStandard.c_str());
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, params.Address()) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "%s: cannot open the input\n", path.c_str());
+        Fail(0);  // avformat_open_input freed the context
+    }
+    m_input.reset(ctx);
+    if (avformat_find_stream_info(ctx, nullptr) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "%s: could not find codec parameters\n", path.c_str());
+        Fail(1);
+    }
+
+    const bool videoDisabled = EqualsNoCase(videoCodecKey, "N/A");
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        AVStream* st = ctx->streams[i];
+        AVCodecParameters* par = st->codecpar;
+        auto ist = std::make_unique<InputStream>();
+        ist->st = st;
+        switch (par->codec_type) {
+        case AVMEDIA_TYPE_VIDEO: {
+            m_opt.frameWidth = m_opt.targetWidth = par->width;
+            m_opt.frameHeight = m_opt.targetHeight = par->height;
+            m_opt.sourcePixelRatio = m_opt.targetPixelRatio =
+                par->height ? static_cast<float>(par->width) / par->height : 0;
+            AVRational sar = st->sample_aspect_ratio.num ? st->sample_aspect_ratio : par->sample_aspect_ratio;
+            double sarValue = sar.den ? av_q2d(sar) : 0;
+            if (sarValue <= 0)
+                sarValue = 1;
+            m_opt.frameAspectRatio = par->height ? static_cast<float>(sarValue * par->width / par->height) : 0;
+            m_opt.pixelFormat = par->format;
+            m_opt.frameRate = Rational{st->r_frame_rate.num, st->r_frame_rate.den};
+            m_opt.videoBitRate = par->bit_rate;
+            if (videoDisabled) {
+                st->discard = AVDISCARD_ALL;
+                ist->discarded = true;
+            }
+            break;
+        }
+        case AVMEDIA_TYPE_AUDIO:
+            m_opt.audioChannelLayout = par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE ? par->ch_layout.u.mask : 0;
+            m_opt.audioChannels = par->ch_layout.nb_channels;
+            m_opt.audioSampleRate = par->sample_rate;
+            m_opt.audioSampleFormat = par->format;
+            if (par->bit_rate != 0)
+                m_opt.audioBitRate = static_cast<float>(par->bit_rate);
+            if (m_opt.audioDisabled) {
+                st->discard = AVDISCARD_ALL;
+                ist->discarded = true;
+            }
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            if (m_opt.subtitleDisabled) {
+                st->discard = AVDISCARD_ALL;
+                ist->discarded = true;
+            }
+            break;
+        case AVMEDIA_TYPE_DATA:
+        case AVMEDIA_TYPE_ATTACHMENT:
+        case AVMEDIA_TYPE_UNKNOWN:
+            break;
+        default:
+            Fail(0);
+        }
+        m_inputStreams.push_back(std::move(ist));
+    }
+
+    // Timestamps count from the input's start.
+    m_inputOffset = ctx->start_time != AV_NOPTS_VALUE ? -ctx->start_time : 0;
+
+    if (m_opt.verbose >= 0)
+        av_dump_format(ctx, 0, path.c_str(), 0);
+
+    // An unknown duration reports 0 seconds.
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
+        m_progress.totalSeconds = static_cast<int>(static_cast<uint32_t>(ctx->duration / AV_TIME_BASE));
+    else
+        m_progress.totalSeconds = 0;
+}
+
+std::vector<Rational> Transcode::InputVideoRates() const
+{
+    std::vector<Rational> rates;
+    for (const auto& ist : m_inputStreams) {
+        if (ist->st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            rates.push_back(Rational{ist->st->r_frame_rate.num, ist->st->r_frame_rate.den});
+    }
+    return rates;
+}
+
+void Transcode::ChooseContainer(const std::string& containerKey)
+{
+    static const char* const guessed[] = {"m4v", "mkv", "mpg", "mka", "m4b", "ts"};
+    for (const char* key : guessed) {
+        if (containerKey == key)
+            return;
+    }
+    std::string name = containerKey;
+    if (name == "pgmyuv")
+        name = "image2";
+    if (!av_find_input_format(name.c_str()) && !av_guess_format(name.c_str(), nullptr, nullptr)) {
+        av_log(nullptr, AV_LOG_ERROR, "Unknown input or output format: %s\n", name.c_str());
+        Fail(1);
+    }
+    m_opt.formatName = name;
+}
+
+int Transcode::TranscodeParts(const std::string& outputPath)
+{
+    const bool split = m_opt.recordingTime != INT64_MAX || m_opt.fileSizeLimit != 0;
+    for (int part = 0;; ++part) {
+        const std::string name = split ? MakeSplitPartName(outputPath) : outputPath;
+        SetUpOutput(name, part == 0);
+        LoopEnd end = PacketLoop();
+        if (end == LoopEnd::InputDone || end == LoopEnd::Stopped)
+            FlushDecoders();
+        FlushEncoders();
+        FinishPart();
+        if (end != LoopEnd::Limit)
+            break;
+        if (m_progress.stopRequested)
+            break;
+    }
+    for (auto& ist : m_inputStreams)
+        ist->dec.reset();
+    if (!m_anyPacket) {
+        av_log(nullptr, AV_LOG_ERROR, "No packet could be converted.\n");
+        Fail(0);
+    }
+    return 0;
+}
+
+double Transcode::StreamPosition(const OutputStream& ost) const
+{
+    if (ost.copy)
+        return ost.copyEnd;
+    if (!ost.enc)
+        return 0;
+    if (ost.type == AVMEDIA_TYPE_VIDEO)
+        return ost.syncOpts * av_q2d(ost.enc->time_base);
+    if (ost.type == AVMEDIA_TYPE_AUDIO)
+        return ost.enc->sample_rate ? static_cast<double>(ost.syncOpts) / ost.enc->sample_rate : 0;
+    return std::numeric_limits<double>::infinity();  // subtitles are sparse
+}
+
+Transcode::LoopEnd Transcode::PacketLoop()
+{
+    m_partPackets = 0;
+    AVPacket* pkt = m_readPacket.get();
+    for (;;) {
+        if (m_safePoint)
+            m_safePoint();
+
+        // The output that lags most decides; with one input it only tells
+        // whether the input is exhausted and whether a part is full.
+        double smallest = std::numeric_limits<double>::infinity();
+        for (const auto& ost : m_outputStreams) {
+            static const int kinds[] = {0, 1, 2, 3};
+            int kind = ost->type == AVMEDIA_TYPE_VIDEO ? kinds[0]
+                       : ost->type == AVMEDIA_TYPE_AUDIO ? kinds[1]
+                       : ost->type == AVMEDIA_TYPE_SUBTITLE ? kinds[3] : kinds[2];
+            if (ost->frameNumber >= m_opt.maxFrames[kind])
+                return LoopEnd::InputDone;
+            smallest = std::min(smallest, StreamPosition(*ost));
+        }
+        if (m_inputEof)
+            return LoopEnd::InputDone;
+
+        // A part ends at its limit once it holds at least one packet.
+        if (m_partPackets > 0 &&
+            (smallest >= m_opt.recordingTime / 1e6 ||
+             (m_opt.fileSizeLimit && m_output->pb && avio_tell(m_output->pb) > m_opt.fileSizeLimit))) {
+            if (!m_outputStreams.empty() && m_outputStreams.back()->source)
+                m_opt.startTime = m_outputStreams.back()->source->pts;
+            return LoopEnd::Limit;
+        }
+
+        if (av_read_frame(m_input.get(), pkt) < 0) {
+            m_inputEof = true;
+            continue;
+        }
+        if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        InputStream& ist = *m_inputStreams[pkt->stream_index];
+        if (!ist.used) {
+            av_packet_unref(pkt);
+            continue;
+        }
+
+        const AVRational tb = ist.st->time_base;
+        const int64_t offset = av_rescale_q(m_inputOffset, AV_TIME_BASE_Q, tb);
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += offset;
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += offset;
+
+        // Containers that allow timestamp jumps: a jump beyond the threshold
+        // moves the input's offset.
+        if (pkt->dts != AV_NOPTS_VALUE && ist.nextPts != AV_NOPTS_VALUE &&
+            (m_input->iformat->flags & AVFMT_TS_DISCONT)) {
+            const int64_t pktDts = av_rescale_q(pkt->dts, tb, AV_TIME_BASE_Q);
+            const int64_t delta = pktDts - ist.nextPts;
+            if (std::llabs(delta) > static_cast<int64_t>(m_opt.dtsDeltaThreshold * AV_TIME_BASE) ||
+                pktDts + 1 < ist.pts) {
+                m_inputOffset -= delta;
+                const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
+                pkt->dts -= shift;
+                if (pkt->pts != AV_NOPTS_VALUE)
+                    pkt->pts -= shift;
+            }
+        }
+
+        const bool ok = ProcessPacket(ist, pkt);
+        av_packet_unref(pkt);
+        if (!ok)
+            continue;
+
+        const int seconds = static_cast<int>(ist.pts / AV_TIME_BASE);
+        if (seconds > m_progress.secondsDone)
+            m_progress.secondsDone = seconds;
+        m_anyPacket = true;
+        ++m_partPackets;
+        if (m_progress.stopRequested)
+            return LoopEnd::Stopped;
+    }
+}
+
+bool Transcode::ProcessPacket(InputStream& ist, AVPacket* pkt)
+{
+    if (ist.nextPts == AV_NOPTS_VALUE)
+        ist.nextPts = ist.pts;
+    if (pkt && pkt->dts != AV_NOPTS_VALUE)
+        ist.nextPts = ist.pts = av_rescale_q(pkt->dts, ist.st->time_base, AV_TIME_BASE_Q);
+
+    const AVMediaType type = ist.st->codecpar->codec_type;
+    bool ok = true;
+    if (ist.decodingNeeded && ist.dec && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+        int ret = avcodec_send_packet(ist.dec.get(), pkt);
+        if (ret < 0 && ret != AVERROR_EOF)
+            ok = false;
+        AVFrame* frame = ist.frame.get();
+        bool gotFrame = false;
+        while (avcodec_receive_frame(ist.dec.get(), frame) >= 0) {
+            gotFrame = true;
+            const int64_t ts = frame->best_effort_timestamp;
+            ist.pts = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, ist.st->time_base, AV_TIME_BASE_Q) : ist.nextPts;
+            int64_t duration = 0;
+            if (type == AVMEDIA_TYPE_AUDIO) {
+                if (frame->sample_rate > 0)
+                    duration = static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
+            } else if (frame->pkt_duration > 0) {
+                duration = av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q);
+            } else if (ist.st->avg_frame_rate.num && ist.st->avg_frame_rate.den) {
+                duration = av_rescale_q(1, av_inv_q(ist.st->avg_frame_rate), AV_TIME_BASE_Q);
+            }
+            ist.nextPts = ist.pts + duration;
+            for (auto& ost : m_outputStreams) {
+                if (ost->source != &ist || ost->copy || !ost->enc)
+                    continue;
+                if (type == AVMEDIA_TYPE_VIDEO)
+                    VideoFrame(*ost, frame);
+                else
+                    AudioFrame(*ost, frame);
+            }
+            av_frame_unref(frame);
+        }
+        if (!ok && gotFrame)
+            ok = true;
+    } else if (ist.decodingNeeded && ist.dec && type == AVMEDIA_TYPE_SUBTITLE) {
+        if (!pkt)
+            return true;
+        AVSubtitle sub;
+        int got = 0;
+        if (avcodec_decode_subtitle2(ist.dec.get(), &sub, &got, pkt) < 0)
+            return false;
+        if (got) {
+            for (auto& ost : m_outputStreams) {
+                if (ost->source == &ist && !ost->copy && ost->enc)
+                    SubtitleOut(*ost, &sub);
+            }
+            avsubtitle_free(&sub);
+        }
+    } else if (pkt) {
+        ist.pts = ist.nextPts;
+        if (pkt->duration > 0)
+            ist.nextPts += av_rescale_q(pkt->duration, ist.st->time_base, AV_TIME_BASE_Q);
+    }
+
+    if (pkt) {
+        for (auto& ost : m_outputStreams) {
+            if (ost->source == &ist && ost->copy)
+                CopyPacket(*ost, ist, pkt);
+        }
+    }
+    return ok;
+}
+
+void Transcode::FlushDecoders()
+{
+    for (auto& ist : m_inputStreams) {
+        if (ist->decodingNeeded && ist->dec)
+            ProcessPacket(*ist, nullptr);
+    }
+}
+
+void Transcode::FlushEncoders()
+{
+    for (auto& ost : m_outputStreams) {
+        if (ost->copy || !ost->enc)
+            continue;
+        if (ost->type == AVMEDIA_TYPE_VIDEO)
+            FlushVideoEncoder(*ost);
+        else if (ost->type == AVMEDIA_TYPE_AUDIO)
+            FlushAudioEncoder(*ost);
+    }
+}
+
+void Transcode::FinishPart()
+{
+    if (av_write_trailer(m_output.get()) < 0)
+        Fail(1);
+    for (const auto& ost : m_outputStreams) {
+        if (ost->dropped || ost->repeated)
+            av_log(nullptr, AV_LOG_INFO, "stream %d: frames dropped %lld, repeated %lld\n", ost->st->index,
+                   static_cast<long long>(ost->dropped), static_cast<long long>(ost->repeated));
+    }
+    m_outputStreams.clear();
+    m_output.reset();
+}
+
+void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
+{
+    int ret = avcodec_send_frame(ost.enc.get(), frame);
+    if (ret < 0 && ret != AVERROR_EOF) {
+        av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
+        Fail(1);
+    }
+    AVPacket* pkt = ost.pkt.get();
+    for (;;) {
+        ret = avcodec_receive_packet(ost.enc.get(), pkt);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return;
+        if (ret < 0) {
+            av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
+            Fail(1);
+        }
+        av_packet_rescale_ts(pkt, ost.enc->time_base, ost.st->time_base);
+        if (ost.type == AVMEDIA_TYPE_AUDIO)
+            pkt->flags |= AV_PKT_FLAG_KEY;
+        WritePacket(ost, pkt);
+    }
+}
+
+void Transcode::WritePacket(OutputStream& ost, AVPacket* pkt)
+{
+    pkt->stream_index = ost.st->index;
+    if (av_interleaved_write_frame(m_output.get(), pkt) < 0) {
+        av_log(nullptr, AV_LOG_ERROR, "Could not write a packet of stream %d\n", ost.st->index);
+        Fail(1);
+    }
+}
