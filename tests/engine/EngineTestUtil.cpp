@@ -1,5 +1,9 @@
 #include "EngineTestUtil.h"
 
+#include <cstdlib>
+
+#include "engine/CFFmpeg.h"
+
 namespace enginetest {
 
 ConvertJob MakeJob(const std::string& source, const std::string& output, const std::string& container,
@@ -13,6 +17,23 @@ ConvertJob MakeJob(const std::string& source, const std::string& output, const s
     job.video.frameRateText = "-1";
     job.audio.codecKey = audioCodec;
     return job;
+}
+
+int RunConvert(CFFmpeg& engine, const ConvertJob& job)
+{
+    engine.ResetOptions();
+    engine.RegisterAll();
+    return engine.Convert(job);
+}
+
+double FrameRate(const qxtest::ProbeStream& stream)
+{
+    std::string r = stream.Get("r_frame_rate");
+    auto slash = r.find('/');
+    if (slash == std::string::npos)
+        return std::atof(r.c_str());
+    double den = std::atof(r.substr(slash + 1).c_str());
+    return den ? std::atof(r.substr(0, slash).c_str()) / den : 0;
 }
 
 }  // namespace enginetest

@@ -2,11 +2,20 @@
 #include <string>
 
 #include "common/ConvertJob.h"
+#include "support/Probe.h"
+
+class CFFmpeg;
 
 namespace enginetest {
 
-// A job as the window program writes it for a profile: every value set.
+// A job as the window program writes it for a profile, every value "keep".
 ConvertJob MakeJob(const std::string& source, const std::string& output, const std::string& container,
                    const std::string& videoCodec, const std::string& audioCodec);
+
+// ResetOptions, RegisterAll and Convert, as the worker calls them.
+int RunConvert(CFFmpeg& engine, const ConvertJob& job);
+
+// ffprobe's r_frame_rate as a number.
+double FrameRate(const qxtest::ProbeStream& stream);
 
 }  // namespace enginetest
