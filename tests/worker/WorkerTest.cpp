@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "WindowSide.h"
+#include "common/JobCodes.h"
+#include "common/JobProtocol.h"
+#include "platform/ObjectName.h"
+#include "support/TempDir.h"
+#include "support/TestClips.h"
+
+using qxtest::WindowSide;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string kStartMarker = "==================Converting Start";
+const std::string kFinishMarker = "==================Converting Finished! ";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+bool IsFinal(const ProcessStatusBlock& b)
+{
+    return b.state == JobState_Finished || b.state == JobState_Stopped || b.state == JobState_Failed;
+}
+
+// Each test gets its own data home: the worker's logs go to
+// "<data home>/Ravix Video Converter/Log".
+class WorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+        mkdir((m_home.Path() + "/Ravix Video Converter").c_str(), 0700);
+    }
+
+    std::string LogPathFor(const std::string& source) const
+    {
+        std::string name = source;
+        std::replace(name.begin(), name.end(), '/', '-');
+        std::replace(name.begin(), name.end(), ':', '-');
+        return m_home.Path() + "/Ravix Video Converter/Log/" + name + ".txt";
+    }
+
+    ConvertJob Job(const std::string& source, const std::string& output) const
+    {
+        ConvertJob job;
+        job.sourcePath = source;
+        job.outputPath = output;
+        job.containerKey = "mp4";
+        job.extensionKey = "mp4";
+        job.video = {"mpeg4", 800, "25", 320, 180};
+        job.audio = {"mpeg4aac", 2, 96.0f, 44100};
+        job.splitDuration = -1;
+        job.splitSize = 0;
+        return job;
+    }
+
+    // Every named object of the worker is gone.
+    static void ExpectNoObjectsOf(pid_t pid)
+    {
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::SharedMemory, StatusBlockName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Mutex, StatusMutexName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusExecEventName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
+    }
+
+    qxtest::TempDir m_home;
+    qxtest::TempDir m_out;
+};
+
+}  // namespace
+
+TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
+{
+    const std::string source = qxtest::Clip("h264_aac_1280x720_10s.mp4");
+    const std::string output = m_out.File("clip.mp4");
+    pid_t pid;
+    {
+        WindowSide window;
+        pid = window.Launch();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, output)), SendResult_Taken);
+        ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
+        EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+
+        const auto& reports = window.Reports(pid);
+        ASSERT_GE(reports.size(), 3u);
+        const ProcessStatusBlock& last = reports.back().block;
+        EXPECT_EQ(last.pid, pid);
+        EXPECT_EQ(last.state, JobState_Finished);
+        EXPECT_EQ(last.status, JobStatus_Completed);
+
+        // Converting reports: every ~100 ms, heartbeat +1 each, seconds
+        // growing up to the clip's length.
+        std::vector<qxtest::SeenReport> converting;
+        for (const auto& r : reports) {
+            if (r.block.state == JobState_Converting)
+                converting.push_back(r);
+        }
+        ASSERT_GE(converting.size(), 3u);
+        for (std::size_t i = 1; i < converting.size(); ++i) {
+            EXPECT_EQ(converting[i].block.heartbeat, converting[i - 1].block.heartbeat + 1);
+            EXPECT_GE(converting[i].block.secondsDone, converting[i - 1].block.secondsDone);
+        }
+        auto span = std::chrono::duration_cast<std::chrono::milliseconds>(converting.back().at - converting.front().at);
+        double perReport = static_cast<double>(span.count()) / static_cast<double>(converting.size() - 1);
+        EXPECT_GT(perReport, 60.0);
+        EXPECT_LT(perReport, 400.0);
+        EXPECT_EQ(converting.back().block.totalSeconds, 10);
+        EXPECT_GE(converting.back().block.secondsDone, 9);  // the last report before the end
+        EXPECT_LE(converting.back().block.secondsDone, 10);
+        // Nothing in the report after the end but state and status.
+        EXPECT_EQ(last.heartbeat, converting.back().block.heartbeat);
+    }
+    EXPECT_TRUE(qxtest::FileExists(output));
+    ExpectNoObjectsOf(pid);
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::SharedMemory, kJobBlockName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Mutex, kJobFreeMutexName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, kJobExecEventName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, kJobDoneEventName));
+}
+
+TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
+{
+    const std::string source = qxtest::Clip("h264_aac_1280x720_10s.mp4");
+    const std::string output = m_out.File("paused.mp4");
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, output)), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 10000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting && b.heartbeat >= 2;
+    }));
+
+    ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
+    auto sent = Clock::now();
+    ASSERT_TRUE(window.PumpUntil(pid, 3000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Paused && b.status == JobStatus_Paused;
+    }));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count(), 1000);
+
+    // Paused: reports keep coming, the heartbeat and the output stand still.
+    std::size_t before = window.Reports(pid).size();
+    int heartbeat = window.Reports(pid).back().block.heartbeat;
+    window.Pump(300);  // let a packet in hand finish
+    long long size = qxtest::FileSize(output);
+    window.Pump(700);
+    const auto& reports = window.Reports(pid);
+    EXPECT_GE(reports.size() - before, 5u);
+    for (std::size_t i = before; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].block.state, JobState_Paused);
+        EXPECT_EQ(reports[i].block.heartbeat, heartbeat);
+    }
+    EXPECT_EQ(qxtest::FileSize(output), size);
+
+    ASSERT_EQ(window.Send(pid, JobCommand_Start), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 3000, [heartbeat](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting && b.heartbeat > heartbeat;
+    }));
+    ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
+    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+}
+
+TEST_F(WorkerTest, StopThroughTheBlockEndsWithoutFinishMarker)
+{
+    const std::string source = qxtest::Clip("h264_aac_1280x720_10s.mp4");
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("stopped.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 10000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting && b.heartbeat >= 2;
+    }));
+    // Stop while paused: the held conversion ends as well.
+    ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
+    ASSERT_EQ(window.Send(pid, JobCommand_Stop), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 5000, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Stopped);
+    EXPECT_EQ(window.Reports(pid).back().block.status, JobStatus_Stopped);
+    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+
+    const std::string log = ReadAll(LogPathFor(source));
+    EXPECT_EQ(log.rfind(kStartMarker, 0), 0u);
+    EXPECT_EQ(Count(log, kFinishMarker), 0u);
+}
+
+TEST_F(WorkerTest, QuitEndsTheWorkerWithoutAFinalReport)
+{
+    const std::string source = qxtest::Clip("h264_aac_1280x720_10s.mp4");
+    WindowSide window;
+    pid_t converting = window.Launch();
+    pid_t idle = window.Launch();
+    ASSERT_GT(converting, 0);
+    ASSERT_GT(idle, 0);
+    ASSERT_EQ(window.Send(converting, JobCommand_Start, Job(source, m_out.File("quit.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(converting, 10000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting;
+    }));
+
+    ASSERT_EQ(window.Send(converting, JobCommand_Quit), SendResult_Taken);
+    ASSERT_EQ(window.Send(idle, JobCommand_Quit), SendResult_Taken);
+    EXPECT_EQ(window.WaitExit(converting, 5000), 0);
+    EXPECT_EQ(window.WaitExit(idle, 5000), 0);
+    for (const auto& r : window.Reports(converting))
+        EXPECT_FALSE(IsFinal(r.block));
+    EXPECT_TRUE(window.Reports(idle).empty());  // an idle worker never signals
+    window.Forget(converting);
+    window.Forget(idle);
+    ExpectNoObjectsOf(converting);
+    ExpectNoObjectsOf(idle);
+}
+
+TEST_F(WorkerTest, CommandForTheMiddleOfThreeWorkersIsTakenByItAlone)
+{
+    const std::string source = qxtest::Clip("h264_aac_640x360_25.mp4");
+    WindowSide window;
+    pid_t pids[3];
+    for (pid_t& p : pids) {
+        p = window.Launch();
+        ASSERT_GT(p, 0);
+    }
+    ASSERT_EQ(window.Send(pids[1], JobCommand_Start, Job(source, m_out.File("middle.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pids[1], 30000, IsFinal));
+    EXPECT_EQ(window.Reports(pids[1]).back().block.state, JobState_Finished);
+    EXPECT_EQ(window.WaitExit(pids[1], 5000), 0);
+    window.Pump(300);
+    EXPECT_TRUE(window.Reports(pids[0]).empty());
+    EXPECT_TRUE(window.Reports(pids[2]).empty());
+    EXPECT_EQ(window.WaitExit(pids[0], 10), -2);  // still alive, still waiting
+    EXPECT_EQ(window.WaitExit(pids[2], 10), -2);
+
+    for (pid_t p : {pids[0], pids[2]}) {
+        ASSERT_EQ(window.Send(p, JobCommand_Quit), SendResult_Taken);
+        EXPECT_EQ(window.WaitExit(p, 5000), 0);
+    }
+    for (pid_t p : pids)
+        window.Forget(p);
+    for (pid_t p : pids)
+        ExpectNoObjectsOf(p);
+}
+
+TEST_F(WorkerTest, UnreadableSourceFailsWithBothMarkers)
+{
+    const std::string source = m_out.File("not a video.mp4");
+    std::ofstream(source) << "this is not a video file";
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("never.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 10000, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Failed);
+    EXPECT_EQ(window.Reports(pid).back().block.status, JobStatus_Failed);
+    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+
+    const std::string log = ReadAll(LogPathFor(source));
+    EXPECT_EQ(log.rfind(kStartMarker, 0), 0u);
+    ASSERT_GE(log.size(), kStartMarker.size() + kFinishMarker.size());
+    EXPECT_EQ(log.substr(log.size() - kFinishMarker.size()), kFinishMarker);
+}
+
+TEST_F(WorkerTest, LogHoldsFFmpegLinesBetweenTheMarkersAndIsReplacedNextTime)
+{
+    const std::string source = qxtest::Clip("h264_aac_640x360_25.mp4");
+    const std::string logPath = LogPathFor(source);
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1) {
+            // Whatever the previous log held goes.
+            std::ofstream(logPath, std::ios::app) << "LEFT FROM BEFORE";
+        }
+        WindowSide window;
+        pid_t pid = window.Launch();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("log" + std::to_string(run) + ".mp4"))),
+                  SendResult_Taken);
+        ASSERT_TRUE(window.PumpUntil(pid, 30000, IsFinal));
+        EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
+        EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+
+        const std::string log = ReadAll(logPath);
+        ASSERT_GT(log.size(), kStartMarker.size() + kFinishMarker.size()) << "run " << run;
+        // The start marker is the first thing, with no line break after it;
+        // FFmpeg's lines follow; the finish marker (with its blank) closes it.
+        EXPECT_EQ(log.substr(0, kStartMarker.size()), kStartMarker);
+        EXPECT_EQ(log.substr(log.size() - kFinishMarker.size()), kFinishMarker);
+        const std::string between =
+            log.substr(kStartMarker.size(), log.size() - kStartMarker.size() - kFinishMarker.size());
+        EXPECT_FALSE(between.empty());
+        EXPECT_NE(between.find('\n'), std::string::npos);
+        EXPECT_EQ(Count(log, kStartMarker), 1u);
+        EXPECT_EQ(Count(log, kFinishMarker), 1u);
+        EXPECT_EQ(log.find("LEFT FROM BEFORE"), std::string::npos);
+    }
+}

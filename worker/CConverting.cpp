@@ -1,0 +1,317 @@
+#include "CConverting.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "common/JobCodes.h"
+#include "common/JobProtocol.h"
+#include "common/LogFileName.h"
+#include "common/ThreadLib.h"
+
+namespace {
+
+// Counts a thread as alive for as long as its routine runs.
+class RunningGuard {
+public:
+    explicit RunningGuard(std::atomic<int>& count) : m_count(count) {}
+    ~RunningGuard() { m_count.fetch_sub(1); }
+
+private:
+    std::atomic<int>& m_count;
+};
+
+bool WaitUntilZero(const std::atomic<int>& count, int timeoutMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (count.load() != 0) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The longest a thread may take to reach its next safe point once asked to
+// end: the listener and the reporter wait at most 250 ms at a time.
+constexpr int kThreadEndWaitMs = 5000;
+
+}  // namespace
+
+CConverting::CConverting() = default;
+
+CConverting::~CConverting()
+{
+    m_logFile.Close();
+    m_statusChannel.Close();
+    m_channel.Close();
+}
+
+bool CConverting::InitConverting(int32_t ownPid)
+{
+    m_started = 0;
+    // The log folder; only its last level is made here (the product folder
+    // above it belongs to the window program).
+    m_logPath = LogFolder();
+    std::error_code ec;
+    std::filesystem::create_directory(m_logPath, ec);
+    m_logFolderReady = std::filesystem::is_directory(m_logPath, ec);
+    m_ownPid = ownPid;
+    m_engine = std::make_unique<CFFmpeg>();
+    m_state = JobState_Idle;
+    m_status = JobStatus_None;
+    m_secondsDone = m_totalSeconds = m_heartbeat = 0;
+    m_endRequested = 0;
+    bool ok = m_channel.CreateOrOpen();
+    ok = m_statusChannel.CreateOrOpen(ownPid) && ok;
+    return ok;
+}
+
+bool CConverting::StartThreads()
+{
+    m_protocolThreadsRunning = 2;
+    m_conversionRunning = 1;
+    m_listenerThread = ThreadCreate(&CConverting::ListenerThread, this);
+    m_conversionThread = ThreadCreate(&CConverting::ConversionThread, this);
+    m_reporterThread = ThreadCreate(&CConverting::ReporterThread, this);
+    // A thread that could not be created never runs its routine.
+    if (!m_listenerThread)
+        m_protocolThreadsRunning.fetch_sub(1);
+    if (!m_reporterThread)
+        m_protocolThreadsRunning.fetch_sub(1);
+    if (!m_conversionThread)
+        m_conversionRunning.fetch_sub(1);
+
+    ThreadStart(m_listenerThread);
+    ThreadSetPriority(m_conversionThread, ThreadPriorityLowest);
+    ThreadStart(m_conversionThread);
+    ThreadSetPriority(m_reporterThread, ThreadPriorityHighest);
+    ThreadStart(m_reporterThread);
+    return m_listenerThread && m_conversionThread && m_reporterThread;
+}
+
+void CConverting::WaitForQuit()
+{
+    m_quitSignal.Lock();
+}
+
+bool CConverting::Shutdown()
+{
+    // The listener and the reporter use the named objects: they must be gone
+    // before the objects are closed.
+    bool protocolEnded = WaitUntilZero(m_protocolThreadsRunning, kThreadEndWaitMs);
+    if (protocolEnded) {
+        m_statusChannel.Close();
+        m_channel.Close();
+    }
+    bool conversionEnded = WaitUntilZero(m_conversionRunning, kThreadEndWaitMs);
+    return protocolEnded && conversionEnded;
+}
+
+unsigned int CConverting::ListenerThread(void* self)
+{
+    return static_cast<CConverting*>(self)->Listen();
+}
+
+unsigned int CConverting::ConversionThread(void* self)
+{
+    return static_cast<CConverting*>(self)->Convert();
+}
+
+unsigned int CConverting::ReporterThread(void* self)
+{
+    return static_cast<CConverting*>(self)->Report();
+}
+
+unsigned int CConverting::Listen()
+{
+    RunningGuard running(m_protocolThreadsRunning);
+    while (ThreadSafePoint()) {
+        ReceivedCommand command;
+        if (!m_channel.TakeCommand(m_ownPid, kListenerPollMs, &command))
+            continue;
+        m_receivedTarget = command.target;
+        m_receivedCommand = command.command;
+        m_blockCopy = command.job;
+        if (!ActOnCommand())
+            break;
+    }
+    return 0;
+}
+
+bool CConverting::ActOnCommand()
+{
+    const int32_t state = m_state;
+    switch (m_receivedCommand) {
+    case JobCommand_Start:
+    case JobCommand_StartQueued:
+        if (IsFinal(state))
+            return true;  // this worker's job is over; it ends soon
+        if (state == JobState_Paused) {
+            // Resume. A worker paused before its conversion began takes its
+            // job now, if no start has brought one yet.
+            if (!m_started && !m_jobTaken) {
+                CopyJobFromBlock(&m_job, m_blockCopy);
+                m_jobTaken = true;
+            }
+            ThreadResume(m_conversionThread);
+            m_state = JobState_Converting;
+            m_status = JobStatus_Converting;
+            if (!m_started)
+                m_startSignal.Unlock();
+            return true;
+        }
+        // A second start while the job runs would change the job under the
+        // conversion thread: the first start's job stands.
+        if (m_jobTaken)
+            return true;
+        CopyJobFromBlock(&m_job, m_blockCopy);
+        m_jobTaken = true;
+        if (!m_conversionThread) {
+            m_conversionRunning.fetch_add(1);
+            m_conversionThread = ThreadCreate(&CConverting::ConversionThread, this);
+            if (!m_conversionThread)
+                m_conversionRunning.fetch_sub(1);
+            ThreadSetPriority(m_conversionThread, ThreadPriorityLowest);
+            ThreadStart(m_conversionThread);
+        }
+        m_startSignal.Unlock();
+        return true;
+
+    case JobCommand_Pause:
+        // A pause after the end changes nothing: the final report must go out.
+        if (IsFinal(state))
+            return true;
+        ThreadSuspend(m_conversionThread);
+        m_state = JobState_Paused;
+        m_status = JobStatus_Paused;
+        return true;
+
+    case JobCommand_Stop:
+        if (IsFinal(state))
+            return true;
+        m_endRequested = 1;
+        m_engine->RequestStop();
+        ThreadTerminate(m_conversionThread);
+        m_state = JobState_Stopped;
+        m_status = JobStatus_Stopped;
+        return true;
+
+    default:  // Quit, and any code this worker does not know
+        m_endRequested = 1;
+        m_engine->RequestStop();
+        ThreadTerminate(m_conversionThread);
+        ThreadTerminate(m_reporterThread);
+        m_quitSignal.Unlock();
+        return false;
+    }
+}
+
+unsigned int CConverting::Convert()
+{
+    RunningGuard running(m_conversionRunning);
+    if (!m_startSignal.Lock() || m_endRequested || !ThreadSafePoint())
+        return 0;
+    m_started = 1;
+    m_state = JobState_Converting;
+    m_status = JobStatus_Converting;
+
+    m_logPath = m_logPath + "/" + LogFileName(m_job.sourcePath);
+    CTovoFile::DeleteFile(m_logPath);
+    // FFmpeg's lines of this conversion go to the same file.
+    m_engine->logPath = m_logFolderReady ? m_logPath.c_str() : nullptr;
+    WriteLogMarker("==================Converting Start");
+
+    // Pause and end requests take effect once per packet.
+    m_engine->SetSafePointHook([this] {
+        if (!ThreadSafePoint())
+            m_engine->RequestStop();
+    });
+    m_engine->ResetOptions();
+    m_engine->RegisterAll();
+    const int result = m_engine->Convert(m_job);
+
+    // Stopped or quit from outside: the conversion ends here, unmarked.
+    if (m_endRequested || !ThreadSafePoint())
+        return 0;
+    WriteLogMarker("==================Converting Finished! ");
+    if (result == 0)
+        SetFinal(JobStatus_Completed, JobState_Finished);
+    else if (result == 1)
+        SetFinal(JobStatus_Stopped, JobState_Stopped);
+    else
+        SetFinal(JobStatus_Failed, JobState_Failed);
+    return 0;
+}
+
+void CConverting::SetFinal(int32_t status, int32_t state)
+{
+    m_status = status;
+    m_state = state;
+}
+
+bool CConverting::IsFinal(int32_t state)
+{
+    return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
+}
+
+void CConverting::WriteLogMarker(const char* text)
+{
+    if (!m_logFolderReady)
+        return;
+    if (m_logFile.Open(m_logPath, CTovoFile::ModeAppend, 0, 0)) {
+        m_logFile.Write(text, 1);
+        m_logFile.Close();
+    }
+}
+
+unsigned int CConverting::Report()
+{
+    RunningGuard running(m_protocolThreadsRunning);
+    ProcessStatusBlock* block = m_statusChannel.Block();
+    for (;;) {
+        m_reporterClock.TryLock(kReportPeriodMs);  // never released: a 100 ms sleep that an end request cuts short
+        if (!ThreadSafePoint())
+            return 0;
+        if (!block || !WaitSucceeded(m_statusChannel.TakeGate(kReportGateWaitMs)))
+            continue;
+        const int32_t state = m_state;
+        StoreStatusField(block->pid, m_ownPid);
+        StoreStatusField(block->state, state);
+        StoreStatusField(block->status, m_status);
+
+        if (state == JobState_Converting) {
+            m_engine->GetProgress(m_heartbeat, m_secondsDone, m_totalSeconds);
+            StoreStatusField(block->heartbeat, m_heartbeat);
+            StoreStatusField(block->secondsDone, m_secondsDone);
+            StoreStatusField(block->totalSeconds, m_totalSeconds);
+        }
+        if (state == JobState_Converting || state == JobState_Paused) {
+            m_statusChannel.Publish();
+            if (m_statusChannel.WaitAcknowledge(kReportAckWaitMs))
+                m_statusChannel.ReleaseGate();
+            // Not acknowledged: the gate stays ours and is taken again.
+            continue;
+        }
+        if (IsFinal(state)) {
+            m_statusChannel.Publish();
+            // Wait for the acknowledgement, bounded, and in steps that let a
+            // quit end this thread.
+            for (int waited = 0; waited < kFinalReportAckTimeoutMs; waited += kReportPeriodMs) {
+                if (m_statusChannel.WaitAcknowledge(kReportPeriodMs))
+                    break;
+                if (!ThreadSafePoint())
+                    return 0;
+            }
+            m_statusChannel.ReleaseGate();
+            if (ThreadTerminate(m_listenerThread)) {
+                m_quitSignal.Unlock();
+                return 0;
+            }
+            continue;  // the listener could not be ended: report once more
+        }
+        // Idle (no command yet) and the states a worker never has: written,
+        // not signalled; the gate stays taken.
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/CSemLock.h"
+#include "common/CTovoFile.h"
+#include "common/ConvertJob.h"
+#include "common/ProcessStatusChannel.h"
+#include "common/SharedJobBlock.h"
+#include "common/SharedJobChannel.h"
+#include "engine/CFFmpeg.h"
+
+// The worker object: one job, three threads.
+//  - the command listener (normal priority) takes the commands addressed to
+//    this process from the shared job block and acts on them;
+//  - the conversion thread (lowest priority) waits for the start signal and
+//    runs the engine once, writing the log markers around it;
+//  - the status reporter (highest priority) publishes state and progress in
+//    this worker's status block every 100 ms and, after the final report
+//    has been acknowledged, ends the listener and releases the quit signal.
+// Pause and resume close and open the conversion thread's gate, which the
+// engine passes once per packet; stop and quit ask it to end there.
+class CConverting {
+public:
+    CConverting();
+    virtual ~CConverting();
+    CConverting(const CConverting&) = delete;
+    CConverting& operator=(const CConverting&) = delete;
+
+    // Set-up: the log folder, the engine, the global and the own named
+    // objects of the job protocol. False when the named objects could not
+    // be had (the worker can then neither hear nor report).
+    bool InitConverting(int32_t ownPid);
+    // Creates (held) and starts the listener, the conversion thread and the
+    // reporter, in that order, with their priorities.
+    bool StartThreads();
+    // Blocks until the quit signal is released.
+    void WaitForQuit();
+    // After the quit signal: waits (bounded) for the threads to end and
+    // closes the named objects. True when every thread has ended, so that
+    // the object may be destroyed.
+    bool Shutdown();
+
+private:
+    static unsigned int ListenerThread(void* self);
+    static unsigned int ConversionThread(void* self);
+    static unsigned int ReporterThread(void* self);
+    unsigned int Listen();
+    unsigned int Convert();
+    unsigned int Report();
+    // Acts on the command in m_receivedCommand; false after a quit.
+    bool ActOnCommand();
+    void WriteLogMarker(const char* text);
+    void SetFinal(int32_t status, int32_t state);
+    static bool IsFinal(int32_t state);
+
+    SharedJobChannel m_channel;             // listener only, after set-up
+    ProcessStatusChannel m_statusChannel;   // reporter only, after set-up
+    std::atomic<uint32_t> m_conversionThread{0};
+    uint32_t m_listenerThread = 0;          // written before the threads start
+    std::atomic<uint32_t> m_reporterThread{0};
+    CSemLock m_startSignal;                 // released once: the conversion may begin
+    CSemLock m_quitSignal;                  // released once: the process ends
+    CSemLock m_reporterClock;               // never released: the reporter's 100 ms sleep
+    std::unique_ptr<CFFmpeg> m_engine;      // created by set-up, kept until the end
+    std::atomic<int32_t> m_state{0};        // JobState; listener and conversion thread write, reporter reads
+    std::atomic<int32_t> m_status{0};       // JobStatus; as m_state
+    ConvertJob m_job;                       // listener writes before the start signal, conversion thread reads after
+    int32_t m_secondsDone = 0;              // reporter only
+    int32_t m_totalSeconds = 0;             // reporter only
+    int32_t m_heartbeat = 0;                // reporter only
+    SharedJobPart m_blockCopy{};            // listener only
+    int32_t m_receivedTarget = 0;           // listener only
+    int32_t m_receivedCommand = 0;          // listener only
+    bool m_jobTaken = false;                // listener only: the job was filled by a start
+    CTovoFile m_logFile;                    // conversion thread only
+    int32_t m_ownPid = 0;
+    std::string m_logPath;                  // the log folder; the log file's path once converting (conversion thread)
+    bool m_logFolderReady = false;          // set-up
+    std::atomic<int32_t> m_started{0};      // 1 once the conversion thread has begun
+    std::atomic<int32_t> m_endRequested{0}; // stop or quit: the conversion must not finish its work
+    std::atomic<int> m_protocolThreadsRunning{0};  // listener and reporter alive
+    std::atomic<int> m_conversionRunning{0};        // conversion thread alive
+};
