@@ -227,6 +227,11 @@ void ReportThreadException(uint32_t id)
 void ThreadEntry(ThreadRoutine routine, void* argument)
 {
     const uint32_t id = PlatformThread::CurrentId();
+    // Also when the routine leaves through pthread_exit.
+    struct CleanUp {
+        uint32_t id;
+        ~CleanUp() { CleanUpAfterThread(id); }
+    } cleanUp{id};
     if (!PlatformThread::CurrentEndRequested()) {
         try {
             routine(argument);
@@ -236,7 +241,6 @@ void ThreadEntry(ThreadRoutine routine, void* argument)
             ReportThreadException(id);
         }
     }
-    CleanUpAfterThread(id);
 }
 
 }  // namespace

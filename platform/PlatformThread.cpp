@@ -68,14 +68,21 @@ void* PlatformThread::Entry(void* raw)
         self->m_cv.wait(lock, [&] { return self->m_started || self->m_endRequested.load(); });
     }
     t_current = keep;
+    // Marks the end also when the body leaves through pthread_exit.
+    struct EndMark {
+        PlatformThread* self;
+        ~EndMark()
+        {
+            t_current.reset();
+            {
+                std::lock_guard lock(self->m_mutex);
+                self->m_ended = true;
+            }
+            self->m_cv.notify_all();
+        }
+    } endMark{self};
     Body body = std::move(self->m_body);
     body();
-    t_current.reset();
-    {
-        std::lock_guard lock(self->m_mutex);
-        self->m_ended = true;
-    }
-    self->m_cv.notify_all();
     return nullptr;
 }
 
