@@ -1,7 +1,8 @@
 #include "AppPaths.h"
 
+#include "common/UserDataDir.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 QString ProgramDir()
@@ -11,12 +12,9 @@ QString ProgramDir()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-QString UserDataDir()
+QString AppDataDir()
 {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && xdg.startsWith(u'/'))
-        return QDir::cleanPath(xdg);
-    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share"));
+    return QString::fromStdString(UserDataDir());
 }
 
 QString ProductDataDir(const QString& userDataDir)

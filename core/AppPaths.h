@@ -6,9 +6,9 @@
 // /proc/self/exe.
 QString ProgramDir();
 
-// The per-user application-data folder: $XDG_DATA_HOME when it is an
-// absolute path, else ~/.local/share. Tovo computes the same folder without Qt.
-QString UserDataDir();
+// The per-user application-data folder (the same one Tovo uses, see
+// common/UserDataDir.h), created when missing.
+QString AppDataDir();
 
-// The product's own folder below it: UserDataDir() + "/Ravix Video Converter".
+// The product's own folder below it: + "/Ravix Video Converter".
 QString ProductDataDir(const QString& userDataDir);

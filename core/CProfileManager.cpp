@@ -177,7 +177,7 @@ QString CProfileManager::UserCatalogPath() const
 
 int CProfileManager::InitProfiles()
 {
-    const QString appData = m_appDataDir.isEmpty() ? UserDataDir() : m_appDataDir;
+    const QString appData = m_appDataDir.isEmpty() ? AppDataDir() : m_appDataDir;
     const QString userDir = ProductDataDir(FolderPrefix(appData)) + QStringLiteral("/User Defined Profile");
     QDir().mkpath(userDir);
     m_userProfileDir = userDir + u'/';

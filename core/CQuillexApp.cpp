@@ -65,7 +65,7 @@ CQuillexApp::CQuillexApp(const QString& programDir)
     m_maxProcessNum = 10;
     m_hdOriginalFlag = 0;
     m_addedMaxFiles = 100;
-    m_appDataDir = UserDataDir();
+    m_appDataDir = AppDataDir();
     ResetProfileSettings(m_currentProfile);
     m_profileManager.SetProgramDir(m_programDir);
     m_profileManager.SetAppDataDir(m_appDataDir);
