@@ -190,6 +190,17 @@ int Transcode::TranscodeParts(const std::string& outputPath)
         LoopEnd end = PacketLoop();
         if (end == LoopEnd::InputDone || end == LoopEnd::Stopped)
             FlushDecoders();
+        if (end == LoopEnd::InputDone) {
+            // At the end of the input the progress reaches its end too: the
+            // last packet's timestamp lies one frame before it.
+            for (const auto& ist : m_inputStreams) {
+                if (!ist->used || ist->nextPts == AV_NOPTS_VALUE)
+                    continue;
+                const int seconds = static_cast<int>(ist->nextPts / AV_TIME_BASE);
+                if (seconds > m_progress.secondsDone)
+                    m_progress.secondsDone = seconds;
+            }
+        }
         FlushEncoders();
         FinishPart();
         if (end != LoopEnd::Limit)
