@@ -8,10 +8,13 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "WindowSide.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
+#include "common/LogFileName.h"
+#include "common/Utf16Text.h"
 #include "platform/ObjectName.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
@@ -313,4 +316,36 @@ TEST_F(WorkerTest, LogHoldsFFmpegLinesBetweenTheMarkersAndIsReplacedNextTime)
         EXPECT_EQ(Count(log, kFinishMarker), 1u);
         EXPECT_EQ(log.find("LEFT FROM BEFORE"), std::string::npos);
     }
+}
+
+TEST_F(WorkerTest, SourcePathOf255UnitsTravelsWhole)
+{
+    // A real clip behind a path of exactly 255 UTF-16 units, most of them
+    // two bytes long in UTF-8, in folders short enough for the file system.
+    std::string path = m_out.Path();
+    std::size_t remaining = 255 - path.size();
+    while (remaining > 120) {
+        std::string folder;
+        for (int i = 0; i < 100; ++i)
+            folder += "é";
+        path += "/" + folder;
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        remaining -= 101;
+    }
+    path += "/" + std::string(remaining - 5, 'x') + ".mp4";
+    ASSERT_EQ(symlink(qxtest::Clip("h264_aac_640x360_25.mp4").c_str(), path.c_str()), 0);
+    std::u16string units;
+    ASSERT_TRUE(Utf8ToUtf16(path, &units));
+    ASSERT_EQ(units.size(), 255u);
+
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(path, m_out.File("long.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 30000, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
+    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+    EXPECT_TRUE(qxtest::FileExists(m_out.File("long.mp4")));
+    // Its log got the shortened name that the window program computes too.
+    EXPECT_TRUE(qxtest::FileExists(m_home.Path() + "/Ravix Video Converter/Log/" + LogFileName(path)));
 }
