@@ -104,7 +104,10 @@ TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
         WindowSide window;
         pid = window.Launch();
         ASSERT_GT(pid, 0);
-        ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, output)), SendResult_Taken);
+        // Full-size output, so that the conversion spans many reports.
+        ConvertJob job = Job(source, output);
+        job.video = {"mpeg4", 4000, "25", 1280, 720};
+        ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
         ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
         EXPECT_EQ(window.WaitExit(pid, 5000), 0);
 
@@ -132,7 +135,9 @@ TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
         EXPECT_GT(perReport, 60.0);
         EXPECT_LT(perReport, 400.0);
         EXPECT_EQ(converting.back().block.totalSeconds, 10);
-        EXPECT_GE(converting.back().block.secondsDone, 9);  // the last report before the end
+        // The last report before the end is within a report's worth of it
+        // (the final report carries no progress).
+        EXPECT_GE(converting.back().block.secondsDone, 9);
         EXPECT_LE(converting.back().block.secondsDone, 10);
         // Nothing in the report after the end but state and status.
         EXPECT_EQ(last.heartbeat, converting.back().block.heartbeat);
