@@ -4,6 +4,7 @@
 
 #include "engine/EngineFailure.h"
 #include "engine/EngineLog.h"
+#include "engine/MediaInfoReader.h"
 #include "engine/Transcode.h"
 
 CFFmpeg::CFFmpeg() : kind(TRANSCODER_FFMPEG) {}
@@ -31,9 +32,9 @@ int CFFmpeg::RequestStop()
     return 1;
 }
 
-int CFFmpeg::GetMediaInfo(const std::string&, MediaInfo&)
+int CFFmpeg::GetMediaInfo(const std::string& path, MediaInfo& info)
 {
-    return 0;
+    return ReadMediaInfo(path, info);
 }
 
 int CFFmpeg::Convert(const ConvertJob& job)
