@@ -317,9 +317,13 @@ int ThreadLibShutdown()
         ApiLock api;
         g_shutDown = true;
         if (g_initialised) {
-            // Threads still running keep their records (they no longer look
-            // at the table); only the table and the main record go.
+            // Threads still running no longer look at the table, so every
+            // record goes with it (a thread inside a wait holds its signal).
             g_locks.table.Lock();
+            for (int i = 0; i < ThreadLibBucketCount; ++i)
+                while (void* rec = g_buckets[i].PopHead())
+                    if (rec != g_mainRecord)
+                        FreeRecord(static_cast<ThreadRecord*>(rec));
             delete[] g_buckets;
             g_buckets = nullptr;
             g_threadCount = 0;

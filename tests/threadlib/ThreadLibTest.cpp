@@ -199,6 +199,7 @@ struct Pair {
     CSemLock go[2];
     std::atomic<int> results[2] = {-1, -1};
     std::atomic<int> ready{0};
+    std::atomic<int> finished{0};
     struct Arg { Pair* pair; int index; };
     static unsigned Run(void* raw)
     {
@@ -208,6 +209,7 @@ struct Pair {
         arg->pair->results[arg->index] = ThreadTerminate(arg->pair->other[arg->index]);
         while (ThreadSafePoint())
             std::this_thread::sleep_for(1ms);
+        ++arg->pair->finished;
         return 0;
     }
 };
@@ -226,7 +228,9 @@ TEST_F(ThreadLibTest, ThreadsEndingEachOtherDoNotWaitForEachOther)
     const auto t0 = std::chrono::steady_clock::now();
     p.go[0].Unlock();
     p.go[1].Unlock();
-    EXPECT_TRUE(Eventually([&] { return ThreadExists(ida) == 0 && ThreadExists(idb) == 0; }));
+    EXPECT_TRUE(Eventually([&] { return p.finished.load() == 2; }));
+    EXPECT_EQ(ThreadExists(ida), 0);
+    EXPECT_EQ(ThreadExists(idb), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
     // Each made its request, or found its partner already gone.
     EXPECT_GE(p.results[0].load() + p.results[1].load(), 1);
