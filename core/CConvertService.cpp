@@ -1,0 +1,1158 @@
+#include "CConvertService.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include "common/CTovoFile.h"
+#include "common/JobCodes.h"
+#include "common/LogFileName.h"
+#include "common/SharedJobBlock.h"
+#include "common/ThreadLib.h"
+#include "core/PostedMessage.h"
+#include "engine/CFFmpeg.h"
+
+namespace {
+
+constexpr int kExecutorCycleMs = 500;
+constexpr int kSchedulerCycleMs = 1000;
+constexpr int kReaderWaitMs = 100;
+constexpr int kReaderSleepMs = 100;
+constexpr int kItemEventDelayMs = 500;
+constexpr int kJobEndedDelayMs = 1000;
+constexpr int kKillDelayMs = 100;
+constexpr int kDeleteAttempts = 10;
+constexpr int kDeleteDelayMs = 10;
+// Last resort for the executor's wait for the rows of its last command: every
+// addressed row reaches its status or fails long before (a lost worker is
+// noticed within a second, a hung one within the stall bound), but the
+// reader may be slow when many workers end at once (1.5 s per final report).
+constexpr int kWaitDrainedBoundMs = 60000;
+// ShutdownService's wait for the executor to have sent Quit to every worker:
+// the executor's cycle, plus one send per live worker (each bounded).
+constexpr int kQuitDoneBoundMs = 15000;
+// A send that found "TovoSMFree" busy is tried this many times in all.
+constexpr int kSendAttempts = 3;
+constexpr int kSendRetryDelayMs = 100;
+// How long KillWorker waits for a killed worker to be gone (it goes at once).
+constexpr int kKillReapMs = 2000;
+constexpr int kNapSliceMs = 20;
+
+bool IsFinalState(int32_t state)
+{
+    return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
+}
+
+std::string ExecutableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath().toStdString();
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    std::string path(buffer, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+CConvertService::CConvertService()
+{
+    m_channel.CreateOrOpen();
+}
+
+CConvertService::~CConvertService()
+{
+    // The threads use this object: they must be gone first. Every wait in
+    // them is bounded or gives up once their end is requested.
+    if (m_threadsStarted) {
+        ThreadTerminate(m_executorThread);
+        ThreadTerminate(m_readerThread);
+        ThreadTerminate(m_schedulerThread);
+        std::unique_lock<std::mutex> guard(m_threadsLock);
+        m_threadsCv.wait(guard, [this] { return m_runningThreads == 0; });
+    }
+    std::vector<std::shared_ptr<ProgressMap>> workers;
+    {
+        auto guard = Lock();
+        workers.swap(m_workers);
+    }
+    // Workers that were told to quit end by themselves (and are reaped when
+    // they do); workers that were never told would wait for ever.
+    if (!m_quit.load()) {
+        for (auto& worker : workers) {
+            if (worker->process)
+                worker->process->Terminate(4);
+        }
+    }
+    workers.clear();
+    m_channel.Close();
+}
+
+void CConvertService::InitService(const ServiceSettings& settings)
+{
+    m_maxLive.store(settings.maxProcessNum);
+    m_rowLimit.store(settings.addedMaxFiles);
+    m_stallTimeoutMs.store(settings.stallTimeoutMs);
+    m_quit.store(0);
+    m_busy.store(0);
+    m_activeMemo.store(0);
+    m_lastCode.store(0);
+
+    m_pTranscoder = std::make_unique<CFFmpeg>();
+    AddTranscoder(TRANSCODER_FFMPEG, m_pTranscoder.get());
+
+    m_tempImageName = "temp.png";
+    m_workerFile = "Tovo";
+    if (m_workerFolder.empty())
+        m_workerFolder = ExecutableFolder();
+    {
+        auto guard = Lock();
+        m_shutdownCommand = std::make_unique<ServiceCommand>();
+    }
+    m_testFileName = "test.txt";
+    const std::string testFile = ProgramFolderFile(m_testFileName);
+    if (!testFile.empty() && CTovoFile::PathExists(testFile))
+        CTovoFile::DeleteFile(testFile);
+    m_initialised = true;
+}
+
+int CConvertService::StartServiceThreads()
+{
+    if (m_threadsStarted)
+        return 1;
+    struct Spec {
+        ThreadRoutine routine;
+        uint32_t* id;
+        const char* name;
+    } specs[] = {
+        {&CConvertService::ExecutorThread, &m_executorThread, "ReceivedataFromUIThread"},
+        {&CConvertService::ReaderThread, &m_readerThread, "ReceivedataFromSubprocessThread"},
+        {&CConvertService::SchedulerThread, &m_schedulerThread, nullptr},
+    };
+    int created = 0;
+    for (Spec& spec : specs) {
+        {
+            std::lock_guard<std::mutex> guard(m_threadsLock);
+            ++m_runningThreads;
+        }
+        *spec.id = ThreadCreate(spec.routine, this);
+        if (*spec.id == 0) {
+            ThreadEnded();
+            continue;
+        }
+        ++created;
+        if (spec.name)
+            ThreadSetName(*spec.id, spec.name);
+        ThreadStart(*spec.id);
+    }
+    m_threadsStarted = created > 0;
+    {
+        auto guard = Lock();
+        m_commandQueue.Enable();
+    }
+    return created == 3 ? 1 : 0;
+}
+
+void CConvertService::ShutdownService()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+
+    // 1. The quit command for every row; the executor takes it next.
+    {
+        auto guard = Lock();
+        if (!m_shutdownCommand)
+            m_shutdownCommand = std::make_unique<ServiceCommand>();
+        m_shutdownCommand->created = static_cast<int64_t>(std::time(nullptr));
+        m_shutdownCommand->keys.assign(m_rowKeys.begin(), m_rowKeys.begin() + std::clamp(m_rowCount, 0, MaxRows));
+        m_shutdownCommand->code = JobCommand_Quit;
+        m_shutdownRequested.store(true);
+        // 2. An executor waiting for the rows of its last command wakes.
+        if (!m_waitList.empty()) {
+            m_waitList.clear();
+            m_waitDrained.Unlock();
+        }
+    }
+    // 3. The transcoders.
+    RemoveAllTranscoders();
+    m_pTranscoder.reset();
+    // 4. The temporary picture of the file-properties dialog.
+    const std::string tempImage = ProgramFolderFile(m_tempImageName);
+    if (!tempImage.empty() && CTovoFile::PathExists(tempImage))
+        CTovoFile::DeleteFile(tempImage);
+    // 5. The executor sends Quit to every live worker, then lets go.
+    if (m_threadsStarted)
+        m_quitDone.TryLock(kQuitDoneBoundMs);
+    // 7. The three threads end (those that have not yet).
+    if (m_threadsStarted) {
+        ThreadTerminate(m_executorThread);
+        ThreadTerminate(m_readerThread);
+        ThreadTerminate(m_schedulerThread);
+        std::unique_lock<std::mutex> guard(m_threadsLock);
+        m_threadsCv.wait(guard, [this] { return m_runningThreads == 0; });
+        m_threadsStarted = false;
+    }
+    // 6. The quit command and every command still waiting are released.
+    auto guard = Lock();
+    m_executing = nullptr;
+    m_shutdownCommand.reset();
+    m_commandQueue.Clear();
+}
+
+void CConvertService::SetWorkerFolder(const std::string& folder)
+{
+    m_workerFolder = folder;
+    while (m_workerFolder.size() > 1 && m_workerFolder.back() == '/')
+        m_workerFolder.pop_back();
+}
+
+std::string CConvertService::WorkerPath() const
+{
+    return m_workerFolder + "/" + (m_workerFile.empty() ? std::string("Tovo") : m_workerFile);
+}
+
+std::string CConvertService::ProgramFolderFile(const std::string& name) const
+{
+    if (m_workerFolder.empty() || name.empty())
+        return {};
+    return m_workerFolder + "/" + name;
+}
+
+// ---------------------------------------------------------------------------
+// Row access for the windows
+
+bool CConvertService::CopyRow(uint32_t key, ListFile_Process* row) const
+{
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return false;
+    if (row)
+        *row = it->second;
+    return true;
+}
+
+bool CConvertService::ModifyRow(uint32_t key, const std::function<void(ListFile_Process&)>& change)
+{
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return false;
+    change(it->second);
+    return true;
+}
+
+int CConvertService::PushCommand(std::unique_ptr<ServiceCommand>& command)
+{
+    auto guard = Lock();
+    return m_commandQueue.Push(command);
+}
+
+std::vector<uint32_t> CConvertService::WaitingKeys() const
+{
+    auto guard = Lock();
+    return m_waitList;
+}
+
+int32_t CConvertService::LiveWorkerEntries() const
+{
+    auto guard = Lock();
+    return static_cast<int32_t>(m_workers.size());
+}
+
+// ---------------------------------------------------------------------------
+// Transcoder map
+
+bool CConvertService::AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder)
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    if (!transcoder || m_transcoderMap.count(kind))
+        return false;
+    m_transcoderMap[kind] = transcoder;
+    return true;
+}
+
+bool CConvertService::RemoveTranscoder(TRANSCODER_T kind)
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    return m_transcoderMap.erase(kind) > 0;
+}
+
+void CConvertService::RemoveAllTranscoders()
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    m_transcoderMap.clear();
+}
+
+bool CConvertService::HasTranscoder(TRANSCODER_T kind) const
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    return m_transcoderMap.count(kind) > 0;
+}
+
+int CConvertService::RegisterAllTranscoders()
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    return m_pTranscoder ? m_pTranscoder->RegisterAll() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Workers
+
+int CConvertService::StartWorker(ListFile_Process& row)
+{
+    if (row.pid != -1)
+        return 0;
+    const std::string path = WorkerPath();
+    auto process = std::make_unique<ChildProcess>();
+    if (!process->Spawn(path)) {
+        // The second attempt (a new console on the original platform) is a
+        // plain second attempt here.
+        process = std::make_unique<ChildProcess>();
+        if (!process->Spawn(path)) {
+            row.state = JobState_Failed;
+            row.job.status = JobStatus_Failed;
+            return 0;
+        }
+    }
+    row.pid = process->Pid();
+    OpenProcessObjects(row.pid, std::move(process));
+    return 1;
+}
+
+void CConvertService::OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process)
+{
+    auto worker = std::make_shared<ProgressMap>();
+    worker->channel.CreateOrOpen(pid);
+    worker->channel.WriteProcessId();
+    worker->process = std::move(process);
+    worker->lastHeartbeat = 0;
+    worker->Touch();
+    auto guard = Lock();
+    m_workers.push_back(std::move(worker));
+}
+
+int CConvertService::KillWorker(int32_t pid)
+{
+    if (pid <= 0)
+        return 0;
+    std::shared_ptr<ProgressMap> target;
+    {
+        auto guard = Lock();
+        target = FindWorker(pid);
+    }
+    // Only a worker this service started is ever signalled, through its pidfd.
+    if (!target || !target->process)
+        return 0;
+    if (!target->process->Terminate(4) && !target->process->Terminate(4))
+        return 0;
+    target->process->WaitForEnd(kKillReapMs);
+    std::vector<std::shared_ptr<ProgressMap>> holders;
+    {
+        auto guard = Lock();
+        for (const auto& worker : m_workers) {
+            if (worker->Pid() == pid)
+                holders.push_back(worker);
+        }
+    }
+    for (const auto& worker : holders)
+        worker->channel.WriteFinalReport(JobState_Stopped, JobStatus_Stopped);
+    return 1;
+}
+
+int CConvertService::SendCommand(ListFile_Process row, int32_t code)
+{
+    return m_channel.SendCommand(row, code) == SendResult_Taken ? 1 : 0;
+}
+
+int32_t CConvertService::CountLiveWorkers() const
+{
+    auto guard = Lock();
+    return static_cast<int32_t>(std::count_if(m_fileTable.begin(), m_fileTable.end(),
+                                              [](const auto& entry) { return entry.second.pid != -1; }));
+}
+
+int32_t CConvertService::CountRunningWorkers() const
+{
+    auto guard = Lock();
+    return static_cast<int32_t>(std::count_if(m_fileTable.begin(), m_fileTable.end(), [](const auto& entry) {
+        const ListFile_Process& row = entry.second;
+        return row.pid != -1 && (row.state == JobState_Converting || row.state == JobState_Starting);
+    }));
+}
+
+int32_t CConvertService::CountConvertingWorkers() const
+{
+    auto guard = Lock();
+    return static_cast<int32_t>(std::count_if(m_fileTable.begin(), m_fileTable.end(), [](const auto& entry) {
+        return entry.second.pid != -1 && entry.second.state == JobState_Converting;
+    }));
+}
+
+bool CConvertService::FindKeyByPid(int32_t pid, uint32_t* key) const
+{
+    if (pid == -1)
+        return false;
+    auto guard = Lock();
+    for (const auto& entry : m_fileTable) {
+        if (entry.second.pid == pid) {
+            if (key)
+                *key = entry.first;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<ProgressMap> CConvertService::FindWorker(int32_t pid) const
+{
+    for (const auto& worker : m_workers) {
+        if (worker->process && worker->process->Pid() == pid)
+            return worker;
+    }
+    return nullptr;
+}
+
+void CConvertService::FailUnfitJob(ListFile_Process& row, const std::string& field)
+{
+    row.state = JobState_Failed;
+    row.job.status = JobStatus_Failed;
+    // The reason goes into the row's conversion log, where the log viewer
+    // shows it; no worker is started, so nothing else writes that log.
+    const std::string folder = LogFolder();
+    if (folder.empty())
+        return;
+    CTovoFile::CreateFolderTree(folder);
+    CTovoFile log;
+    if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
+        log.Write("The job was not started: its " + field +
+                      " is longer than the job block holds (paths up to 255 characters, keys up to 9).\n",
+                  1);
+        log.Close();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Predicates
+
+const ListFile_Process* CConvertService::RowAt(int32_t index) const
+{
+    if (index < 0 || index >= std::min(m_rowCount, MaxRows))
+        return nullptr;
+    auto it = m_fileTable.find(m_rowKeys[static_cast<size_t>(index)]);
+    return it == m_fileTable.end() ? nullptr : &it->second;
+}
+
+int32_t CConvertService::GetRowStatus(int32_t row) const
+{
+    auto guard = Lock();
+    const ListFile_Process* entry = RowAt(row);
+    return entry ? entry->job.status : JobStatus_None;
+}
+
+bool CConvertService::CanStartSelection(const std::vector<int32_t>& rows) const
+{
+    auto guard = Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && row->state != JobState_Starting && row->job.status != JobStatus_Converting &&
+            row->job.status != JobStatus_Waiting)
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::CanPauseSelection(const std::vector<int32_t>& rows) const
+{
+    auto guard = Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && (row->job.status == JobStatus_Converting || row->state == JobState_QueuedPaused))
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::CanRemoveSelection(const std::vector<int32_t>& rows) const
+{
+    auto guard = Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
+                    row->state == JobState_QueuedPaused || row->state == JobState_Starting))
+            return false;
+    }
+    return true;
+}
+
+bool CConvertService::CanRemoveAll() const
+{
+    auto guard = Lock();
+    std::vector<int32_t> all(static_cast<size_t>(std::clamp(m_rowCount, 0, MaxRows)));
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int32_t>(i);
+    return CanRemoveSelection(all);
+}
+
+bool CConvertService::CanAddItems() const
+{
+    auto guard = Lock();
+    for (int32_t i = 0; i < m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
+                    row->state == JobState_QueuedPaused))
+            return false;
+    }
+    return true;
+}
+
+bool CConvertService::CanStopSelection(const std::vector<int32_t>& rows) const
+{
+    auto guard = Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Waiting ||
+                    row->job.status == JobStatus_Paused))
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::CanPlaySelection(const std::vector<int32_t>& rows) const
+{
+    auto guard = Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && row->job.status == JobStatus_Completed)
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::IsServiceIdle() const
+{
+    auto guard = Lock();
+    for (int32_t i = 0; i < m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
+                    row->job.status == JobStatus_Waiting || row->state == JobState_QueuedPaused))
+            return false;
+    }
+    return true;
+}
+
+bool CConvertService::HasStartableRows() const
+{
+    auto guard = Lock();
+    for (int32_t i = 0; i < m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && row->state != JobState_Starting &&
+            (row->state == JobState_Idle || row->job.status == JobStatus_Paused ||
+             row->job.status == JobStatus_Stopped || row->job.status == JobStatus_Failed))
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::HasConvertingRows() const
+{
+    auto guard = Lock();
+    for (int32_t i = 0; i < m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && row->job.status == JobStatus_Converting)
+            return true;
+    }
+    return false;
+}
+
+bool CConvertService::HasActiveJobs()
+{
+    if (m_busy.load())
+        return m_activeMemo.load() != 0;
+    bool active = false;
+    {
+        auto guard = Lock();
+        for (int32_t i = 0; i < m_rowCount && !active; ++i) {
+            const ListFile_Process* row = RowAt(i);
+            active = row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
+                             row->job.status == JobStatus_Waiting);
+        }
+    }
+    m_activeMemo.store(active ? 1 : 0);
+    return active;
+}
+
+int32_t CConvertService::FirstQueuedRow() const
+{
+    auto guard = Lock();
+    const int32_t limit = std::min(m_rowLimit.load(), std::min(m_rowCount, MaxRows));
+    for (int32_t i = 0; i < limit; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && (row->state == JobState_Queued || row->state == JobState_QueuedPaused))
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Threads
+
+bool CConvertService::Nap(int ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (!ThreadSafePoint())
+            return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left.count(), kNapSliceMs)));
+    }
+}
+
+void CConvertService::ThreadEnded()
+{
+    std::lock_guard<std::mutex> guard(m_threadsLock);
+    --m_runningThreads;
+    m_threadsCv.notify_all();
+}
+
+unsigned int CConvertService::ExecutorThread(void* service)
+{
+    auto* self = static_cast<CConvertService*>(service);
+    self->RunExecutor();
+    self->ThreadEnded();
+    return 0;
+}
+
+unsigned int CConvertService::ReaderThread(void* service)
+{
+    auto* self = static_cast<CConvertService*>(service);
+    self->RunReader();
+    self->ThreadEnded();
+    return 0;
+}
+
+unsigned int CConvertService::SchedulerThread(void* service)
+{
+    auto* self = static_cast<CConvertService*>(service);
+    self->RunScheduler();
+    self->ThreadEnded();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Command executor
+
+void CConvertService::RunExecutor()
+{
+    for (;;) {
+        if (!Nap(kExecutorCycleMs))
+            return;
+        if (!m_shutdownRequested.load())
+            WaitForDrain();
+        if (!ThreadSafePoint())
+            return;
+
+        std::unique_ptr<ServiceCommand> owned;
+        ServiceCommand* command = nullptr;
+        {
+            auto guard = Lock();
+            if (m_shutdownRequested.load() && m_shutdownCommand) {
+                command = m_shutdownCommand.get();  // first in line; ShutdownService releases it
+            } else {
+                owned = m_commandQueue.Pop();
+                command = owned.get();
+            }
+            m_executing = command;
+        }
+        m_pending.clear();
+        if (!command)
+            continue;
+
+        const int32_t code = command->code;
+        m_busy.store(1);
+        for (uint32_t key : command->keys) {
+            if (!CopyRow(key, nullptr))
+                continue;
+            if (m_pending.size() >= static_cast<size_t>(MaxRows))
+                break;
+            m_pending.push_back(key);
+            bool stays = true;
+            switch (code) {
+            case JobCommand_Pause:
+                stays = ApplyPauseRule(key);
+                break;
+            case JobCommand_Stop:
+                stays = ApplyStopRule(key);
+                break;
+            case JobCommand_Start:
+            case JobCommand_StartQueued:
+                stays = ApplyStartRule(key, code);
+                break;
+            default:
+                break;
+            }
+            if (!stays)
+                m_pending.pop_back();
+        }
+        m_busy.store(0);
+
+        DeleteStoppedOutputs();
+        SendPending(code);
+
+        if (code == JobCommand_Quit) {
+            m_quit.store(1);
+            {
+                auto guard = Lock();
+                m_executing = nullptr;
+            }
+            m_pending.clear();
+            m_quitDone.Unlock();
+            return;
+        }
+        {
+            auto guard = Lock();
+            m_executing = nullptr;
+        }
+        owned.reset();
+        m_pending.clear();
+    }
+}
+
+void CConvertService::WaitForDrain()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitDrainedBoundMs);
+    for (;;) {
+        {
+            auto guard = Lock();
+            if (m_waitList.empty())
+                return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // Given up: the rows keep their states, later commands run.
+                m_waitList.clear();
+                m_lastCode.store(0);
+                return;
+            }
+        }
+        if (m_shutdownRequested.load())
+            return;
+        // The signal only wakes the wait; the list itself says whether it
+        // drained, so a release left over from an earlier drain does no harm.
+        m_waitDrained.TryLock(100);
+        if (!ThreadSafePoint())
+            return;
+    }
+}
+
+bool CConvertService::ApplyPauseRule(uint32_t key)
+{
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return false;
+    ListFile_Process& row = it->second;
+    const int32_t state = row.state;
+    const int32_t status = row.job.status;
+    if (state != JobState_Converting && state != JobState_Starting && state != JobState_Queued) {
+        if (state == JobState_QueuedPaused && status == JobStatus_Waiting) {
+            row.state = JobState_Paused;  // its worker is still paused
+            row.job.status = JobStatus_Paused;
+        }
+        return false;
+    }
+    if ((state == JobState_Queued && status == JobStatus_Waiting) ||
+        (state == JobState_Starting && status == JobStatus_Waiting && row.pid == -1)) {
+        row.state = JobState_Idle;
+        row.job.status = JobStatus_None;
+        return false;
+    }
+    return true;
+}
+
+bool CConvertService::ApplyStopRule(uint32_t key)
+{
+    int32_t pid;
+    {
+        auto guard = Lock();
+        auto it = m_fileTable.find(key);
+        if (it == m_fileTable.end())
+            return false;
+        ListFile_Process& row = it->second;
+        const int32_t status = row.job.status;
+        if (row.state != JobState_Starting &&
+            (status == JobStatus_Stopped || status == JobStatus_Completed || status == JobStatus_Failed ||
+             status == JobStatus_None))
+            return false;
+        if (row.state == JobState_Queued ||
+            (row.state == JobState_Starting && status == JobStatus_Waiting && row.pid == -1)) {
+            row.state = JobState_Idle;
+            row.job.status = JobStatus_None;
+            return false;
+        }
+        pid = row.pid;
+    }
+    Nap(kKillDelayMs);
+    if (!KillWorker(pid))
+        return true;  // Stop goes to the worker through the block
+
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    if (it != m_fileTable.end()) {
+        ListFile_Process& row = it->second;
+        // A conversion that completed just before the kill keeps its output.
+        if (row.job.status != JobStatus_Completed) {
+            if (row.job.status != JobStatus_Failed) {
+                row.state = JobState_Stopped;
+                row.job.status = JobStatus_Stopped;
+                row.pid = -1;
+            }
+            if (!row.job.outputPath.empty())
+                m_deleteList.push_back(row.job.outputPath);
+        }
+    }
+    m_lastCode.store(JobCommand_Stop);
+    m_waitList.push_back(key);
+    return false;
+}
+
+bool CConvertService::ApplyStartRule(uint32_t key, int32_t code)
+{
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return false;
+    ListFile_Process& row = it->second;
+    const int32_t state = row.state;
+    const int32_t status = row.job.status;
+    if (code == JobCommand_StartQueued && status != JobStatus_Waiting)
+        return false;
+    if (status == JobStatus_Waiting && state == JobState_Queued)
+        return false;
+    if (status == JobStatus_Converting)
+        return false;
+    if (state == JobState_QueuedPaused && code == JobCommand_Start)
+        return false;
+
+    // A row that already has its (paused) worker needs a running slot only.
+    const bool slotFree = CountRunningWorkers() < m_maxRunning.load() &&
+                          (CountLiveWorkers() < m_maxLive.load() || row.pid != -1);
+    if (!slotFree) {
+        row.job.status = JobStatus_Waiting;
+        row.state = state == JobState_Paused ? JobState_QueuedPaused : JobState_Queued;
+        return false;
+    }
+    if (row.pid == -1) {
+        std::string field;
+        if (!JobFitsBlock(row.job, &field)) {
+            FailUnfitJob(row, field);
+            return false;
+        }
+    }
+    row.state = JobState_Starting;
+    StartWorker(row);
+    return true;
+}
+
+void CConvertService::DeleteStoppedOutputs()
+{
+    for (const std::string& path : m_deleteList) {
+        for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
+            if (attempt == 0)
+                Nap(kDeleteDelayMs);
+            if (!CTovoFile::PathExists(path) || CTovoFile::DeleteFile(path))
+                break;
+        }
+    }
+    m_deleteList.clear();
+}
+
+void CConvertService::SendPending(int32_t code)
+{
+    for (uint32_t key : m_pending) {
+        ListFile_Process row;
+        {
+            auto guard = Lock();
+            auto it = m_fileTable.find(key);
+            if (it == m_fileTable.end() || it->second.pid == -1)
+                continue;
+            row = it->second;
+            m_lastCode.store(code);
+            m_waitList.push_back(key);
+        }
+        if (!SendWithRetries(row, code)) {
+            // The worker did not take the command: it has ended or hangs. It
+            // is ended; the progress reader then fails its row, so the key
+            // does not wait for ever.
+            std::shared_ptr<ProgressMap> worker;
+            {
+                auto guard = Lock();
+                worker = FindWorker(row.pid);
+            }
+            if (worker && worker->process)
+                worker->process->Terminate(4);
+        }
+    }
+}
+
+bool CConvertService::SendWithRetries(const ListFile_Process& row, int32_t code)
+{
+    std::shared_ptr<ProgressMap> worker;
+    {
+        auto guard = Lock();
+        worker = FindWorker(row.pid);
+    }
+    for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
+        // A worker that has ended takes nothing.
+        if (worker && worker->process && worker->process->HasEnded())
+            return false;
+        SendResult result = m_channel.SendCommand(row, code);
+        if (result == SendResult_Taken) {
+            if (worker)
+                worker->Touch();
+            return true;
+        }
+        if (result != SendResult_Busy)
+            return false;
+        if (!Nap(kSendRetryDelayMs))
+            return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Scheduler
+
+void CConvertService::RunScheduler()
+{
+    if (!Nap(kSchedulerCycleMs))
+        return;
+    while (!m_quit.load()) {
+        if (!ThreadSafePoint())
+            return;
+        ScheduleQueuedRow();
+        CheckWaitList();
+        if (!Nap(kSchedulerCycleMs))
+            return;
+    }
+}
+
+void CConvertService::ScheduleQueuedRow()
+{
+    if (m_busy.load())
+        return;
+    auto guard = Lock();
+    if (CountRunningWorkers() >= m_maxRunning.load())
+        return;
+    const int32_t index = FirstQueuedRow();
+    if (index == -1)
+        return;
+    const uint32_t key = m_rowKeys[static_cast<size_t>(index)];
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return;
+    ListFile_Process& row = it->second;
+    // A paused row already has its worker and needs no live slot.
+    if (CountLiveWorkers() >= m_maxLive.load() && row.pid == -1)
+        return;
+    if (row.state == JobState_Stopped || row.job.status != JobStatus_Waiting)
+        return;
+    if (m_executing && std::find(m_executing->keys.begin(), m_executing->keys.end(), key) != m_executing->keys.end())
+        return;
+    const bool wasQueued = row.state == JobState_Queued;
+    if (wasQueued)
+        row.state = JobState_Starting;
+    auto command = std::make_unique<ServiceCommand>();
+    command->created = static_cast<int64_t>(std::time(nullptr));
+    command->keys.push_back(key);
+    command->code = JobCommand_StartQueued;
+    if (!m_commandQueue.Push(command) && wasQueued)
+        row.state = JobState_Queued;  // found again in a later cycle
+}
+
+bool CConvertService::IsKeyDone(uint32_t key, int32_t code) const
+{
+    auto it = m_fileTable.find(key);
+    if (it == m_fileTable.end())
+        return true;
+    const int32_t status = it->second.job.status;
+    switch (code) {
+    case 0:
+        return status == JobStatus_None;
+    case JobCommand_Start:
+    case JobCommand_StartQueued:
+        return status == JobStatus_Converting || status == JobStatus_Completed || status == JobStatus_Failed;
+    case JobCommand_Pause:
+        return status == JobStatus_Paused || status == JobStatus_Completed || status == JobStatus_Failed;
+    case JobCommand_Stop:
+        return status == JobStatus_Stopped || status == JobStatus_Completed || status == JobStatus_Failed;
+    default:
+        return false;
+    }
+}
+
+void CConvertService::CheckWaitList()
+{
+    auto guard = Lock();
+    if (m_waitList.empty())
+        return;
+    const int32_t code = m_lastCode.load();
+    for (uint32_t key : m_waitList) {
+        if (!IsKeyDone(key, code))
+            return;
+    }
+    m_waitList.clear();
+    m_lastCode.store(0);
+    m_waitDrained.Unlock();
+}
+
+// ---------------------------------------------------------------------------
+// Progress reader
+
+void CConvertService::RunReader()
+{
+    if (!Nap(kReaderSleepMs))
+        return;
+    size_t position = 0;
+    while (!m_quit.load()) {
+        if (!ThreadSafePoint())
+            return;
+        std::shared_ptr<ProgressMap> worker;
+        {
+            auto guard = Lock();
+            if (!m_workers.empty()) {
+                if (position >= m_workers.size())
+                    position = 0;
+                worker = m_workers[position];
+            }
+        }
+        if (worker) {
+            ProcessStatusBlock block{};
+            if (worker->channel.ReadReport(kReaderWaitMs, &block))
+                HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
+                                      block.totalSeconds});
+        }
+        // Every live worker: has it ended or stopped reporting?
+        std::vector<std::shared_ptr<ProgressMap>> all;
+        {
+            auto guard = Lock();
+            all = m_workers;
+        }
+        for (const auto& each : all) {
+            if (m_quit.load() || !ThreadSafePoint())
+                break;
+            CheckWorkerHealth(each);
+        }
+        {
+            auto guard = Lock();
+            ++position;
+            if (position >= m_workers.size())
+                position = 0;
+        }
+        if (m_quit.load())
+            break;
+        if (!Nap(kReaderSleepMs))
+            return;
+    }
+}
+
+void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, const std::array<int32_t, 6>& report)
+{
+    m_lastReport = report;
+    const int32_t pid = report[0];
+    const int32_t state = report[1];
+    const int32_t status = report[2];
+    const bool final = IsFinalState(state);
+    uint32_t key = 0;
+    bool found = false;
+    {
+        auto guard = Lock();
+        auto self = std::find(m_workers.begin(), m_workers.end(), worker);
+        if (self == m_workers.end())
+            return;  // retired already
+        worker->Touch();
+        found = FindKeyByPid(pid, &key);
+        if (found) {
+            ListFile_Process& row = m_fileTable[key];
+            const bool movedOn = row.state == JobState_QueuedPaused ||
+                                 (row.state == JobState_Starting && row.job.status == JobStatus_Paused);
+            if (!(movedOn && state == JobState_Paused)) {
+                row.state = state;
+                row.job.status = status;
+                if (state == JobState_Converting) {
+                    row.job.secondsDone = report[4];
+                    row.job.totalSeconds = report[5];
+                    row.job.heartbeat = report[3];
+                }
+                if (final)
+                    row.pid = -1;
+            }
+        }
+        if (final)
+            m_workers.erase(self);  // its objects close with the last holder
+    }
+    if (state == JobState_Finished && found)
+        PostAfter(kItemEventDelayMs, WM_ITEM_EVENT, key, JobStatus_Completed);
+    if (final)
+        PostAfter(kJobEndedDelayMs, WM_JOB_ENDED, 0, 4);
+}
+
+void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker)
+{
+    ProcessStatusBlock* view = worker->channel.Block();
+    if (!worker->process || !view)
+        return;
+    if (worker->process->HasEnded()) {
+        // Its last word is in the block: a final report stands (it ended
+        // before its report was read); anything else means it was lost.
+        ProcessStatusBlock block = LoadStatusBlock(*view);
+        block.pid = worker->process->Pid();
+        if (!IsFinalState(block.state)) {
+            block.state = JobState_Failed;
+            block.status = JobStatus_Failed;
+        }
+        HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
+                              block.totalSeconds});
+        return;
+    }
+    const int32_t heartbeat = LoadStatusField(view->heartbeat);
+    if (heartbeat != worker->lastHeartbeat) {
+        worker->lastHeartbeat = heartbeat;
+        worker->Touch();
+        return;
+    }
+    bool shouldMove = false;
+    {
+        auto guard = Lock();
+        uint32_t key;
+        if (FindKeyByPid(worker->process->Pid(), &key)) {
+            const int32_t state = m_fileTable[key].state;
+            shouldMove = state == JobState_Converting || state == JobState_Starting;
+        }
+    }
+    if (shouldMove && ProgressMap::NowMs() - worker->lastSignMs.load() > m_stallTimeoutMs.load()) {
+        // Hung: ended here; the next look finds it gone and fails its row.
+        worker->process->Terminate(4);
+        worker->process->WaitForEnd(kKillReapMs);
+    }
+}
+
+void CConvertService::PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam)
+{
+    if (!Nap(delayMs))
+        return;
+    PostWindowMessage(m_receiver.load(), message, wParam, lParam);
+}

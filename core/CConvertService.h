@@ -1,0 +1,206 @@
+#pragma once
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/CSemLock.h"
+#include "common/ConvertJob.h"
+#include "common/LinkedQueue.h"
+#include "common/SharedJobChannel.h"
+#include "common/ServiceCommand.h"
+#include "core/ProgressMap.h"
+#include "engine/CTranscoder.h"
+
+class QObject;
+
+// The settings the service takes when it is initialised (the application's
+// "Max Process Num" and "Added Max Files"), and the bounds of its waits.
+struct ServiceSettings {
+    int32_t maxProcessNum = 10;    // most rows with a live worker
+    int32_t addedMaxFiles = 100;   // rows the scheduler looks at
+    // A worker whose row is Converting or Starting and whose heartbeat has not
+    // moved for this long is taken as hung: it is ended and its row fails.
+    int32_t stallTimeoutMs = 10000;
+};
+
+// The conversion service: the queue's rows, the command queue through which
+// the windows ask for conversions, the live Tovo workers, and the three
+// service threads (command executor, progress reader, scheduler).
+//
+// Serialisation: one lock, m_lock, guards the job table, the row order and
+// count, the command queue, the live workers and the wait list. The windows
+// take it (Lock()) around every access to those members; a read-modify-write
+// of a row happens under it whole (ModifyRow), so a stale copy stored back
+// never undoes a worker's report. The lock may be taken again by its holder,
+// so a window that holds it may call the predicates.
+class CConvertService {
+public:
+    static constexpr int32_t MaxRows = 200;
+
+    CConvertService();
+    virtual ~CConvertService();
+    CConvertService(const CConvertService&) = delete;
+    CConvertService& operator=(const CConvertService&) = delete;
+
+    // Life cycle.
+    void InitService(const ServiceSettings& settings = {});
+    int StartServiceThreads();
+    void ShutdownService();
+
+    // Where the worker program "Tovo" is started from; the program's own
+    // folder unless set (before InitService) to another absolute folder.
+    void SetWorkerFolder(const std::string& folder);
+    std::string WorkerPath() const;
+    // The window that receives WM_ITEM_EVENT and WM_JOB_ENDED. It must outlive
+    // the service's threads (or be set to null before it goes).
+    void SetReceiver(QObject* receiver) { m_receiver.store(receiver); }
+    // Most rows that may be Converting or Starting ("Max Process Number" + 1).
+    void SetMaxRunning(int32_t maxRunning) { m_maxRunning.store(maxRunning); }
+    int32_t MaxRunning() const { return m_maxRunning.load(); }
+
+    // The lock of the shared members (see above).
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(m_lock); }
+    // Copies the row of a key out under the lock: false when there is none.
+    bool CopyRow(uint32_t key, ListFile_Process* row) const;
+    // Runs `change` on the row of a key under the lock: false when there is none.
+    bool ModifyRow(uint32_t key, const std::function<void(ListFile_Process&)>& change);
+    // Queues a command under the lock (the bounded add): 1 taken, 0 refused
+    // (the command then stays with the caller).
+    int PushCommand(std::unique_ptr<ServiceCommand>& command);
+
+    // Transcoder map; each takes m_transcoderLock.
+    CTranscoder* Transcoder() const { return m_pTranscoder.get(); }
+    bool AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder);
+    bool RemoveTranscoder(TRANSCODER_T kind);
+    void RemoveAllTranscoders();
+    bool HasTranscoder(TRANSCODER_T kind) const;
+    int RegisterAllTranscoders();
+
+    // Workers (the executor's).
+    int StartWorker(ListFile_Process& row);
+    void OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process);
+    int KillWorker(int32_t pid);
+    // Sends one command with a copy of the row's job to the row's worker:
+    // 1 taken by the worker; 0 the block was not free, the worker did not take
+    // it in time, or the job does not fit the block.
+    int SendCommand(ListFile_Process row, int32_t code);
+    int32_t CountLiveWorkers() const;
+    int32_t CountRunningWorkers() const;
+    int32_t CountConvertingWorkers() const;
+    // The key of the row whose worker has that process id; false when none.
+    bool FindKeyByPid(int32_t pid, uint32_t* key) const;
+
+    // Predicates for the windows. Row indices are positions in m_rowKeys; an
+    // index outside the queue or whose key has no row counts as absent.
+    int32_t GetRowStatus(int32_t row) const;  // JobStatus; None for an absent row
+    bool CanStartSelection(const std::vector<int32_t>& rows) const;
+    bool CanPauseSelection(const std::vector<int32_t>& rows) const;
+    bool CanRemoveSelection(const std::vector<int32_t>& rows) const;
+    bool CanRemoveAll() const;
+    bool CanAddItems() const;
+    bool CanStopSelection(const std::vector<int32_t>& rows) const;
+    bool CanPlaySelection(const std::vector<int32_t>& rows) const;
+    bool IsServiceIdle() const;
+    bool HasStartableRows() const;
+    bool HasConvertingRows() const;
+    bool HasActiveJobs();
+    int32_t FirstQueuedRow() const;
+
+    // A snapshot of the keys the executor still waits for (tests, diagnostics).
+    std::vector<uint32_t> WaitingKeys() const;
+    int32_t LiveWorkerEntries() const;
+
+    // ---- members the design rests on ----
+    std::unique_ptr<CTranscoder> m_pTranscoder;  // created by InitService, deleted by ShutdownService
+    std::atomic<int32_t> m_quit{0};
+    CSemLock m_quitDone;                          // released once by the executor after Quit
+    std::string m_tempImageName;
+
+    std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
+    mutable std::mutex m_transcoderLock;
+
+    mutable std::recursive_mutex m_lock;
+    std::unordered_map<uint32_t, ListFile_Process> m_fileTable;  // m_lock
+    std::vector<uint32_t> m_waitList;                            // m_lock
+    std::atomic<int32_t> m_lastCode{0};
+    std::vector<std::shared_ptr<ProgressMap>> m_workers;         // m_lock
+    std::array<uint32_t, MaxRows> m_rowKeys{};                   // m_lock
+    int32_t m_rowCount = 0;                                      // m_lock
+    LinkedQueue m_commandQueue;                                  // m_lock
+
+    uint32_t m_executorThread = 0;
+    uint32_t m_readerThread = 0;
+    uint32_t m_schedulerThread = 0;
+    std::array<int32_t, 6> m_lastReport{};  // progress reader only
+    std::string m_workerFile;
+    std::atomic<int32_t> m_maxRunning{3};
+    std::atomic<int32_t> m_maxLive{10};
+    std::atomic<int32_t> m_rowLimit{100};
+    std::atomic<int32_t> m_busy{0};
+    std::vector<uint32_t> m_pending;        // executor only
+    std::vector<std::string> m_deleteList;  // executor only
+    std::atomic<int32_t> m_activeMemo{0};
+    std::string m_testFileName;
+    ServiceCommand* m_executing = nullptr;  // m_lock (written by the executor, read by the scheduler)
+    CSemLock m_waitDrained;                 // released by the scheduler when m_waitList drained
+    std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
+    SharedJobChannel m_channel;  // the global protocol objects; the executor sends through it
+
+private:
+    static unsigned int ExecutorThread(void* service);
+    static unsigned int ReaderThread(void* service);
+    static unsigned int SchedulerThread(void* service);
+    void RunExecutor();
+    void RunReader();
+    void RunScheduler();
+
+    // Executor steps.
+    void WaitForDrain();
+    // The rules of one row of a command: true when the command stays to be
+    // sent to the row's worker, false when the row is dropped.
+    bool ApplyPauseRule(uint32_t key);
+    bool ApplyStopRule(uint32_t key);
+    bool ApplyStartRule(uint32_t key, int32_t code);
+    void DeleteStoppedOutputs();
+    void SendPending(int32_t code);
+    bool SendWithRetries(const ListFile_Process& row, int32_t code);
+
+    // Progress reader steps.
+    void HandleReport(const std::shared_ptr<ProgressMap>& worker, const std::array<int32_t, 6>& report);
+    void CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker);
+    void PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam);
+
+    // Scheduler step.
+    void ScheduleQueuedRow();
+    void CheckWaitList();
+
+    bool IsKeyDone(uint32_t key, int32_t code) const;  // under m_lock
+    const ListFile_Process* RowAt(int32_t index) const;  // under m_lock; null when absent
+    std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
+    void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
+    std::string ProgramFolderFile(const std::string& name) const;
+
+    // Sleeps in short steps; false when the calling thread's end was requested.
+    static bool Nap(int ms);
+    void ThreadEnded();
+
+    std::string m_workerFolder;
+    std::atomic<QObject*> m_receiver{nullptr};
+    std::atomic<int32_t> m_stallTimeoutMs{10000};
+    std::atomic<bool> m_shutdownRequested{false};
+    bool m_initialised = false;
+    bool m_threadsStarted = false;
+    bool m_shutDown = false;
+
+    std::mutex m_threadsLock;
+    std::condition_variable m_threadsCv;
+    int m_runningThreads = 0;  // m_threadsLock
+};

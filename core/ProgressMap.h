@@ -1,0 +1,34 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "common/ProcessStatusChannel.h"
+#include "platform/ChildProcess.h"
+
+// One live worker as the conversion service knows it: the four objects of
+// its job protocol side (status block, report gate, report and acknowledge
+// events), its process, and what the progress reader last saw of its
+// heartbeat. Owned by the service's list of live workers from the launch
+// until the worker's final report has been handled.
+struct ProgressMap {
+    ProcessStatusChannel channel;
+    // The worker's process: signalled and reaped through it, never by bare id.
+    std::unique_ptr<ChildProcess> process;
+    // Progress reader only: the heartbeat last seen in the block, and when the
+    // worker last showed it is alive (launch, a command taken, a report, a
+    // heartbeat that moved).
+    int32_t lastHeartbeat = 0;
+    std::atomic<int64_t> lastSignMs{NowMs()};  // written by the executor as well
+
+    static int64_t NowMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    void Touch() { lastSignMs.store(NowMs()); }
+
+    // The process id as the status block holds it.
+    int32_t Pid() const { return channel.Block() ? LoadStatusField(channel.Block()->pid) : -1; }
+};

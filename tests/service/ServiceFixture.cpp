@@ -1,0 +1,154 @@
+#include "ServiceFixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+
+#include "common/JobCodes.h"
+#include "common/ThreadLib.h"
+#include "core/PostedMessage.h"
+#include "support/TestClips.h"
+
+namespace qxtest {
+
+bool MessageRecorder::event(QEvent* event)
+{
+    if (auto* posted = dynamic_cast<CPostedMessage*>(event)) {
+        EXPECT_EQ(event->type(), MessageEventType(posted->Message()));
+        messages.push_back({posted->Message(), posted->WParam(), posted->LParam(), Clock::now()});
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_service";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);  // lives as long as the test program
+    ThreadLibInit();
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void PumpFor(int ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+void ServiceTest::SetUp()
+{
+    EnsureApplication();
+    setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+    mkdir((m_home.Path() + "/Ravix Video Converter").c_str(), 0700);
+}
+
+void ServiceTest::TearDown()
+{
+    if (m_service) {
+        m_service->ShutdownService();
+        m_service.reset();
+    }
+    PumpFor(10);
+}
+
+void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolder, bool start, int32_t stallTimeoutMs)
+{
+    m_service = std::make_unique<CConvertService>();
+    m_service->SetWorkerFolder(workerFolder);
+    m_service->SetReceiver(&m_receiver);
+    ServiceSettings settings;
+    settings.stallTimeoutMs = stallTimeoutMs;
+    m_service->InitService(settings);
+    m_service->SetMaxRunning(maxRunning);
+    if (start)
+        ASSERT_EQ(m_service->StartServiceThreads(), 1);
+}
+
+ConvertJob ServiceTest::Job(const std::string& outputName, bool longJob) const
+{
+    ConvertJob job;
+    job.sourcePath = Clip("h264_aac_1280x720_10s.mp4");
+    job.outputPath = m_out.File(outputName);
+    job.containerKey = "mp4";
+    job.extensionKey = "mp4";
+    if (longJob)
+        job.video = {"h264", 2000, "25", -1, -1};
+    else
+        job.video = {"mpeg4", 800, "25", 320, 180};
+    job.audio = {"mpeg4aac", 2, 96.0f, 44100};
+    job.splitDuration = -1;
+    job.splitSize = 0;
+    return job;
+}
+
+uint32_t ServiceTest::AddRow(const ConvertJob& job)
+{
+    auto guard = m_service->Lock();
+    const uint32_t key = ++m_nextKey;
+    ListFile_Process row;
+    row.job = job;
+    row.job.status = JobStatus_None;
+    row.pid = -1;
+    row.state = JobState_Idle;
+    m_service->m_fileTable[key] = row;
+    m_service->m_rowKeys[static_cast<size_t>(m_service->m_rowCount)] = key;
+    ++m_service->m_rowCount;
+    return key;
+}
+
+int ServiceTest::Push(int32_t code, const std::vector<uint32_t>& keys)
+{
+    auto command = std::make_unique<ServiceCommand>();
+    command->created = static_cast<int64_t>(std::time(nullptr));
+    command->keys = keys;
+    command->code = code;
+    return m_service->PushCommand(command);
+}
+
+ListFile_Process ServiceTest::Row(uint32_t key) const
+{
+    ListFile_Process row;
+    EXPECT_TRUE(m_service->CopyRow(key, &row)) << key;
+    return row;
+}
+
+bool ServiceTest::WaitState(uint32_t key, int32_t state, int timeoutMs)
+{
+    return PumpUntil([&] { return State(key) == state; }, timeoutMs);
+}
+
+bool ServiceTest::WaitStateAndStatus(uint32_t key, int32_t state, int32_t status, int timeoutMs)
+{
+    return PumpUntil([&] { return State(key) == state && Status(key) == status; }, timeoutMs);
+}
+
+bool ProcessGone(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    return !in.good();
+}
+
+bool WaitProcessGone(int pid, int timeoutMs)
+{
+    return PumpUntil([pid] { return ProcessGone(pid); }, timeoutMs);
+}
+
+}  // namespace qxtest
