@@ -340,3 +340,29 @@ TEST(ConvertSubtitles, TextSubtitlesFollowIntoTheOutput)
         EXPECT_EQ(0, qxtest::Probe(job.outputPath).Count("subtitle"));
     }
 }
+
+TEST(ConvertStreams, OneStreamPerKindAndOnlyKindsTheInputHas)
+{
+    qxtest::TempDir dir;
+    CFFmpeg engine;
+    ConvertJob two = Mp4Job("h264_two_audio.mkv", dir.File("two.mp4"));
+    ASSERT_EQ(0, RunConvert(engine, two));
+    auto probe = qxtest::Probe(two.outputPath);
+    EXPECT_EQ(1, probe.Count("video"));
+    EXPECT_EQ(1, probe.Count("audio"));
+
+    ConvertJob silent = Mp4Job("video_only_320x240.mp4", dir.File("silent.mp4"));
+    ASSERT_EQ(0, RunConvert(engine, silent));
+    probe = qxtest::Probe(silent.outputPath);
+    EXPECT_EQ(1, probe.Count("video"));
+    EXPECT_EQ(0, probe.Count("audio"));
+
+    // Copied streams keep their codecs and timing in another container.
+    ConvertJob copy = MakeJob(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"), dir.File("copy.mkv"), "mkv", "copy", "copy");
+    ASSERT_EQ(0, RunConvert(engine, copy));
+    probe = qxtest::Probe(copy.outputPath);
+    ASSERT_TRUE(probe.First("video") && probe.First("audio"));
+    EXPECT_EQ("mpeg4", probe.First("video")->Codec());
+    EXPECT_EQ("mp3", probe.First("audio")->Codec());
+    EXPECT_NEAR(3.0, probe.Duration(), 0.1);
+}
