@@ -45,6 +45,10 @@ def audio_only(pid, lang, names, ext, ac, ch, ab, sr):
     return P(pid, lang, names, ext, "N/A*", "N/A*", "N/A*", "N/A*", ac, ch, ab, sr, "audio")
 
 
+# Profiles whose model LangID holds "ORIGINAL" follow the input video; outside
+# the high-definition brands only their codec keys are sent, exactly as written,
+# so they are written in lower case there.
+#
 # Names: (English, German, French).  A model name is "<device> - <variant>";
 # the main window shows the part before the last "-" in its summary line.
 CATALOGUE = [
@@ -61,7 +65,7 @@ CATALOGUE = [
         "AAC*,MP3", "1,2*", star("64,96,128,160", "128"), star("32000,44100,48000", "44100"), "video"),
       P("GV_MP4_ORIGINAL", "IDS_MODEL_MP4_ORIGINAL",
         ("MP4 - Based on Input Video", "MP4 - Wie das Eingangsvideo", "MP4 - Identique à la vidéo source"), "mp4",
-        "H264*", AUTO + "*", AUTO + "*", INPUT_SIZE + "*", "AAC*", AUTO + "*", AUTO + "*", AUTO + "*", "video"),
+        "h264*", AUTO + "*", AUTO + "*", INPUT_SIZE + "*", "aac*", AUTO + "*", AUTO + "*", AUTO + "*", "video"),
     ]),
     dict(lang="IDS_BRAND_AVI", names=("AVI", "AVI", "AVI"), pic="video", models=[
       P("GV_AVI_XVID", "IDS_MODEL_AVI_XVID", ("AVI - XviD Video", "AVI - XviD-Video", "AVI - Vidéo XviD"), "avi",
@@ -74,7 +78,7 @@ CATALOGUE = [
         "MP3*,AC3", "1,2*", star("96,128,160,192", "128"), star("32000,44100,48000", "44100"), "video"),
       P("GV_AVI_ORIGINAL", "IDS_MODEL_AVI_ORIGINAL",
         ("AVI - Based on Input Video", "AVI - Wie das Eingangsvideo", "AVI - Identique à la vidéo source"), "avi",
-        "XVID*", AUTO + "*", AUTO + "*", INPUT_SIZE + "*", "MP3*", AUTO + "*", AUTO + "*", AUTO + "*", "video"),
+        "xvid*", AUTO + "*", AUTO + "*", INPUT_SIZE + "*", "mp3*", AUTO + "*", AUTO + "*", AUTO + "*", "video"),
     ]),
     dict(lang="IDS_BRAND_WMV", names=("WMV", "WMV", "WMV"), pic="video", models=[
       P("GV_WMV_WMV2", "IDS_MODEL_WMV_WMV2",
@@ -363,9 +367,9 @@ def icon(name):
     return ICON + name + ".png"
 
 
-def parse(spec):
+def parse(listing):
     """'a,b*,c' -> (['a','b','c'], 2); a list without '*' defaults to the first."""
-    vals = spec.split(",")
+    vals = listing.split(",")
     default = 1
     out = []
     for i, v in enumerate(vals):
@@ -377,8 +381,8 @@ def parse(spec):
 
 
 def check_model(m):
-    for tag, spec in m["video"] + m["audio"]:
-        vals, d = parse(spec)
+    for tag, listing in m["video"] + m["audio"]:
+        vals, d = parse(listing)
         assert all(vals), (m["pid"], tag)
         if tag in ("VideoCodec", "AudioCodec"):
             for v in vals:
@@ -443,8 +447,8 @@ def build_definitions():
             out.append("     <Parameter%s%s>\n" % (a("FileExt", m["ext"]), a("DefTranscoder", "FFmpeg")))
             for group, items in (("Videoparam", m["video"]), ("AudioParam", m["audio"])):
                 out.append("      <%s>\n" % group)
-                for tag, spec in items:
-                    vals, d = parse(spec)
+                for tag, listing in items:
+                    vals, d = parse(listing)
                     out.append("       <%s%s%s/>\n" % (tag, a("DefID", str(d)), a("Value", ",".join(vals))))
                 out.append("      </%s>\n" % group)
             out.append("     </Parameter>\n")
