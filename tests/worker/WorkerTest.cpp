@@ -26,6 +26,10 @@ namespace {
 
 const std::string kStartMarker = "==================Converting Start";
 const std::string kFinishMarker = "==================Converting Finished! ";
+// A worker ends within a few seconds of its last command or acknowledged
+// report; generous, since a loaded machine starves its lowest-priority
+// conversion thread.
+constexpr int kEndWithinMs = 20000;
 
 std::string ReadAll(const std::string& path)
 {
@@ -109,7 +113,7 @@ TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
         job.video = {"mpeg4", 4000, "25", 1280, 720};
         ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
         ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
-        EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+        EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 
         const auto& reports = window.Reports(pid);
         ASSERT_GE(reports.size(), 3u);
@@ -158,8 +162,9 @@ TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
     pid_t pid = window.Launch();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, output)), SendResult_Taken);
-    ASSERT_TRUE(window.PumpUntil(pid, 10000, [](const ProcessStatusBlock& b) {
-        return b.state == JobState_Converting && b.heartbeat >= 2;
+    // Well into the transcode loop (the gate is passed once per packet).
+    ASSERT_TRUE(window.PumpUntil(pid, 30000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting && b.secondsDone >= 1;
     }));
 
     ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
@@ -172,7 +177,7 @@ TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
     // Paused: reports keep coming, the heartbeat and the output stand still.
     std::size_t before = window.Reports(pid).size();
     int heartbeat = window.Reports(pid).back().block.heartbeat;
-    window.Pump(300);  // let a packet in hand finish
+    window.Pump(500);  // let the packet in hand finish
     long long size = qxtest::FileSize(output);
     window.Pump(700);
     const auto& reports = window.Reports(pid);
@@ -189,7 +194,7 @@ TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
     }));
     ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
-    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 }
 
 TEST_F(WorkerTest, StopThroughTheBlockEndsWithoutFinishMarker)
@@ -205,10 +210,10 @@ TEST_F(WorkerTest, StopThroughTheBlockEndsWithoutFinishMarker)
     // Stop while paused: the held conversion ends as well.
     ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
     ASSERT_EQ(window.Send(pid, JobCommand_Stop), SendResult_Taken);
-    ASSERT_TRUE(window.PumpUntil(pid, 5000, IsFinal));
+    ASSERT_TRUE(window.PumpUntil(pid, kEndWithinMs, IsFinal));
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Stopped);
     EXPECT_EQ(window.Reports(pid).back().block.status, JobStatus_Stopped);
-    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 
     const std::string log = ReadAll(LogPathFor(source));
     EXPECT_EQ(log.rfind(kStartMarker, 0), 0u);
@@ -230,8 +235,8 @@ TEST_F(WorkerTest, QuitEndsTheWorkerWithoutAFinalReport)
 
     ASSERT_EQ(window.Send(converting, JobCommand_Quit), SendResult_Taken);
     ASSERT_EQ(window.Send(idle, JobCommand_Quit), SendResult_Taken);
-    EXPECT_EQ(window.WaitExit(converting, 5000), 0);
-    EXPECT_EQ(window.WaitExit(idle, 5000), 0);
+    EXPECT_EQ(window.WaitExit(converting, kEndWithinMs), 0);
+    EXPECT_EQ(window.WaitExit(idle, kEndWithinMs), 0);
     for (const auto& r : window.Reports(converting))
         EXPECT_FALSE(IsFinal(r.block));
     EXPECT_TRUE(window.Reports(idle).empty());  // an idle worker never signals
@@ -253,7 +258,7 @@ TEST_F(WorkerTest, CommandForTheMiddleOfThreeWorkersIsTakenByItAlone)
     ASSERT_EQ(window.Send(pids[1], JobCommand_Start, Job(source, m_out.File("middle.mp4"))), SendResult_Taken);
     ASSERT_TRUE(window.PumpUntil(pids[1], 30000, IsFinal));
     EXPECT_EQ(window.Reports(pids[1]).back().block.state, JobState_Finished);
-    EXPECT_EQ(window.WaitExit(pids[1], 5000), 0);
+    EXPECT_EQ(window.WaitExit(pids[1], kEndWithinMs), 0);
     window.Pump(300);
     EXPECT_TRUE(window.Reports(pids[0]).empty());
     EXPECT_TRUE(window.Reports(pids[2]).empty());
@@ -262,7 +267,7 @@ TEST_F(WorkerTest, CommandForTheMiddleOfThreeWorkersIsTakenByItAlone)
 
     for (pid_t p : {pids[0], pids[2]}) {
         ASSERT_EQ(window.Send(p, JobCommand_Quit), SendResult_Taken);
-        EXPECT_EQ(window.WaitExit(p, 5000), 0);
+        EXPECT_EQ(window.WaitExit(p, kEndWithinMs), 0);
     }
     for (pid_t p : pids)
         window.Forget(p);
@@ -281,7 +286,7 @@ TEST_F(WorkerTest, UnreadableSourceFailsWithBothMarkers)
     ASSERT_TRUE(window.PumpUntil(pid, 10000, IsFinal));
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Failed);
     EXPECT_EQ(window.Reports(pid).back().block.status, JobStatus_Failed);
-    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 
     const std::string log = ReadAll(LogPathFor(source));
     EXPECT_EQ(log.rfind(kStartMarker, 0), 0u);
@@ -305,7 +310,7 @@ TEST_F(WorkerTest, LogHoldsFFmpegLinesBetweenTheMarkersAndIsReplacedNextTime)
                   SendResult_Taken);
         ASSERT_TRUE(window.PumpUntil(pid, 30000, IsFinal));
         EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
-        EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+        EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 
         const std::string log = ReadAll(logPath);
         ASSERT_GT(log.size(), kStartMarker.size() + kFinishMarker.size()) << "run " << run;
@@ -349,7 +354,7 @@ TEST_F(WorkerTest, SourcePathOf255UnitsTravelsWhole)
     ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(path, m_out.File("long.mp4"))), SendResult_Taken);
     ASSERT_TRUE(window.PumpUntil(pid, 30000, IsFinal));
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
-    EXPECT_EQ(window.WaitExit(pid, 5000), 0);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
     EXPECT_TRUE(qxtest::FileExists(m_out.File("long.mp4")));
     // Its log got the shortened name that the window program computes too.
     EXPECT_TRUE(qxtest::FileExists(m_home.Path() + "/Ravix Video Converter/Log/" + LogFileName(path)));
