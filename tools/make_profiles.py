@@ -55,11 +55,11 @@ CATALOGUE = [
   dict(lang="IDS_GENERAL_VIDEO", names=("General Video", "Allgemeines Video", "Vidéo générale"),
        icon="video", defid="GeneralVideo.xml", brands=[
     dict(lang="IDS_BRAND_MP4", names=("MP4", "MP4", "MP4"), pic="video", models=[
-      P("GV_MP4_H264", "IDS_MODEL_MP4_H264", ("MP4 - H.264 Video", "MP4 - H.264-Video", "MP4 - Vidéo H.264"), "mp4",
+      P("GV_MP4_H264", "IDS_MODEL_MP4_H264", ("MP4 - H.264 Video", "MP4 - Video (H.264)", "MP4 - Vidéo H.264"), "mp4",
         "H264*,XVID", star("384,512,768,1000,1500,2000,3000", "1500"), star(FR_STD, "29.97"),
         star("320x240,480x320,640x360,640x480,720x480,854x480", "640x480"),
         "AAC*,MP3", "1,2*", star("64,96,128,160,192", "128"), star("32000,44100,48000", "44100"), "video"),
-      P("GV_MP4_XVID", "IDS_MODEL_MP4_XVID", ("MP4 - MPEG4 Video", "MP4 - MPEG4-Video", "MP4 - Vidéo MPEG4"), "mp4",
+      P("GV_MP4_XVID", "IDS_MODEL_MP4_XVID", ("MP4 - MPEG4 Video", "MP4 - Video (MPEG4)", "MP4 - Vidéo MPEG4"), "mp4",
         "XVID*,H264", star("384,512,768,1000,1500,2000", "1000"), star(FR_STD, "25"),
         star("320x240,640x360,640x480,720x480", "640x480"),
         "AAC*,MP3", "1,2*", star("64,96,128,160", "128"), star("32000,44100,48000", "44100"), "video"),
@@ -68,11 +68,11 @@ CATALOGUE = [
         "h264*", AUTO + "*", AUTO + "*", INPUT_SIZE + "*", "aac*", AUTO + "*", AUTO + "*", AUTO + "*", "video"),
     ]),
     dict(lang="IDS_BRAND_AVI", names=("AVI", "AVI", "AVI"), pic="video", models=[
-      P("GV_AVI_XVID", "IDS_MODEL_AVI_XVID", ("AVI - XviD Video", "AVI - XviD-Video", "AVI - Vidéo XviD"), "avi",
+      P("GV_AVI_XVID", "IDS_MODEL_AVI_XVID", ("AVI - XviD Video", "AVI - Video (XviD)", "AVI - Vidéo XviD"), "avi",
         "XVID*,H264", star("512,768,1000,1200,1500,2000", "1200"), star(FR_STD, "25"),
         star("320x240,512x384,640x360,640x480,720x480,720x576", "640x480"),
         "MP3*,AC3", "1,2*", star("64,96,128,160,192", "128"), star("32000,44100,48000", "44100"), "video"),
-      P("GV_AVI_H264", "IDS_MODEL_AVI_H264", ("AVI - H.264 Video", "AVI - H.264-Video", "AVI - Vidéo H.264"), "avi",
+      P("GV_AVI_H264", "IDS_MODEL_AVI_H264", ("AVI - H.264 Video", "AVI - Video (H.264)", "AVI - Vidéo H.264"), "avi",
         "H264*,XVID", star("512,768,1000,1500,2000", "1500"), star(FR_STD, "25"),
         star("320x240,640x360,640x480,720x480,720x576", "640x480"),
         "MP3*,AC3", "1,2*", star("96,128,160,192", "128"), star("32000,44100,48000", "44100"), "video"),
@@ -82,61 +82,61 @@ CATALOGUE = [
     ]),
     dict(lang="IDS_BRAND_WMV", names=("WMV", "WMV", "WMV"), pic="video", models=[
       P("GV_WMV_WMV2", "IDS_MODEL_WMV_WMV2",
-        ("WMV - Windows Media Video", "WMV - Windows-Media-Video", "WMV - Vidéo Windows Media"), "wmv",
+        ("WMV - Windows Media Video", "WMV - Windows Media Video", "WMV - Vidéo Windows Media"), "wmv",
         "WMV2*", star("512,768,1000,1500,2000", "1500"), star(FR_STD, "25"),
         star("320x240,640x360,640x480,720x480", "640x480"),
         "WMA*", "1,2*", star("64,96,128,160", "128"), star("22050,32000,44100,48000", "44100"), "video"),
     ]),
     dict(lang="IDS_BRAND_MOV", names=("MOV", "MOV", "MOV"), pic="video", models=[
-      P("GV_MOV_H264", "IDS_MODEL_MOV_H264", ("MOV - H.264 Video", "MOV - H.264-Video", "MOV - Vidéo H.264"), "mov",
+      P("GV_MOV_H264", "IDS_MODEL_MOV_H264", ("MOV - H.264 Video", "MOV - Video (H.264)", "MOV - Vidéo H.264"), "mov",
         "H264*,XVID", star("512,768,1000,1500,2000,3000", "1500"), star(FR_STD, "29.97"),
         star("320x240,640x360,640x480,854x480,1280x720", "640x480"),
         "AAC*", "1,2*", star("64,96,128,160,192", "128"), star("32000,44100,48000", "44100"), "video"),
     ]),
     dict(lang="IDS_BRAND_MKV", names=("MKV", "MKV", "MKV"), pic="video", models=[
-      P("GV_MKV_H264", "IDS_MODEL_MKV_H264", ("MKV - H.264 Video", "MKV - H.264-Video", "MKV - Vidéo H.264"), "mkv",
+      P("GV_MKV_H264", "IDS_MODEL_MKV_H264", ("MKV - H.264 Video", "MKV - Video (H.264)", "MKV - Vidéo H.264"), "mkv",
         "H264*,XVID,THEORA", star("768,1000,1500,2000,3000", "1500"), star(FR_STD, "25"),
         star("640x360,640x480,720x480,720x576,854x480", "640x480"),
         "AAC*,MP3,AC3,vorbis", "1,2*", star("96,128,160,192", "128"), star("44100,48000", "44100"), "video"),
     ]),
     dict(lang="IDS_BRAND_FLV", names=("FLV", "FLV", "FLV"), pic="video", models=[
-      P("GV_FLV_FLV1", "IDS_MODEL_FLV_FLV1", ("FLV - Flash Video", "FLV - Flash-Video", "FLV - Vidéo Flash"), "flv",
+      P("GV_FLV_FLV1", "IDS_MODEL_FLV_FLV1", ("FLV - Flash Video", "FLV - Flash Video", "FLV - Vidéo Flash"), "flv",
         "FLV*", star("256,384,512,768,1000", "512"), star(FR_STD, "25"),
         star("320x240,400x300,480x360,640x480", "320x240"),
         "MP3*", "1,2*", star("48,64,96,128", "64"), star("11025,22050,44100", "22050"), "video"),
-      P("GV_FLV_H264", "IDS_MODEL_FLV_H264", ("FLV - H.264 Video", "FLV - H.264-Video", "FLV - Vidéo H.264"), "flv",
+      P("GV_FLV_H264", "IDS_MODEL_FLV_H264", ("FLV - H.264 Video", "FLV - Video (H.264)", "FLV - Vidéo H.264"), "flv",
         "H264*,FLV", star("384,512,768,1000,1500", "768"), star(FR_STD, "25"),
         star("320x240,480x360,640x360,640x480", "640x360"),
         "AAC*,MP3", "1,2*", star("64,96,128", "96"), star("22050,44100", "44100"), "video"),
     ]),
     dict(lang="IDS_BRAND_MPEG", names=("MPEG", "MPEG", "MPEG"), pic="video", models=[
-      P("GV_MPG_MPEG2", "IDS_MODEL_MPG_MPEG2", ("MPEG - MPEG2 Video", "MPEG - MPEG2-Video", "MPEG - Vidéo MPEG2"), "mpg",
+      P("GV_MPG_MPEG2", "IDS_MODEL_MPG_MPEG2", ("MPEG - MPEG2 Video", "MPEG - Video (MPEG2)", "MPEG - Vidéo MPEG2"), "mpg",
         "MPEG2*,MPEG1", star("2000,3000,4000,6000,8000", "4000"), star("23.976,25,29.97", "25"),
         star("352x288,480x576,720x480,720x576", "720x576"),
         "MP2*,AC3", "1,2*", star("128,192,224,256,384", "224"), star("44100,48000", "48000"), "video"),
-      P("GV_MPG_MPEG1", "IDS_MODEL_MPG_MPEG1", ("MPEG - MPEG1 Video", "MPEG - MPEG1-Video", "MPEG - Vidéo MPEG1"), "mpg",
+      P("GV_MPG_MPEG1", "IDS_MODEL_MPG_MPEG1", ("MPEG - MPEG1 Video", "MPEG - Video (MPEG1)", "MPEG - Vidéo MPEG1"), "mpg",
         "MPEG1*", star("768,1150,1500,2000", "1150"), star("23.976,25,29.97", "25"),
         star("320x240,352x240,352x288", "352x288"),
         "MP2*", "1,2*", star("128,192,224", "224"), star("44100,48000", "44100"), "video"),
     ]),
     dict(lang="IDS_BRAND_3GP", names=("3GP", "3GP", "3GP"), pic="basicphone", models=[
-      P("GV_3GP_H263", "IDS_MODEL_3GP_H263", ("3GP - H.263 Video", "3GP - H.263-Video", "3GP - Vidéo H.263"), "3gp",
+      P("GV_3GP_H263", "IDS_MODEL_3GP_H263", ("3GP - H.263 Video", "3GP - Video (H.263)", "3GP - Vidéo H.263"), "3gp",
         "H263*", star("64,128,192,256,384", "128"), star("10,12,15,25,29.97", "15"),
         star("128x96,176x144,352x288", "176x144"),
         "AAC*", "1*,2", star("24,32,48,64", "32"), star("8000,16000,22050", "22050"), "basicphone"),
-      P("GV_3GP_H264", "IDS_MODEL_3GP_H264", ("3GP - H.264 Video", "3GP - H.264-Video", "3GP - Vidéo H.264"), "3gp",
+      P("GV_3GP_H264", "IDS_MODEL_3GP_H264", ("3GP - H.264 Video", "3GP - Video (H.264)", "3GP - Vidéo H.264"), "3gp",
         "H264*,H263", star("192,256,384,512,768", "384"), star("15,25,29.97", "25"),
         star("176x144,320x240,352x288", "320x240"),
         "AAC*", "1,2*", star("32,48,64,96", "64"), star("22050,32000,44100", "44100"), "phone"),
     ]),
     dict(lang="IDS_BRAND_WEBM", names=("WebM", "WebM", "WebM"), pic="web", models=[
-      P("GV_WEBM_VP8", "IDS_MODEL_WEBM_VP8", ("WebM - VP8 Video", "WebM - VP8-Video", "WebM - Vidéo VP8"), "webm",
+      P("GV_WEBM_VP8", "IDS_MODEL_WEBM_VP8", ("WebM - VP8 Video", "WebM - Video (VP8)", "WebM - Vidéo VP8"), "webm",
         "libvpx*", star("512,768,1000,1500,2000", "1000"), star(FR_STD, "25"),
         star("320x240,640x360,640x480,854x480,1280x720", "640x360"),
         "vorbis*", "1,2*", star("64,96,128,160,192", "128"), star("44100,48000", "44100"), "web"),
     ]),
     dict(lang="IDS_BRAND_OGV", names=("OGV", "OGV", "OGV"), pic="video", models=[
-      P("GV_OGV_THEORA", "IDS_MODEL_OGV_THEORA", ("OGV - Theora Video", "OGV - Theora-Video", "OGV - Vidéo Theora"), "ogv",
+      P("GV_OGV_THEORA", "IDS_MODEL_OGV_THEORA", ("OGV - Theora Video", "OGV - Video (Theora)", "OGV - Vidéo Theora"), "ogv",
         "THEORA*", star("512,768,1000,1500,2000", "1000"), star(FR_STD, "25"),
         star("320x240,640x360,640x480", "640x360"),
         "vorbis*", "1,2*", star("64,96,128,160", "128"), star("44100,48000", "44100"), "video"),
@@ -152,52 +152,52 @@ CATALOGUE = [
   ]),
   dict(lang="IDS_HD_VIDEO", names=("HD Video", "HD-Video", "Vidéo HD"), icon="hd", defid="HDVideo.xml", brands=[
     dict(lang="IDS_HD_MP4", names=("HD MP4", "HD MP4", "HD MP4"), pic="hd", models=[
-      P("HD_MP4_720P", "IDS_MODEL_HD_MP4_720P", ("HD MP4 - H.264 720p", "HD MP4 - H.264 720p", "HD MP4 - H.264 720p"), "mp4",
+      P("HD_MP4_720P", "IDS_MODEL_HD_MP4_720P", ("MP4 - H.264 720p", "MP4 - H.264 720p", "MP4 - H.264 720p"), "mp4",
         "H264*,XVID", star("2000,3000,4000,5000,6000", "4000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1280x720"),
         "AAC*,AC3", "2*", star("128,160,192,256", "160"), star("44100,48000", "48000"), "hd"),
-      P("HD_MP4_1080P", "IDS_MODEL_HD_MP4_1080P", ("HD MP4 - H.264 1080p", "HD MP4 - H.264 1080p", "HD MP4 - H.264 1080p"), "mp4",
+      P("HD_MP4_1080P", "IDS_MODEL_HD_MP4_1080P", ("MP4 - H.264 1080p", "MP4 - H.264 1080p", "MP4 - H.264 1080p"), "mp4",
         "H264*", star("4000,6000,8000,10000,12000", "8000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1920x1080"),
         "AAC*,AC3", "2*", star("128,160,192,256", "192"), star("44100,48000", "48000"), "hd"),
     ]),
     dict(lang="IDS_HD_MKV", names=("HD MKV", "HD MKV", "HD MKV"), pic="hd", models=[
-      P("HD_MKV_720P", "IDS_MODEL_HD_MKV_720P", ("HD MKV - H.264 720p", "HD MKV - H.264 720p", "HD MKV - H.264 720p"), "mkv",
+      P("HD_MKV_720P", "IDS_MODEL_HD_MKV_720P", ("MKV - H.264 720p", "MKV - H.264 720p", "MKV - H.264 720p"), "mkv",
         "H264*", star("2000,3000,4000,5000,6000", "4000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1280x720"),
         "AC3*,AAC", "2*,5.1", star("192,224,256,384,448", "384"), star("44100,48000", "48000"), "hd"),
-      P("HD_MKV_1080P", "IDS_MODEL_HD_MKV_1080P", ("HD MKV - H.264 1080p", "HD MKV - H.264 1080p", "HD MKV - H.264 1080p"), "mkv",
+      P("HD_MKV_1080P", "IDS_MODEL_HD_MKV_1080P", ("MKV - H.264 1080p", "MKV - H.264 1080p", "MKV - H.264 1080p"), "mkv",
         "H264*", star("4000,6000,8000,10000,12000", "8000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1920x1080"),
         "AC3*,AAC", "2*,5.1", star("192,224,256,384,448", "384"), star("44100,48000", "48000"), "hd"),
     ]),
     dict(lang="IDS_HD_TS", names=("HD TS", "HD TS", "HD TS"), pic="hd", models=[
-      P("HD_TS_H264", "IDS_MODEL_HD_TS_H264", ("HD TS - H.264 1080p", "HD TS - H.264 1080p", "HD TS - H.264 1080p"), "ts",
+      P("HD_TS_H264", "IDS_MODEL_HD_TS_H264", ("TS - H.264 1080p", "TS - H.264 1080p", "TS - H.264 1080p"), "ts",
         "H264*,MPEG2", star("6000,8000,10000,12000", "8000"), star("23.976,25,29.97", "25"),
         star("1280x720,1440x1080,1920x1080", "1920x1080"),
         "AC3*,MP2", "2*,5.1", star("192,224,256,384,448", "384"), star("48000", "48000"), "hd"),
-      P("HD_TS_MPEG2", "IDS_MODEL_HD_TS_MPEG2", ("HD TS - MPEG2 1080i", "HD TS - MPEG2 1080i", "HD TS - MPEG2 1080i"), "ts",
+      P("HD_TS_MPEG2", "IDS_MODEL_HD_TS_MPEG2", ("TS - MPEG2 1080i", "TS - MPEG2 1080i", "TS - MPEG2 1080i"), "ts",
         "MPEG2*", star("10000,12000,15000,18000", "15000"), star("23.976,25,29.97", "25"),
         star("1280x720,1440x1080,1920x1080", "1920x1080"),
         "AC3*,MP2", "2*,5.1", star("192,224,256,384,448", "384"), star("48000", "48000"), "hd"),
       P("HD_TS_ORIGINAL", "IDS_MODEL_HD_TS_ORIGINAL",
-        ("HD TS - Based on Input Video", "HD TS - Wie das Eingangsvideo", "HD TS - Identique à la vidéo source"), "ts",
+        ("TS - Based on Input Video", "TS - Wie das Eingangsvideo", "TS - Identique à la vidéo source"), "ts",
         "MPEG2*", "15000*", "25*", "1920x1080*", "AC3*", "2*", "384*", "48000*", "hd"),
     ]),
     dict(lang="IDS_HD_AVI", names=("HD AVI", "HD AVI", "HD AVI"), pic="hd", models=[
-      P("HD_AVI_720P", "IDS_MODEL_HD_AVI_720P", ("HD AVI - XviD 720p", "HD AVI - XviD 720p", "HD AVI - XviD 720p"), "avi",
+      P("HD_AVI_720P", "IDS_MODEL_HD_AVI_720P", ("AVI - XviD 720p", "AVI - XviD 720p", "AVI - XviD 720p"), "avi",
         "XVID*,H264", star("2000,3000,4000,5000", "4000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1280x720"),
         "MP3*,AC3", "2*", star("128,160,192,256", "192"), star("44100,48000", "44100"), "hd"),
     ]),
     dict(lang="IDS_HD_WMV", names=("HD WMV", "HD WMV", "HD WMV"), pic="hd", models=[
-      P("HD_WMV_720P", "IDS_MODEL_HD_WMV_720P", ("HD WMV - 720p", "HD WMV - 720p", "HD WMV - 720p"), "wmv",
+      P("HD_WMV_720P", "IDS_MODEL_HD_WMV_720P", ("WMV - 720p", "WMV - 720p", "WMV - 720p"), "wmv",
         "WMV2*", star("2000,3000,4000,5000", "4000"), star(FR_STD, "25"),
         star("1280x720,1920x1080", "1280x720"),
         "WMA*", "2*", star("128,160,192", "160"), star("44100,48000", "44100"), "hd"),
     ]),
     dict(lang="IDS_HD_MOV", names=("HD MOV", "HD MOV", "HD MOV"), pic="hd", models=[
-      P("HD_MOV_720P", "IDS_MODEL_HD_MOV_720P", ("HD MOV - H.264 720p", "HD MOV - H.264 720p", "HD MOV - H.264 720p"), "mov",
+      P("HD_MOV_720P", "IDS_MODEL_HD_MOV_720P", ("MOV - H.264 720p", "MOV - H.264 720p", "MOV - H.264 720p"), "mov",
         "H264*", star("2000,3000,4000,5000,6000", "4000"), star(FR_STD, "29.97"),
         star("1280x720,1920x1080", "1280x720"),
         "AAC*", "2*", star("128,160,192,256", "160"), star("44100,48000", "48000"), "hd"),
@@ -220,12 +220,12 @@ CATALOGUE = [
     ]),
     dict(lang="IDS_AUDIO_OGG", names=("OGG", "OGG", "OGG"), pic="audio", models=[
       audio_only("AU_OGG_VORBIS", "IDS_MODEL_OGG_VORBIS",
-                 ("OGG - Vorbis Audio", "OGG - Vorbis-Audio", "OGG - Audio Vorbis"), "ogg",
+                 ("OGG - Vorbis Audio", "OGG - Audio (Vorbis)", "OGG - Audio Vorbis"), "ogg",
                  "vorbis*", "1,2*", star("64,96,128,160,192,256", "128"), star("22050,44100,48000", "44100")),
     ]),
     dict(lang="IDS_AUDIO_WMA", names=("WMA", "WMA", "WMA"), pic="audio", models=[
       audio_only("AU_WMA_STANDARD", "IDS_MODEL_WMA_STANDARD",
-                 ("WMA - Windows Media Audio", "WMA - Windows-Media-Audio", "WMA - Audio Windows Media"), "wma",
+                 ("WMA - Windows Media Audio", "WMA - Windows Media Audio", "WMA - Audio Windows Media"), "wma",
                  "WMA*", "1,2*", star("64,96,128,160,192", "128"), star("22050,32000,44100,48000", "44100")),
     ]),
     dict(lang="IDS_AUDIO_AC3", names=("AC3", "AC3", "AC3"), pic="audio", models=[
@@ -233,7 +233,7 @@ CATALOGUE = [
                  ("AC3 - Stereo", "AC3 - Stereo", "AC3 - Stéréo"), "ac3",
                  "AC3*", "1,2*,5.1", star("96,128,160,192,224,256,384,448", "192"), star("32000,44100,48000", "48000")),
       audio_only("AU_AC3_SURROUND", "IDS_MODEL_AC3_SURROUND",
-                 ("AC3 - 5.1 Surround", "AC3 - 5.1-Surround", "AC3 - Surround 5.1"), "ac3",
+                 ("AC3 - 5.1 Surround", "AC3 - 5.1 Surround", "AC3 - Surround 5.1"), "ac3",
                  "AC3*", "2,5.1*", star("224,256,320,384,448,640", "448"), star("44100,48000", "48000")),
     ]),
     dict(lang="IDS_AUDIO_MP2", names=("MP2", "MP2", "MP2"), pic="audio", models=[
@@ -381,6 +381,10 @@ def parse(listing):
 
 
 def check_model(m):
+    # The main window shows the part of a model name before its last "-" as
+    # the device; the variant after " - " must not hold another "-".
+    for name in m["names"]:
+        assert " - " in name and name.rfind("-") == name.index(" - ") + 1, name
     for tag, listing in m["video"] + m["audio"]:
         vals, d = parse(listing)
         assert all(vals), (m["pid"], tag)

@@ -129,6 +129,12 @@ TEST(ShippedLanguages, EveryCatalogueEntryHasANameInEveryLanguage)
                 std::string id = n.node().attribute("LangID").value();
                 std::optional<QString> name = file.Value(kind.section, QString::fromStdString(id));
                 EXPECT_TRUE(name && !name->isEmpty()) << language << " [" << kind.section << "] " << id;
+                // The main window shows a model's name up to its last "-" as the
+                // device: "Device - Variant", with no other "-" in the variant.
+                if (name && std::string(kind.section) == "Model") {
+                    EXPECT_GT(name->indexOf(" - "), 0) << language << " " << id;
+                    EXPECT_EQ(name->lastIndexOf(u'-'), name->indexOf(" - ") + 1) << language << " " << id;
+                }
                 ++seen;
             }
             EXPECT_GT(seen, 0) << kind.xpath;
