@@ -257,8 +257,14 @@ Transcode::LoopEnd Transcode::PacketLoop()
         if (m_partPackets > 0 &&
             (smallest >= m_opt.recordingTime / 1e6 ||
              (m_opt.fileSizeLimit && m_output->pb && avio_tell(m_output->pb) > m_opt.fileSizeLimit))) {
-            if (!m_outputStreams.empty() && m_outputStreams.back()->source)
-                m_opt.startTime = m_outputStreams.back()->source->pts;
+            // The next part starts where the input of the last output stream
+            // stands; sparse subtitles do not tell where the input is.
+            for (auto it = m_outputStreams.rbegin(); it != m_outputStreams.rend(); ++it) {
+                if ((*it)->type != AVMEDIA_TYPE_SUBTITLE && (*it)->source) {
+                    m_opt.startTime = (*it)->source->pts;
+                    break;
+                }
+            }
             return LoopEnd::Limit;
         }
 

@@ -333,6 +333,17 @@ TEST(ConvertSubtitles, TextSubtitlesFollowIntoTheOutput)
         ASSERT_TRUE(s) << c.file;
         EXPECT_EQ(c.codec, s->Codec());
     }
+    // Sparse subtitles do not hold back a split.
+    ConvertJob split = MakeJob(clip, dir.File("split.mkv"), "mkv", "h264", "mpeg4aac");
+    split.splitDuration = 2000000;
+    ASSERT_EQ(0, RunConvert(engine, split));
+    auto first = qxtest::Probe(dir.File("split--1.mkv"));
+    auto second = qxtest::Probe(dir.File("split--2.mkv"));
+    ASSERT_TRUE(first.ok && second.ok);
+    EXPECT_NEAR(2.0, first.Duration(), 0.2);
+    EXPECT_NEAR(3.0, first.Duration() + second.Duration(), 0.3);
+    EXPECT_FALSE(qxtest::FileExists(dir.File("split--3.mkv")));
+
     // Containers without subtitles leave them out.
     for (const char* container : {"avi", "mp4"}) {
         ConvertJob job = MakeJob(clip, dir.File(std::string("out.") + container), container, "xvid", "mp3");
