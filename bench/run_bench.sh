@@ -42,6 +42,8 @@ ffmpeg_run() {
 
 engine_total=0
 ffmpeg_total=0
+engine_best=
+ffmpeg_best=
 for ((i = 1; i <= RUNS; i++)); do
     t0=$(now); engine_run; t1=$(now)
     e=$(awk "BEGIN{print $t1 - $t0}")
@@ -50,8 +52,12 @@ for ((i = 1; i <= RUNS; i++)); do
     printf "run %d: engine %.2f s, ffmpeg %.2f s\n" "$i" "$e" "$f"
     engine_total=$(awk "BEGIN{print $engine_total + $e}")
     ffmpeg_total=$(awk "BEGIN{print $ffmpeg_total + $f}")
+    engine_best=$(awk -v b="$engine_best" -v x="$e" 'BEGIN { print (b == "" || x + 0 < b + 0) ? x : b }')
+    ffmpeg_best=$(awk -v b="$ffmpeg_best" -v x="$f" 'BEGIN { print (b == "" || x + 0 < b + 0) ? x : b }')
 done
 
-awk -v e="$engine_total" -v f="$ffmpeg_total" -v n="$RUNS" \
-    'BEGIN { printf "mean: engine %.2f s, ffmpeg %.2f s\nratio engine/ffmpeg: %.3f\n", e / n, f / n, e / f }'
+# The best runs are the least disturbed by other load on the machine.
+awk -v e="$engine_total" -v f="$ffmpeg_total" -v n="$RUNS" -v eb="$engine_best" -v fb="$ffmpeg_best" \
+    'BEGIN { printf "mean: engine %.2f s, ffmpeg %.2f s\nbest: engine %.2f s, ffmpeg %.2f s\n", e / n, f / n, eb, fb
+             printf "ratio engine/ffmpeg: %.3f (means), %.3f (best runs)\n", e / f, eb / fb }'
 echo "output size: engine $(stat -c %s "$WORK/engine.mp4") bytes, ffmpeg $(stat -c %s "$WORK/ffmpeg.mp4") bytes"
