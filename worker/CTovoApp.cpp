@@ -14,7 +14,10 @@ bool CTovoApp::InitInstance()
     const auto ownPid = static_cast<int32_t>(getpid());
 
     auto converting = std::make_unique<CConverting>();
-    converting->InitConverting(ownPid);
+    if (!converting->InitConverting(ownPid)) {
+        m_exitCode = 1;
+        return false;
+    }
     converting->StartThreads();
     converting->WaitForQuit();
 

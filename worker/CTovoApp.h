@@ -13,4 +13,11 @@ public:
 
     // Returns false: there is no message loop to run afterwards.
     virtual bool InitInstance();
+    // The process's exit code: 0 after a normal end, 1 when the named
+    // objects of the job protocol could not be had (the worker could
+    // neither hear commands nor report, so it does not start at all).
+    int ExitCode() const { return m_exitCode; }
+
+private:
+    int m_exitCode = 0;
 };

@@ -6,5 +6,5 @@ int main()
 {
     CTovoApp app;
     app.InitInstance();
-    return 0;
+    return app.ExitCode();
 }

@@ -359,3 +359,22 @@ TEST_F(WorkerTest, SourcePathOf255UnitsTravelsWhole)
     // Its log got the shortened name that the window program computes too.
     EXPECT_TRUE(qxtest::FileExists(m_home.Path() + "/Ravix Video Converter/Log/" + LogFileName(path)));
 }
+
+// A pause that reaches a worker before its first start (its start was not
+// taken) holds it; the start that follows brings the job and converts it.
+TEST_F(WorkerTest, PauseBeforeTheFirstStartThenStartConverts)
+{
+    const std::string source = qxtest::Clip("h264_aac_640x360_25.mp4");
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 3000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Paused && b.status == JobStatus_Paused;
+    }));
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("late.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 30000, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
+    EXPECT_TRUE(qxtest::FileExists(m_out.File("late.mp4")));
+}
