@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,7 +112,7 @@ TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
         ASSERT_GT(pid, 0);
         // Full-size output, so that the conversion spans many reports.
         ConvertJob job = Job(source, output);
-        job.video = {"mpeg4", 4000, "25", 1280, 720};
+        job.video = {"h264", 4000, "25", 1280, 720};
         ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
         ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
         EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
@@ -377,4 +379,25 @@ TEST_F(WorkerTest, PauseBeforeTheFirstStartThenStartConverts)
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
     EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
     EXPECT_TRUE(qxtest::FileExists(m_out.File("late.mp4")));
+}
+
+// A name of the protocol that someone opened up to others is not used: the
+// worker, unable to hear or report safely, ends at once with exit code 1.
+TEST_F(WorkerTest, WorkerRefusesObjectsOpenToOthers)
+{
+    const std::string sysName = NamedObjectSystemName(NamedObjectKind::Event, kJobExecEventName);
+    int fd = shm_open(sysName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    fchmod(fd, 0666);
+    close(fd);
+    {
+        WindowSide window;
+        EXPECT_FALSE(window.Channel().IsOpen());
+        pid_t pid = window.Launch();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 1);
+        window.Forget(pid);
+        ExpectNoObjectsOf(pid);
+    }
+    shm_unlink(sysName.c_str());
 }
