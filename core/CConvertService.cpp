@@ -439,7 +439,8 @@ void CConvertService::FailUnfitJob(ListFile_Process& row, const std::string& fie
     CTovoFile log;
     if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
         log.Write("The job was not started: its " + field +
-                      " is longer than the job block holds (paths up to 255 characters, keys up to 9).\n",
+                      " does not fit the job block (at most 255 characters for a path or text, 9 for a key,"
+                      " in valid UTF-8).\n",
                   1);
         log.Close();
     }

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
+#include "common/JobProtocol.h"
+#include "common/LogFileName.h"
+#include "common/ProcessStatusBlock.h"
+#include "common/SharedJobBlock.h"
+#include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
+#include "platform/NamedSharedMemory.h"
+#include "platform/ObjectName.h"
 #include "support/Probe.h"
 
 using namespace qxtest;
@@ -91,4 +100,316 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
     }
 
     EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+}
+
+namespace {
+
+// The shared job block as the workers see it: the target and the command of
+// the last command sent.
+struct JobBlockView {
+    NamedSharedMemory memory;
+    JobBlockView() { memory.CreateOrOpen(kJobBlockName, sizeof(SharedJobBlock)); }
+    int32_t Target() const { return static_cast<const SharedJobBlock*>(memory.Data())->target; }
+    int32_t Command() const { return static_cast<const SharedJobBlock*>(memory.Data())->command; }
+};
+
+int32_t BlockHeartbeat(const NamedSharedMemory& block)
+{
+    return LoadStatusField(static_cast<const ProcessStatusBlock*>(block.Data())->heartbeat);
+}
+
+int32_t BlockState(const NamedSharedMemory& block)
+{
+    return LoadStatusField(static_cast<const ProcessStatusBlock*>(block.Data())->state);
+}
+
+size_t CountMessages(const std::vector<SeenMessage>& msgs, int message)
+{
+    return static_cast<size_t>(
+        std::count_if(msgs.begin(), msgs.end(), [message](const SeenMessage& m) { return m.message == message; }));
+}
+
+}  // namespace
+
+TEST_F(ServiceTest, PauseQueuePauseAndResume)
+{
+    MakeService(1);
+    const uint32_t a = AddRow(Job("a.mp4", Length::Long));
+    const uint32_t b = AddRow(Job("b.mp4", Length::VeryLong));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    const int32_t pidA = Row(a).pid;
+    ASSERT_GT(pidA, 0);
+
+    // Pause: the worker's heartbeat stands still.
+    ASSERT_EQ(Push(JobCommand_Pause, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Paused, JobStatus_Paused, 5000));
+    NamedSharedMemory statusA;
+    ASSERT_TRUE(statusA.CreateOrOpen(StatusBlockName(pidA), sizeof(ProcessStatusBlock)));
+    PumpFor(200);
+    const int32_t beat = BlockHeartbeat(statusA);
+    const int32_t secondsDone = Row(a).job.secondsDone;
+    PumpFor(700);
+    EXPECT_EQ(BlockHeartbeat(statusA), beat);
+    EXPECT_EQ(BlockState(statusA), JobState_Paused);
+    EXPECT_EQ(Row(a).job.secondsDone, secondsDone);
+
+    // The only running slot goes to b.
+    ASSERT_EQ(Push(JobCommand_Start, {b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Converting, JobStatus_Converting, 15000));
+
+    // Start on the paused row with no slot free: it waits and keeps its worker.
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_QueuedPaused, JobStatus_Waiting, 5000));
+    EXPECT_EQ(Row(a).pid, pidA);
+    EXPECT_FALSE(ProcessGone(pidA));
+    JobBlockView jobBlock;
+    const int32_t lastTarget = jobBlock.Target();
+    const int32_t lastCommand = jobBlock.Command();
+    EXPECT_EQ(lastTarget, Row(b).pid);
+    EXPECT_EQ(lastCommand, JobCommand_Start);
+
+    // Pause again: Paused at once, nothing sent to the worker.
+    ASSERT_EQ(Push(JobCommand_Pause, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Paused, JobStatus_Paused, 5000));
+    PumpFor(1500);  // the scheduler has had its turn: still nothing sent
+    EXPECT_EQ(jobBlock.Target(), lastTarget);
+    EXPECT_EQ(jobBlock.Command(), lastCommand);
+    EXPECT_EQ(State(a), JobState_Paused);
+    EXPECT_EQ(BlockState(statusA), JobState_Paused);
+    EXPECT_EQ(BlockHeartbeat(statusA), beat);
+
+    // Free the slot, then Start resumes the same worker, which completes.
+    ASSERT_EQ(Push(JobCommand_Stop, {b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Stopped, JobStatus_Stopped, 5000));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(PumpUntil([&] { return BlockHeartbeat(statusA) > beat; }, 5000));
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 60000));
+    ProbeResult probe = Probe(Row(a).job.outputPath);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+    EXPECT_TRUE(WaitProcessGone(pidA, 5000));
+}
+
+TEST_F(ServiceTest, StopConvertingQueuedAndCompletedRows)
+{
+    MakeService(1);
+    const uint32_t done = AddRow(Job("done.mp4"));
+    const uint32_t conv = AddRow(Job("conv.mp4", Length::VeryLong));
+    const uint32_t queued = AddRow(Job("queued.mp4"));
+
+    ASSERT_EQ(Push(JobCommand_Start, {done}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(done, JobState_Finished, JobStatus_Completed, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+
+    ASSERT_EQ(Push(JobCommand_Start, {conv}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(conv, JobState_Converting, JobStatus_Converting, 15000));
+    const std::string partial = Row(conv).job.outputPath;
+    ASSERT_TRUE(PumpUntil([&] { return FileSize(partial) > 0; }, 10000));
+    const int32_t pid = Row(conv).pid;
+
+    // A queued row is reset without touching any worker.
+    ASSERT_EQ(Push(JobCommand_Start, {queued}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(queued, JobState_Queued, JobStatus_Waiting, 5000));
+    ASSERT_EQ(Push(JobCommand_Stop, {queued}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(queued, JobState_Idle, JobStatus_None, 5000));
+    EXPECT_EQ(Row(queued).pid, -1);
+    EXPECT_EQ(Row(conv).pid, pid);
+    EXPECT_EQ(State(conv), JobState_Converting);
+
+    // The converting row: its worker ends at once, the partial output goes.
+    m_receiver.messages.clear();
+    ASSERT_EQ(Push(JobCommand_Stop, {conv}), 1);
+    auto pushed = Clock::now();
+    ASSERT_TRUE(WaitStateAndStatus(conv, JobState_Stopped, JobStatus_Stopped, 5000));
+    EXPECT_LT(Ms(Clock::now() - pushed), 2500);
+    EXPECT_EQ(Row(conv).pid, -1);
+    EXPECT_TRUE(WaitProcessGone(pid, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return !FileExists(partial); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+
+    // A completed row: nothing happens to it or its output.
+    ASSERT_EQ(Push(JobCommand_Stop, {done}), 1);
+    PumpFor(1500);
+    EXPECT_EQ(State(done), JobState_Finished);
+    EXPECT_EQ(Status(done), JobStatus_Completed);
+    EXPECT_TRUE(FileExists(Row(done).job.outputPath));
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 0u);
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_JOB_ENDED), 1u);
+    EXPECT_EQ(State(queued), JobState_Idle);  // never started by the scheduler
+}
+
+TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
+{
+    MakeService(5);
+    // Three rows whose conversions fail at once keep the progress reader busy
+    // for seconds (it posts each job's end a second after its report), so
+    // the Converting reports of the two real rows come in late.
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 3; ++i) {
+        ConvertJob job = Job("f" + std::to_string(i) + ".mp4");
+        job.sourcePath = m_out.File("missing" + std::to_string(i) + ".mp4");
+        first.push_back(AddRow(job));
+    }
+    const uint32_t a = AddRow(Job("a.mp4", Length::Long));
+    const uint32_t b = AddRow(Job("b.mp4", Length::Long));
+    first.push_back(a);
+    first.push_back(b);
+    ASSERT_EQ(Push(JobCommand_Start, first), 1);
+    ASSERT_EQ(Push(JobCommand_Pause, {a, b}), 1);
+
+    // When the executor sends Pause (its code becomes the one the rows wait
+    // for), both rows have reached Converting, the status Start waits for.
+    // Nor are Pause's keys ever added to a wait list that still holds Start's.
+    bool pauseSeen = false;
+    int32_t statusA = -1, statusB = -1;
+    size_t longestWait = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto guard = m_service->Lock();
+            longestWait = std::max(longestWait, m_service->m_waitList.size());
+            if (m_service->m_lastCode.load() == JobCommand_Pause) {
+                pauseSeen = true;
+                statusA = m_service->m_fileTable[a].job.status;
+                statusB = m_service->m_fileTable[b].job.status;
+            }
+            return pauseSeen;
+        },
+        20000));
+    EXPECT_EQ(statusA, JobStatus_Converting);
+    EXPECT_EQ(statusB, JobStatus_Converting);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            longestWait = std::max(longestWait, m_service->WaitingKeys().size());
+            return State(a) == JobState_Paused && State(b) == JobState_Paused;
+        },
+        5000));
+    EXPECT_EQ(Status(a), JobStatus_Paused);
+    EXPECT_EQ(Status(b), JobStatus_Paused);
+    EXPECT_LE(longestWait, first.size());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(first[i]), JobStatus_Failed);
+
+    // Twenty commands wait; the 21st is refused and stays with its builder.
+    int taken = 0;
+    for (int i = 0; i < 21; ++i)
+        taken += Push(JobCommand_Pause, {1});
+    EXPECT_EQ(taken, 20);
+    auto extra = std::make_unique<ServiceCommand>();
+    extra->code = JobCommand_Pause;
+    EXPECT_EQ(m_service->PushCommand(extra), 0);
+    EXPECT_NE(extra, nullptr);
+}
+
+TEST_F(ServiceTest, WorkerKilledFromOutsideFailsItsRow)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4", Length::VeryLong));
+    const uint32_t b = AddRow(Job("b.mp4"));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    const int32_t pid = Row(a).pid;
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    auto killed = Clock::now();
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 5000));
+    EXPECT_LT(Ms(Clock::now() - killed), 3000);
+    EXPECT_EQ(Row(a).pid, -1);
+    EXPECT_TRUE(WaitProcessGone(pid, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 0u);
+    EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+
+    // Later commands still run.
+    ASSERT_EQ(Push(JobCommand_Start, {b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Finished, JobStatus_Completed, 30000));
+}
+
+TEST_F(ServiceTest, WorkerWhoseHeartbeatStopsIsEndedAndFailed)
+{
+    MakeService(2, BinDir(), true, 1500);
+    const uint32_t a = AddRow(Job("a.mp4", Length::VeryLong));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    const int32_t pid = Row(a).pid;
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);  // alive, but silent
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 8000));
+    EXPECT_TRUE(WaitProcessGone(pid, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+}
+
+TEST_F(ServiceTest, MissingWorkerProgramFailsRowsThatStayStartable)
+{
+    TempDir folder;
+    MakeService(2, folder.Path());
+    EXPECT_EQ(m_service->WorkerPath(), folder.Path() + "/Tovo");
+    const uint32_t a = AddRow(Job("a.mp4"));
+    const uint32_t b = AddRow(Job("b.mp4"));
+    ASSERT_EQ(Push(JobCommand_Start, {a, b}), 1);
+    auto pushed = Clock::now();
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 3000));
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Failed, JobStatus_Failed, 3000));
+    EXPECT_LT(Ms(Clock::now() - pushed), 1500);
+    EXPECT_EQ(Row(a).pid, -1);
+    EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+    EXPECT_TRUE(m_service->HasStartableRows());
+    EXPECT_TRUE(m_service->CanStartSelection({0, 1}));
+    EXPECT_TRUE(m_service->WaitingKeys().empty());
+
+    // Once the program is there, the same rows start and complete.
+    std::filesystem::copy_file(BinDir() + "/Tovo", folder.File("Tovo"));
+    ASSERT_EQ(Push(JobCommand_Start, {a, b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 30000));
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Finished, JobStatus_Completed, 30000));
+}
+
+TEST_F(ServiceTest, JobThatDoesNotFitTheBlockFailsWithItsReasonLogged)
+{
+    MakeService(2);
+    ConvertJob job = Job("x.mp4");
+    job.outputPath = m_out.Path() + "/" + std::string(300, 'o') + ".mp4";
+    const uint32_t a = AddRow(job);
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 3000));
+    EXPECT_EQ(Row(a).pid, -1);
+    EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+    std::ifstream log(LogFilePath(job.sourcePath));
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("outputPath"), std::string::npos) << text;
+}
+
+TEST_F(ServiceTest, ShutdownWithConvertingWorkersIsBoundedAndLeavesNoObjects)
+{
+    MakeService(3);
+    const uint32_t a = AddRow(Job("a.mp4", Length::VeryLong));
+    const uint32_t b = AddRow(Job("b.mp4", Length::VeryLong));
+    ASSERT_EQ(Push(JobCommand_Start, {a, b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Converting, JobStatus_Converting, 15000));
+    const std::vector<int32_t> pids = {Row(a).pid, Row(b).pid};
+    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread,
+                                m_service->m_schedulerThread};
+
+    auto begin = Clock::now();
+    m_service->ShutdownService();
+    EXPECT_LT(Ms(Clock::now() - begin), 5000);
+    EXPECT_EQ(m_service->m_quit.load(), 1);
+    for (uint32_t id : threads)
+        EXPECT_EQ(ThreadExists(id), 0);
+    auto late = std::make_unique<ServiceCommand>();
+    EXPECT_EQ(m_service->PushCommand(late), 0);  // the queue is closed
+    m_service.reset();
+    for (int32_t pid : pids)
+        EXPECT_TRUE(WaitProcessGone(pid, 5000)) << pid;
+
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::SharedMemory, kJobBlockName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Mutex, kJobFreeMutexName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, kJobExecEventName));
+    EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, kJobDoneEventName));
+    for (int32_t pid : pids) {
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::SharedMemory, StatusBlockName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Mutex, StatusMutexName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusExecEventName(pid)));
+        EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
+    }
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 0u);
 }

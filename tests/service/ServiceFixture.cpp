@@ -82,14 +82,20 @@ void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolde
         ASSERT_EQ(m_service->StartServiceThreads(), 1);
 }
 
-ConvertJob ServiceTest::Job(const std::string& outputName, bool longJob) const
+ConvertJob ServiceTest::Job(const std::string& outputName, Length length) const
 {
     ConvertJob job;
-    job.sourcePath = Clip("h264_aac_1280x720_10s.mp4");
+    if (length == Length::VeryLong)
+        job.sourcePath = CustomClip("h264_aac_1280x720_30s.mp4",
+                                    {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi",
+                                     "-i", "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264",
+                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    else
+        job.sourcePath = Clip("h264_aac_1280x720_10s.mp4");
     job.outputPath = m_out.File(outputName);
     job.containerKey = "mp4";
     job.extensionKey = "mp4";
-    if (longJob)
+    if (length != Length::Quick)
         job.video = {"h264", 2000, "25", -1, -1};
     else
         job.video = {"mpeg4", 800, "25", 320, 180};

@@ -54,9 +54,11 @@ protected:
     void MakeService(int32_t maxRunning, const std::string& workerFolder = BinDir(), bool start = true,
                      int32_t stallTimeoutMs = 10000);
 
-    // A job that converts the 10 s clip to a small MPEG-4 file in about a
-    // second; `longJob` keeps the 1280x720 size, which takes a few seconds.
-    ConvertJob Job(const std::string& outputName, bool longJob = false) const;
+    // Quick: the 10 s clip to a small MPEG-4 file, about a second. Long: the
+    // same clip to H.264 at 1280x720, several seconds. VeryLong: a 30 s clip
+    // to H.264 at 1280x720, for rows that are stopped or paused for good.
+    enum class Length { Quick, Long, VeryLong };
+    ConvertJob Job(const std::string& outputName, Length length = Length::Quick) const;
     // Appends a row (next key from 9001) and returns its key.
     uint32_t AddRow(const ConvertJob& job);
     // Queues a command; 1 when the queue took it.

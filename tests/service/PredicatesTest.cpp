@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "ServiceFixture.h"
+#include "common/JobCodes.h"
+#include "support/TestClips.h"
+
+using namespace qxtest;
+
+namespace {
+
+// Puts exactly these rows into the queue, in order.
+void SetRows(CConvertService& service, const std::vector<ListFile_Process>& rows)
+{
+    auto guard = service.Lock();
+    service.m_fileTable.clear();
+    service.m_rowCount = 0;
+    uint32_t key = 9001;
+    for (const ListFile_Process& row : rows) {
+        service.m_fileTable[key] = row;
+        service.m_rowKeys[static_cast<size_t>(service.m_rowCount++)] = key;
+        ++key;
+    }
+}
+
+ListFile_Process MakeRow(int32_t state, int32_t status, int32_t pid = -1)
+{
+    ListFile_Process row;
+    row.state = state;
+    row.job.status = status;
+    row.pid = pid;
+    return row;
+}
+
+struct PredicateCase {
+    const char* name;
+    int32_t state;
+    int32_t status;
+    int32_t pid;
+    bool canStart, canPause, canRemove, canStop, canPlay;
+    bool startable, idle, canAdd, converting, active;
+};
+
+}  // namespace
+
+class PredicateTest : public ServiceTest {};
+
+TEST_F(PredicateTest, OneRowInEachState)
+{
+    MakeService(3, BinDir(), false);
+    const PredicateCase cases[] = {
+        // name            state                    status                 pid  start  pause  remove stop   play   startable idle  add    conv   active
+        {"idle",           JobState_Idle,         JobStatus_None,       -1, true,  false, true,  false, false, true,  true,  true,  false, false},
+        {"starting",       JobState_Starting,     JobStatus_None,       77, false, false, false, false, false, false, true,  true,  false, false},
+        {"starting-wait",  JobState_Starting,     JobStatus_Waiting,    -1, false, false, false, true,  false, false, false, true,  false, true},
+        {"converting",     JobState_Converting,   JobStatus_Converting, 77, false, true,  false, true,  false, false, false, false, true,  true},
+        {"queued",         JobState_Queued,       JobStatus_Waiting,    -1, false, false, true,  true,  false, false, false, true,  false, true},
+        {"queued-paused",  JobState_QueuedPaused, JobStatus_Waiting,    77, false, true,  false, true,  false, false, false, false, false, true},
+        {"paused",         JobState_Paused,       JobStatus_Paused,     77, true,  false, false, true,  false, true,  false, false, false, true},
+        {"stopped",        JobState_Stopped,      JobStatus_Stopped,    -1, true,  false, true,  false, false, true,  true,  true,  false, false},
+        {"finished",       JobState_Finished,     JobStatus_Completed,  -1, true,  false, true,  false, true,  false, true,  true,  false, false},
+        {"failed",         JobState_Failed,       JobStatus_Failed,     -1, true,  false, true,  false, false, true,  true,  true,  false, false},
+    };
+    CConvertService& s = *m_service;
+    for (const PredicateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows(s, {MakeRow(c.state, c.status, c.pid)});
+        EXPECT_EQ(s.GetRowStatus(0), c.status);
+        EXPECT_EQ(s.CanStartSelection({0}), c.canStart);
+        EXPECT_EQ(s.CanPauseSelection({0}), c.canPause);
+        EXPECT_EQ(s.CanRemoveSelection({0}), c.canRemove);
+        EXPECT_EQ(s.CanRemoveAll(), c.canRemove);
+        EXPECT_EQ(s.CanStopSelection({0}), c.canStop);
+        EXPECT_EQ(s.CanPlaySelection({0}), c.canPlay);
+        EXPECT_EQ(s.HasStartableRows(), c.startable);
+        EXPECT_EQ(s.IsServiceIdle(), c.idle);
+        EXPECT_EQ(s.CanAddItems(), c.canAdd);
+        EXPECT_EQ(s.HasConvertingRows(), c.converting);
+        EXPECT_EQ(s.HasActiveJobs(), c.active);
+        const bool queued = c.state == JobState_Queued || c.state == JobState_QueuedPaused;
+        EXPECT_EQ(s.FirstQueuedRow(), queued ? 0 : -1);
+        const bool live = c.pid != -1;
+        EXPECT_EQ(s.CountLiveWorkers(), live ? 1 : 0);
+        EXPECT_EQ(s.CountRunningWorkers(),
+                  live && (c.state == JobState_Converting || c.state == JobState_Starting) ? 1 : 0);
+        EXPECT_EQ(s.CountConvertingWorkers(), live && c.state == JobState_Converting ? 1 : 0);
+    }
+}
+
+TEST_F(PredicateTest, AbsentRowsCountAsAbsent)
+{
+    MakeService(3, BinDir(), false);
+    CConvertService& s = *m_service;
+    SetRows(s, {MakeRow(JobState_Converting, JobStatus_Converting, 77), MakeRow(JobState_Finished, JobStatus_Completed)});
+    {
+        // A key in the row order without a table entry.
+        auto guard = s.Lock();
+        s.m_rowKeys[2] = 4242;
+        s.m_rowCount = 3;
+    }
+    for (int32_t index : {2, 3, -1, 199, 200, 5000}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(s.GetRowStatus(index), JobStatus_None);
+        EXPECT_FALSE(s.CanStartSelection({index}));
+        EXPECT_FALSE(s.CanPauseSelection({index}));
+        EXPECT_TRUE(s.CanRemoveSelection({index}));
+        EXPECT_FALSE(s.CanStopSelection({index}));
+        EXPECT_FALSE(s.CanPlaySelection({index}));
+    }
+    // Mixed selections: the present rows decide.
+    EXPECT_TRUE(s.CanPlaySelection({2, 1}));
+    EXPECT_FALSE(s.CanRemoveSelection({2, 0}));
+    EXPECT_TRUE(s.CanRemoveSelection({}));
+    EXPECT_FALSE(s.CanRemoveAll());
+    EXPECT_TRUE(s.HasConvertingRows());
+}
+
+TEST_F(PredicateTest, HasActiveJobsRepeatsItsLastAnswerWhileTheExecutorIsBusy)
+{
+    MakeService(3, BinDir(), false);
+    CConvertService& s = *m_service;
+    SetRows(s, {MakeRow(JobState_Idle, JobStatus_None)});
+    EXPECT_FALSE(s.HasActiveJobs());
+    s.m_busy.store(1);
+    SetRows(s, {MakeRow(JobState_Converting, JobStatus_Converting, 77)});
+    EXPECT_FALSE(s.HasActiveJobs());  // the memory of the last answer
+    s.m_busy.store(0);
+    EXPECT_TRUE(s.HasActiveJobs());
+    s.m_busy.store(1);
+    SetRows(s, {MakeRow(JobState_Idle, JobStatus_None)});
+    EXPECT_TRUE(s.HasActiveJobs());
+    s.m_busy.store(0);
+}
+
+TEST_F(PredicateTest, FirstQueuedRowLooksOnlyBelowTheRowLimit)
+{
+    m_service = std::make_unique<CConvertService>();
+    ServiceSettings settings;
+    settings.addedMaxFiles = 2;
+    m_service->InitService(settings);
+    CConvertService& s = *m_service;
+    SetRows(s, {MakeRow(JobState_Idle, JobStatus_None), MakeRow(JobState_Finished, JobStatus_Completed),
+                MakeRow(JobState_Queued, JobStatus_Waiting)});
+    EXPECT_EQ(s.FirstQueuedRow(), -1);
+    SetRows(s, {MakeRow(JobState_Idle, JobStatus_None), MakeRow(JobState_QueuedPaused, JobStatus_Waiting, 77),
+                MakeRow(JobState_Queued, JobStatus_Waiting)});
+    EXPECT_EQ(s.FirstQueuedRow(), 1);
+}
+
+TEST_F(PredicateTest, TranscoderMapHoldsTheMediaInformationEngine)
+{
+    MakeService(3, BinDir(), false);
+    CConvertService& s = *m_service;
+    ASSERT_NE(s.Transcoder(), nullptr);
+    EXPECT_TRUE(s.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_FALSE(s.AddTranscoder(TRANSCODER_FFMPEG, s.Transcoder()));  // kind already there
+    EXPECT_EQ(s.RegisterAllTranscoders(), 1);
+    MediaInfo info;
+    ASSERT_EQ(s.Transcoder()->GetMediaInfo(Clip("h264_aac_640x360_25.mp4"), info), 1);
+    EXPECT_EQ(info.width, 640);
+    EXPECT_EQ(info.height, 360);
+    EXPECT_TRUE(s.RemoveTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_TRUE(s.AddTranscoder(TRANSCODER_FFMPEG, s.Transcoder()));
+    s.ShutdownService();
+    EXPECT_EQ(s.Transcoder(), nullptr);
+    EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
+}
