@@ -287,6 +287,16 @@ TEST(ConvertFrameRate, FixedRateMuxersRepeatAndDropPictures)
         EXPECT_NEAR(30.0, FrameRate(*v), 0.01);
         EXPECT_NEAR(c.frames, v->Int("nb_frames"), 2) << c.source;
     }
+
+    // A muxer with variable frame rates keeps every picture at its time.
+    ConvertJob job = MakeJob(qxtest::Clip("h264_aac_640x360_25.mp4"), dir.File("out.mkv"), "mkv", "h264", "mp3");
+    job.video.frameRateText = "30";
+    ASSERT_EQ(0, RunConvert(engine, job));
+    std::string frames;
+    ASSERT_EQ(0, qxtest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+                                     "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", job.outputPath},
+                                    &frames));
+    EXPECT_EQ(75, std::atoi(frames.c_str()));
 }
 
 TEST(ConvertKeepSource, InputValuesWinWhereKnown)

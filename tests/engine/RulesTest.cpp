@@ -79,6 +79,13 @@ TEST(KeyLookup, FirstExactPairWinsAndUnknownKeysPassThrough)
     EXPECT_EQ(2u, FormatNameMap().size());
 }
 
+TEST(FailureCodes, ConvertResults)
+{
+    const int results[] = {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int code = 0; code <= 14; ++code)
+        EXPECT_EQ(results[code], ResultForFailure(code)) << code;
+}
+
 TEST(JobValues, NumbersReadLikeAtofAndFiveChannelsMeanSix)
 {
     struct Case {
