@@ -165,6 +165,27 @@ TEST(ConvertStop, StopFromAnotherThreadGivesAPlayableOutput)
     EXPECT_TRUE(qxtest::GrabFrameRgb(job.outputPath, 1.0, 1280, 720, &rgb));
 }
 
+TEST(ConvertStop, AStopDuringTheSecondPartEndsItProperly)
+{
+    qxtest::TempDir dir;
+    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+    job.video.width = 320;
+    job.video.height = 180;
+    job.splitDuration = 4000000;
+    CFFmpeg engine;
+    engine.SetSafePointHook([&] {
+        int beat = 0, done = 0, total = 0;
+        engine.GetProgress(beat, done, total);
+        if (done >= 6)
+            engine.RequestStop();
+    });
+    EXPECT_EQ(1, RunConvert(engine, job));
+    auto second = qxtest::Probe(dir.File("clip--2.mp4"));
+    ASSERT_TRUE(second.ok);
+    EXPECT_NEAR(2.0, second.Duration(), 0.3);
+    EXPECT_FALSE(qxtest::FileExists(dir.File("clip--3.mp4")));
+}
+
 TEST(ConvertStop, SafePointRunsOncePerPacketAndAStopEndsAfterThePacketInHand)
 {
     qxtest::TempDir dir;
@@ -258,6 +279,14 @@ TEST(ConvertLog, EveryLogLineOfTheConversionGoesToTheFile)
     EXPECT_NE(std::string::npos, text.find("Input #0"));
     EXPECT_NE(std::string::npos, text.find("Output #0"));
     EXPECT_EQ(std::string::npos, text.find("after the conversion"));
+
+    // The engine's own lines go there too.
+    ConvertJob amr = MakeJob(job.sourcePath, dir.File("out.3gp"), "3gp", "h263", "amr_nb");
+    amr.video.width = 176;
+    amr.video.height = 144;
+    EXPECT_EQ(2, RunConvert(engine, amr));
+    text = ReadAll(logFile);
+    EXPECT_NE(std::string::npos, text.find("Error, Can not get audio encode. \n"));
 
     // Without a path no file is written.
     CFFmpeg quiet;
