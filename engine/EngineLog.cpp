@@ -33,26 +33,25 @@ EngineLog::EngineLog(const std::string& path)
 {
     if (path.empty())
         return;
-    std::FILE* file = std::fopen(path.c_str(), "ae");
-    if (!file)
+    m_file = std::fopen(path.c_str(), "ae");
+    if (!m_file)
         return;
     std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_logFile)
-        std::fclose(g_logFile);
-    g_logFile = file;
+    g_logFile = m_file;
     g_printPrefix = 1;
     av_log_set_callback(AppendToLog);
-    m_active = true;
 }
 
 EngineLog::~EngineLog()
 {
-    if (!m_active)
+    if (!m_file)
         return;
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (!g_logFile)
-        return;
-    av_log_set_callback(av_log_default_callback);
-    std::fclose(g_logFile);
-    g_logFile = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        if (g_logFile == m_file) {
+            av_log_set_callback(av_log_default_callback);
+            g_logFile = nullptr;
+        }
+    }
+    std::fclose(m_file);
 }

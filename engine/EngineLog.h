@@ -1,10 +1,11 @@
 #pragma once
+#include <cstdio>
 #include <string>
 
 // While an object of this class lives, every FFmpeg log line and every line
 // the engine logs through av_log is appended to the given file. FFmpeg's
-// log callback is process-wide: one redirect is active at a time, and the
-// default callback is back when the object ends. An empty path writes no
+// log callback is process-wide: the latest redirect receives the lines, and
+// the default callback is back when it ends. An empty path writes no
 // file and leaves FFmpeg's logging as it is.
 class EngineLog {
 public:
@@ -14,5 +15,5 @@ public:
     EngineLog& operator=(const EngineLog&) = delete;
 
 private:
-    bool m_active = false;  // this object installed the callback
+    std::FILE* m_file = nullptr;  // this object's log file; nullptr when none
 };

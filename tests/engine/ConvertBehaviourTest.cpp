@@ -75,6 +75,19 @@ TEST(ConvertAspect, PadPutsBlackBarsAndCropFillsTheFrame)
         EXPECT_EQ(480, v->Int("height"));
     }
 
+    // Keep mode fits the picture into the frame at its own proportions and
+    // says so: square pixels, 16:9.
+    ConvertJob keep = pad;
+    keep.outputPath = dir.File("keep.mp4");
+    keep.aspectMode = 0;
+    ASSERT_EQ(0, RunConvert(engine, keep));
+    auto probe = qxtest::Probe(keep.outputPath);
+    const auto* kv = probe.First("video");
+    ASSERT_TRUE(kv);
+    EXPECT_EQ(640, kv->Int("width"));
+    EXPECT_EQ(360, kv->Int("height"));
+    EXPECT_EQ("16:9", kv->Get("display_aspect_ratio"));
+
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(qxtest::GrabFrameRgb(pad.outputPath, 1.0, 640, 480, &rgb));
     EXPECT_LT(Brightness(rgb, 640, 0, 0, 640, 56), 20);      // top bar
