@@ -328,21 +328,33 @@ int CConvertService::StartWorker(ListFile_Process& row)
             return 0;
         }
     }
-    row.pid = process->Pid();
-    OpenProcessObjects(row.pid, std::move(process));
+    const int32_t pid = process->Pid();
+    if (!OpenProcessObjects(pid, std::move(process))) {
+        row.state = JobState_Failed;
+        row.job.status = JobStatus_Failed;
+        return 0;
+    }
+    row.pid = pid;
     return 1;
 }
 
-void CConvertService::OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process)
+bool CConvertService::OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process)
 {
     auto worker = std::make_shared<ProgressMap>();
-    worker->channel.CreateOrOpen(pid);
+    if (!worker->channel.CreateOrOpen(pid)) {
+        // Without its objects the worker can take no job and report nothing:
+        // it is ended (and reaped once gone).
+        if (process)
+            process->Terminate(4);
+        return false;
+    }
     worker->channel.WriteProcessId();
     worker->process = std::move(process);
     worker->lastHeartbeat = 0;
     worker->Touch();
     auto guard = Lock();
     m_workers.push_back(std::move(worker));
+    return true;
 }
 
 int CConvertService::KillWorker(int32_t pid)
@@ -894,44 +906,50 @@ void CConvertService::SendPending(int32_t code)
             m_lastCode.store(code);
             m_waitList.push_back(key);
         }
-        if (!SendWithRetries(row, code)) {
-            // The worker did not take the command: it has ended or hangs. It
-            // is ended; the progress reader then fails its row, so the key
-            // does not wait for ever.
-            std::shared_ptr<ProgressMap> worker;
-            {
-                auto guard = Lock();
-                worker = FindWorker(row.pid);
-            }
+        std::shared_ptr<ProgressMap> worker;
+        {
+            auto guard = Lock();
+            worker = FindWorker(row.pid);
+        }
+        switch (SendWithRetries(worker, row, code)) {
+        case SendResult_Taken:
+            break;
+        case SendResult_Refused: {
+            // Nothing was sent (the job no longer fits the block): nothing to wait for.
+            auto guard = Lock();
+            auto at = std::find(m_waitList.begin(), m_waitList.end(), key);
+            if (at != m_waitList.end())
+                m_waitList.erase(at);
+            break;
+        }
+        default:
+            // The command did not reach the worker: it has ended, hangs, or
+            // the block stayed taken. The worker is ended; the progress
+            // reader then fails its row, so the key does not wait for ever.
             if (worker && worker->process)
                 worker->process->Terminate(4);
+            break;
         }
     }
 }
 
-bool CConvertService::SendWithRetries(const ListFile_Process& row, int32_t code)
+SendResult CConvertService::SendWithRetries(const std::shared_ptr<ProgressMap>& worker, const ListFile_Process& row,
+                                            int32_t code)
 {
-    std::shared_ptr<ProgressMap> worker;
-    {
-        auto guard = Lock();
-        worker = FindWorker(row.pid);
-    }
+    SendResult result = SendResult_Busy;
     for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
         // A worker that has ended takes nothing.
         if (worker && worker->process && worker->process->HasEnded())
-            return false;
-        SendResult result = m_channel.SendCommand(row, code);
-        if (result == SendResult_Taken) {
-            if (worker)
-                worker->Touch();
-            return true;
-        }
+            return SendResult_NotTaken;
+        result = m_channel.SendCommand(row, code);
+        if (result == SendResult_Taken && worker)
+            worker->Touch();
         if (result != SendResult_Busy)
-            return false;
+            return result;
         if (!Nap(kSendRetryDelayMs))
-            return false;
+            break;
     }
-    return false;
+    return result;
 }
 
 // ---------------------------------------------------------------------------

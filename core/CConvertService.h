@@ -86,7 +86,9 @@ public:
 
     // Workers (the executor's).
     int StartWorker(ListFile_Process& row);
-    void OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process);
+    // Creates the worker's four objects and enters it into m_workers; false
+    // (and the worker ended) when they cannot be had.
+    bool OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProcess> process);
     int KillWorker(int32_t pid);
     // Sends one command with a copy of the row's job to the row's worker:
     // 1 taken by the worker; 0 the block was not free, the worker did not take
@@ -171,7 +173,8 @@ private:
     bool ApplyStartRule(uint32_t key, int32_t code);
     void DeleteStoppedOutputs();
     void SendPending(int32_t code);
-    bool SendWithRetries(const ListFile_Process& row, int32_t code);
+    // Sends, trying again while the block is busy (3 attempts, 100 ms apart).
+    SendResult SendWithRetries(const std::shared_ptr<ProgressMap>& worker, const ListFile_Process& row, int32_t code);
 
     // Progress reader steps.
     void HandleReport(const std::shared_ptr<ProgressMap>& worker, const std::array<int32_t, 6>& report);
