@@ -397,6 +397,10 @@ void Transcode::PrepareStreams()
                 rate = ist.st->r_frame_rate;
             if (!rate.num || !rate.den)
                 rate = AVRational{25, 1};
+            if (rate.num < 0 || rate.den < 0) {
+                av_log(nullptr, AV_LOG_ERROR, "Invalid frame rate %d/%d\n", rate.num, rate.den);
+                Fail(11);
+            }
             if (ost.codec)
                 rate = NearestRate(rate, ost.codec->supported_framerates);
             enc->time_base = av_inv_q(rate);

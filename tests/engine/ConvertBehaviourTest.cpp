@@ -256,6 +256,7 @@ TEST(ConvertFailures, ResultCodes)
         {"container MKV", qxtest::Clip("h264_aac_640x360_25.mp4"), "MKV", "h264", "mpeg4aac", -1, -1, "-1", 2},
         {"odd size", qxtest::Clip("h264_aac_640x360_25.mp4"), "mp4", "h264", "mpeg4aac", 321, 240, "-1", -1},
         {"frame rate auto", qxtest::Clip("h264_aac_640x360_25.mp4"), "mp4", "h264", "mpeg4aac", -1, -1, "auto", -1},
+        {"negative frame rate", qxtest::Clip("h264_aac_640x360_25.mp4"), "mpg", "mpeg2", "mp2", -1, -1, "-5", 12},
         {"no AMR-NB encoder", qxtest::Clip("h264_aac_640x360_25.mp4"), "3gp", "h263", "amr_nb", 176, 144, "-1", 2},
         {"unknown video encoder", qxtest::Clip("h264_aac_640x360_25.mp4"), "mp4", "nosuchcodec", "mpeg4aac", -1, -1,
          "-1", 11},
