@@ -369,8 +369,11 @@ int CConvertService::KillWorker(int32_t pid)
     // Only a worker this service started is ever signalled, through its pidfd.
     if (!target || !target->process)
         return 0;
-    if (!target->process->Terminate(4) && !target->process->Terminate(4))
+    target->stopping.store(true);
+    if (!target->process->Terminate(4) && !target->process->Terminate(4)) {
+        target->stopping.store(false);
         return 0;
+    }
     target->process->WaitForEnd(kKillReapMs);
     std::vector<std::shared_ptr<ProgressMap>> holders;
     {
@@ -1140,8 +1143,9 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
         ProcessStatusBlock block = LoadStatusBlock(*view);
         block.pid = worker->process->Pid();
         if (!IsFinalState(block.state)) {
-            block.state = JobState_Failed;
-            block.status = JobStatus_Failed;
+            const bool stopped = worker->stopping.load();
+            block.state = stopped ? JobState_Stopped : JobState_Failed;
+            block.status = stopped ? JobStatus_Stopped : JobStatus_Failed;
         }
         HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
                               block.totalSeconds});

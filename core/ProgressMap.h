@@ -29,6 +29,10 @@ struct ProgressMap {
     }
     void Touch() { lastSignMs.store(NowMs()); }
 
+    // Set by the executor before it ends the worker for a Stop: an end found
+    // before the Stopped report is in the block counts as stopped, not lost.
+    std::atomic<bool> stopping{false};
+
     // The process id as the status block holds it.
     int32_t Pid() const { return channel.Block() ? LoadStatusField(channel.Block()->pid) : -1; }
 };
