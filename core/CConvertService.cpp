@@ -114,6 +114,7 @@ void CConvertService::InitService(const ServiceSettings& settings)
     AddTranscoder(TRANSCODER_FFMPEG, m_pTranscoder.get());
 
     m_tempImageName = "temp.png";
+    m_fileHelper = std::make_unique<CTovoFile>();
     m_workerFile = "Tovo";
     if (m_workerFolder.empty())
         m_workerFolder = ExecutableFolder();
@@ -123,7 +124,7 @@ void CConvertService::InitService(const ServiceSettings& settings)
     }
     m_testFileName = "test.txt";
     const std::string testFile = ProgramFolderFile(m_testFileName);
-    if (!testFile.empty() && CTovoFile::PathExists(testFile))
+    if (!testFile.empty() && m_fileHelper->FileExists(testFile))
         CTovoFile::DeleteFile(testFile);
     m_initialised = true;
 }
@@ -191,8 +192,9 @@ void CConvertService::ShutdownService()
     m_pTranscoder.reset();
     // 4. The temporary picture of the file-properties dialog.
     const std::string tempImage = ProgramFolderFile(m_tempImageName);
-    if (!tempImage.empty() && CTovoFile::PathExists(tempImage))
+    if (m_fileHelper && !tempImage.empty() && m_fileHelper->FileExists(tempImage))
         CTovoFile::DeleteFile(tempImage);
+    m_fileHelper.reset();
     // 5. The executor sends Quit to every live worker, then lets go.
     if (m_threadsStarted)
         m_quitDone.TryLock(kQuitDoneBoundMs);
@@ -899,6 +901,8 @@ void CConvertService::DeleteStoppedOutputs()
 void CConvertService::SendPending(int32_t code)
 {
     for (uint32_t key : m_pending) {
+        if (!ThreadSafePoint())
+            return;
         ListFile_Process row;
         {
             auto guard = Lock();
@@ -918,11 +922,17 @@ void CConvertService::SendPending(int32_t code)
         case SendResult_Taken:
             break;
         case SendResult_Refused: {
-            // Nothing was sent (the job no longer fits the block): nothing to wait for.
-            auto guard = Lock();
-            auto at = std::find(m_waitList.begin(), m_waitList.end(), key);
-            if (at != m_waitList.end())
-                m_waitList.erase(at);
+            // Nothing was sent (the job does not fit the block, or the block
+            // is missing): nothing to wait for. A worker that cannot get its
+            // start is ended, so that its row fails.
+            {
+                auto guard = Lock();
+                auto at = std::find(m_waitList.begin(), m_waitList.end(), key);
+                if (at != m_waitList.end())
+                    m_waitList.erase(at);
+            }
+            if ((code == JobCommand_Start || code == JobCommand_StartQueued) && worker && worker->process)
+                worker->process->Terminate(4);
             break;
         }
         default:

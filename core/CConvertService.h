@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/CSemLock.h"
+#include "common/CTovoFile.h"
 #include "common/ConvertJob.h"
 #include "common/LinkedQueue.h"
 #include "common/SharedJobChannel.h"
@@ -125,6 +126,9 @@ public:
     std::atomic<int32_t> m_quit{0};
     CSemLock m_quitDone;                          // released once by the executor after Quit
     std::string m_tempImageName;
+    // Existence tests of the window thread; created by InitService, deleted
+    // by ShutdownService (the service threads use CTovoFile's static tests).
+    std::unique_ptr<CTovoFile> m_fileHelper;
 
     std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
     mutable std::mutex m_transcoderLock;
