@@ -413,3 +413,25 @@ TEST_F(ServiceTest, ShutdownWithConvertingWorkersIsBoundedAndLeavesNoObjects)
     }
     EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 0u);
 }
+
+TEST_F(ServiceTest, CommandTheWorkerNeverTakesEndsItAndFailsTheRow)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4", Length::VeryLong));
+    const uint32_t b = AddRow(Job("b.mp4"));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    ASSERT_EQ(Push(JobCommand_Pause, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Paused, JobStatus_Paused, 5000));
+    const int32_t pid = Row(a).pid;
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);  // its listener takes nothing any more
+
+    // The resume is not taken within the send's bound: the worker is ended
+    // and its row fails; nothing waits for it afterwards.
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 12000));
+    EXPECT_TRUE(WaitProcessGone(pid, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return m_service->WaitingKeys().empty(); }, 3000));
+    ASSERT_EQ(Push(JobCommand_Start, {b}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Finished, JobStatus_Completed, 30000));
+}
