@@ -126,7 +126,6 @@ void CConvertService::InitService(const ServiceSettings& settings)
     const std::string testFile = ProgramFolderFile(m_testFileName);
     if (!testFile.empty() && m_fileHelper->FileExists(testFile))
         CTovoFile::DeleteFile(testFile);
-    m_initialised = true;
 }
 
 int CConvertService::StartServiceThreads()

@@ -203,7 +203,6 @@ private:
     std::atomic<QObject*> m_receiver{nullptr};
     std::atomic<int32_t> m_stallTimeoutMs{10000};
     std::atomic<bool> m_shutdownRequested{false};
-    bool m_initialised = false;
     bool m_threadsStarted = false;
     bool m_shutDown = false;
 

@@ -43,6 +43,12 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
     Clock::time_point cStartingAt{};
     auto watch = [&] {
         for (uint32_t key : {a, b, c}) {
+            // As the window's progress timer does: a read-modify-write of the
+            // row under the service's lock, which never undoes a report.
+            m_service->ModifyRow(key, [](ListFile_Process& row) {
+                if (row.job.status == JobStatus_Converting)
+                    ++row.job.elapsedTicks;
+            });
             int32_t state = State(key);
             if (seen[key].empty() || seen[key].back() != state)
                 seen[key].push_back(state);
@@ -92,6 +98,8 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         ListFile_Process row = Row(key);
         EXPECT_EQ(row.job.status, JobStatus_Completed);
         EXPECT_EQ(row.pid, -1);
+        if (key != c)  // c may finish while the reader still posts a's and b's ends
+            EXPECT_GT(row.job.elapsedTicks, 0);
         ProbeResult probe = Probe(row.job.outputPath);
         ASSERT_TRUE(probe.ok) << row.job.outputPath;
         ASSERT_NE(probe.First("video"), nullptr);
