@@ -242,10 +242,11 @@ Transcode::LoopEnd Transcode::PacketLoop()
         // whether the input is exhausted and whether a part is full.
         double smallest = std::numeric_limits<double>::infinity();
         for (const auto& ost : m_outputStreams) {
-            static const int kinds[] = {0, 1, 2, 3};
-            int kind = ost->type == AVMEDIA_TYPE_VIDEO ? kinds[0]
-                       : ost->type == AVMEDIA_TYPE_AUDIO ? kinds[1]
-                       : ost->type == AVMEDIA_TYPE_SUBTITLE ? kinds[3] : kinds[2];
+            // maxFrames: video, audio, data, subtitle.
+            const int kind = ost->type == AVMEDIA_TYPE_VIDEO      ? 0
+                             : ost->type == AVMEDIA_TYPE_AUDIO    ? 1
+                             : ost->type == AVMEDIA_TYPE_SUBTITLE ? 3
+                                                                  : 2;
             if (ost->frameNumber >= m_opt.maxFrames[kind])
                 return LoopEnd::InputDone;
             smallest = std::min(smallest, StreamPosition(*ost));
