@@ -118,8 +118,9 @@ TEST(ConvertSplit, PartsByTimeAddUpToTheInput)
         auto probe = qxtest::Probe(dir.File("clip--" + std::to_string(n) + ".mp4"));
         ASSERT_TRUE(probe.ok) << n;
         ASSERT_TRUE(probe.First("video") && probe.First("audio"));
-        if (n < 3)
+        if (n < 3) {
             EXPECT_NEAR(4.0, probe.Duration(), 0.2) << n;
+        }
         sum += probe.Duration();
     }
     EXPECT_FALSE(qxtest::FileExists(dir.File("clip--4.mp4")));
@@ -144,8 +145,9 @@ TEST(ConvertSplit, PartsBySizeEndJustPastTheLimit)
         ASSERT_TRUE(probe.ok) << part;
         sum += probe.Duration();
         ++parts;
-        if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4")))
+        if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4"))) {
             EXPECT_GT(qxtest::FileSize(part), job.splitSize) << part;
+        }
     }
     EXPECT_GE(parts, 2);
     EXPECT_NEAR(10.0, sum, 0.3);
