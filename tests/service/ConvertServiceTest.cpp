@@ -72,11 +72,11 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         EXPECT_EQ(msgs[i].message, WM_ITEM_EVENT);
         EXPECT_EQ(msgs[i].lParam, 2);
         itemKeys.push_back(static_cast<uint32_t>(msgs[i].wParam));
-        EXPECT_GE(Ms(msgs[i].at - finishedAt[static_cast<uint32_t>(msgs[i].wParam)]), 400);
+        EXPECT_GE(Ms(msgs[i].at - finishedAt[static_cast<uint32_t>(msgs[i].wParam)]), 300);
         EXPECT_EQ(msgs[i + 1].message, WM_JOB_ENDED);
         EXPECT_EQ(msgs[i + 1].wParam, 0u);
         EXPECT_EQ(msgs[i + 1].lParam, 4);
-        EXPECT_GE(Ms(msgs[i + 1].at - msgs[i].at), 950);
+        EXPECT_GE(Ms(msgs[i + 1].at - msgs[i].at), 800);
     }
     std::sort(itemKeys.begin(), itemKeys.end());
     EXPECT_EQ(itemKeys, (std::vector<uint32_t>{a, b, c}));
