@@ -132,30 +132,30 @@ int CConvertService::StartServiceThreads()
 {
     if (m_threadsStarted)
         return 1;
-    struct Spec {
+    struct ServiceThread {
         ThreadRoutine routine;
         uint32_t* id;
         const char* name;
-    } specs[] = {
+    } threads[] = {
         {&CConvertService::ExecutorThread, &m_executorThread, "ReceivedataFromUIThread"},
         {&CConvertService::ReaderThread, &m_readerThread, "ReceivedataFromSubprocessThread"},
         {&CConvertService::SchedulerThread, &m_schedulerThread, nullptr},
     };
     int created = 0;
-    for (Spec& spec : specs) {
+    for (ServiceThread& thread : threads) {
         {
             std::lock_guard<std::mutex> guard(m_threadsLock);
             ++m_runningThreads;
         }
-        *spec.id = ThreadCreate(spec.routine, this);
-        if (*spec.id == 0) {
+        *thread.id = ThreadCreate(thread.routine, this);
+        if (*thread.id == 0) {
             ThreadEnded();
             continue;
         }
         ++created;
-        if (spec.name)
-            ThreadSetName(*spec.id, spec.name);
-        ThreadStart(*spec.id);
+        if (thread.name)
+            ThreadSetName(*thread.id, thread.name);
+        ThreadStart(*thread.id);
     }
     m_threadsStarted = created > 0;
     {
