@@ -480,39 +480,59 @@ int32_t CConvertService::GetRowStatus(int32_t row) const
     return entry ? entry->job.status : JobStatus_None;
 }
 
-bool CConvertService::CanStartSelection(const std::vector<int32_t>& rows) const
+bool CConvertService::AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const
 {
     auto guard = Lock();
     for (int32_t index : rows) {
         const ListFile_Process* row = RowAt(index);
-        if (row && row->state != JobState_Starting && row->job.status != JobStatus_Converting &&
-            row->job.status != JobStatus_Waiting)
+        if (row && test(*row))
             return true;
     }
     return false;
+}
+
+bool CConvertService::AnyRow(const RowTest& test) const
+{
+    auto guard = Lock();
+    for (int32_t i = 0; i < m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && test(*row))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Rows that hold a worker or wait for one: they may not leave the queue.
+bool IsBusyRow(const ListFile_Process& row)
+{
+    return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Paused ||
+           row.state == JobState_QueuedPaused;
+}
+
+}  // namespace
+
+bool CConvertService::CanStartSelection(const std::vector<int32_t>& rows) const
+{
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.state != JobState_Starting && row.job.status != JobStatus_Converting &&
+               row.job.status != JobStatus_Waiting;
+    });
 }
 
 bool CConvertService::CanPauseSelection(const std::vector<int32_t>& rows) const
 {
-    auto guard = Lock();
-    for (int32_t index : rows) {
-        const ListFile_Process* row = RowAt(index);
-        if (row && (row->job.status == JobStatus_Converting || row->state == JobState_QueuedPaused))
-            return true;
-    }
-    return false;
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.job.status == JobStatus_Converting || row.state == JobState_QueuedPaused;
+    });
 }
 
 bool CConvertService::CanRemoveSelection(const std::vector<int32_t>& rows) const
 {
-    auto guard = Lock();
-    for (int32_t index : rows) {
-        const ListFile_Process* row = RowAt(index);
-        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
-                    row->state == JobState_QueuedPaused || row->state == JobState_Starting))
-            return false;
-    }
-    return true;
+    return !AnyRowIn(rows, [](const ListFile_Process& row) {
+        return IsBusyRow(row) || row.state == JobState_Starting;
+    });
 }
 
 bool CConvertService::CanRemoveAll() const
@@ -526,73 +546,39 @@ bool CConvertService::CanRemoveAll() const
 
 bool CConvertService::CanAddItems() const
 {
-    auto guard = Lock();
-    for (int32_t i = 0; i < m_rowCount; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
-                    row->state == JobState_QueuedPaused))
-            return false;
-    }
-    return true;
+    return !AnyRow(IsBusyRow);
 }
 
 bool CConvertService::CanStopSelection(const std::vector<int32_t>& rows) const
 {
-    auto guard = Lock();
-    for (int32_t index : rows) {
-        const ListFile_Process* row = RowAt(index);
-        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Waiting ||
-                    row->job.status == JobStatus_Paused))
-            return true;
-    }
-    return false;
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Waiting ||
+               row.job.status == JobStatus_Paused;
+    });
 }
 
 bool CConvertService::CanPlaySelection(const std::vector<int32_t>& rows) const
 {
-    auto guard = Lock();
-    for (int32_t index : rows) {
-        const ListFile_Process* row = RowAt(index);
-        if (row && row->job.status == JobStatus_Completed)
-            return true;
-    }
-    return false;
+    return AnyRowIn(rows, [](const ListFile_Process& row) { return row.job.status == JobStatus_Completed; });
 }
 
 bool CConvertService::IsServiceIdle() const
 {
-    auto guard = Lock();
-    for (int32_t i = 0; i < m_rowCount; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
-                    row->job.status == JobStatus_Waiting || row->state == JobState_QueuedPaused))
-            return false;
-    }
-    return true;
+    return !AnyRow([](const ListFile_Process& row) { return IsBusyRow(row) || row.job.status == JobStatus_Waiting; });
 }
 
 bool CConvertService::HasStartableRows() const
 {
-    auto guard = Lock();
-    for (int32_t i = 0; i < m_rowCount; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && row->state != JobState_Starting &&
-            (row->state == JobState_Idle || row->job.status == JobStatus_Paused ||
-             row->job.status == JobStatus_Stopped || row->job.status == JobStatus_Failed))
-            return true;
-    }
-    return false;
+    return AnyRow([](const ListFile_Process& row) {
+        return row.state != JobState_Starting &&
+               (row.state == JobState_Idle || row.job.status == JobStatus_Paused ||
+                row.job.status == JobStatus_Stopped || row.job.status == JobStatus_Failed);
+    });
 }
 
 bool CConvertService::HasConvertingRows() const
 {
-    auto guard = Lock();
-    for (int32_t i = 0; i < m_rowCount; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && row->job.status == JobStatus_Converting)
-            return true;
-    }
-    return false;
+    return AnyRow([](const ListFile_Process& row) { return row.job.status == JobStatus_Converting; });
 }
 
 bool CConvertService::HasActiveJobs()

@@ -191,6 +191,9 @@ private:
 
     bool IsKeyDone(uint32_t key, int32_t code) const;  // under m_lock
     const ListFile_Process* RowAt(int32_t index) const;  // under m_lock; null when absent
+    using RowTest = std::function<bool(const ListFile_Process&)>;
+    bool AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const;  // takes m_lock
+    bool AnyRow(const RowTest& test) const;                                     // takes m_lock
     std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;

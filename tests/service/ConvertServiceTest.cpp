@@ -98,8 +98,9 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         ListFile_Process row = Row(key);
         EXPECT_EQ(row.job.status, JobStatus_Completed);
         EXPECT_EQ(row.pid, -1);
-        if (key != c)  // c may finish while the reader still posts a's and b's ends
+        if (key != c) {  // c may finish while the reader still posts a's and b's ends
             EXPECT_GT(row.job.elapsedTicks, 0);
+        }
         ProbeResult probe = Probe(row.job.outputPath);
         ASSERT_TRUE(probe.ok) << row.job.outputPath;
         ASSERT_NE(probe.First("video"), nullptr);

@@ -78,8 +78,9 @@ void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolde
     settings.stallTimeoutMs = stallTimeoutMs;
     m_service->InitService(settings);
     m_service->SetMaxRunning(maxRunning);
-    if (start)
+    if (start) {
         ASSERT_EQ(m_service->StartServiceThreads(), 1);
+    }
 }
 
 ConvertJob ServiceTest::Job(const std::string& outputName, Length length) const
