@@ -279,6 +279,10 @@ void Transcode::NewSubtitleStream(const InputStream& source)
 
 void Transcode::MapStreams()
 {
+    // Every part takes the same input streams as the first: the decoders
+    // opened for the first part are the ones that feed the encoders.
+    for (auto& ist : m_inputStreams)
+        ist->used = false;
     for (auto& ost : m_outputStreams) {
         InputStream* chosen = nullptr;
         InputStream* lastOfKind = nullptr;

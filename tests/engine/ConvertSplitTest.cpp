@@ -1,0 +1,76 @@
+// Split parts of inputs with more than one stream of a kind, and of copied
+// streams whose key frames lie far apart.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestUtil.h"
+#include "engine/CFFmpeg.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
+#include "support/TestClips.h"
+
+using enginetest::MakeJob;
+using enginetest::RunConvert;
+
+namespace {
+
+// The flags of every packet of the first stream of a kind ("v", "a"), in
+// file order ("K__", "___", ...).
+std::vector<std::string> PacketFlags(const std::string& path, const char* kind)
+{
+    std::string out;
+    if (qxtest::RunProgram({"ffprobe", "-v", "error", "-select_streams", std::string(kind) + ":0", "-show_entries",
+                            "packet=flags", "-of", "csv=p=0", path},
+                           &out) != 0)
+        return {};
+    std::vector<std::string> flags;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            flags.push_back(line);
+    }
+    return flags;
+}
+
+std::vector<std::string> Parts(const qxtest::TempDir& dir, const std::string& stem, const std::string& ext)
+{
+    std::vector<std::string> parts;
+    for (int n = 1; qxtest::FileExists(dir.File(stem + "--" + std::to_string(n) + ext)); ++n)
+        parts.push_back(dir.File(stem + "--" + std::to_string(n) + ext));
+    return parts;
+}
+
+}  // namespace
+
+TEST(ConvertSplit, EveryPartTakesTheSameStreamsAsTheFirst)
+{
+    const std::string clip = qxtest::CustomClip(
+        "mpeg4_two_audio_20s.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=20", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=20", "-f", "lavfi", "-i",
+         "sine=frequency=880:sample_rate=44100:duration=20", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v",
+         "mpeg4", "-c:a", "aac"});
+    qxtest::TempDir dir;
+    ConvertJob job = MakeJob(clip, dir.File("clip.mp4"), "mp4", "mpeg4", "mpeg4aac");
+    job.splitDuration = 6000000;
+    CFFmpeg engine;
+    ASSERT_EQ(0, RunConvert(engine, job));
+
+    const auto parts = Parts(dir, "clip", ".mp4");
+    ASSERT_EQ(4u, parts.size());
+    double sum = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto probe = qxtest::Probe(parts[i]);
+        ASSERT_TRUE(probe.ok) << parts[i];
+        EXPECT_EQ(1, probe.Count("video")) << parts[i];
+        EXPECT_EQ(1, probe.Count("audio")) << parts[i];
+        if (i + 1 < parts.size()) {
+            EXPECT_NEAR(6.0, probe.Duration(), 0.3) << parts[i];
+        }
+        sum += probe.Duration();
+    }
+    EXPECT_NEAR(20.0, sum, 0.4);
+}
