@@ -22,9 +22,13 @@ bool EqualsNoCase(const std::string& a, const char* b)
 }  // namespace
 
 Transcode::Transcode(TranscodeOptions& options, Progress progress, std::function<void()> safePoint)
-    : m_opt(options), m_progress(progress), m_safePoint(std::move(safePoint)), m_readPacket(av_packet_alloc())
+    : m_opt(options),
+      m_progress(progress),
+      m_safePoint(std::move(safePoint)),
+      m_readPacket(av_packet_alloc()),
+      m_pendingPacket(av_packet_alloc())
 {
-    if (!m_readPacket)
+    if (!m_readPacket || !m_pendingPacket)
         Fail(1);
 }
 
@@ -234,6 +238,19 @@ Transcode::LoopEnd Transcode::PacketLoop()
 {
     m_partPackets = 0;
     AVPacket* pkt = m_readPacket.get();
+
+    // A copied video stream can only start a part with a key frame: once the
+    // limit is reached its part goes on up to the next key packet, which
+    // opens the next part.
+    const InputStream* keySource = nullptr;
+    for (const auto& ost : m_outputStreams) {
+        if (ost->copy && ost->type == AVMEDIA_TYPE_VIDEO) {
+            keySource = ost->source;
+            break;
+        }
+    }
+    bool awaitingKey = false;
+
     for (;;) {
         if (m_safePoint)
             m_safePoint();
@@ -251,60 +268,49 @@ Transcode::LoopEnd Transcode::PacketLoop()
                 return LoopEnd::InputDone;
             smallest = std::min(smallest, StreamPosition(*ost));
         }
-        if (m_inputEof)
+        if (m_inputEof && !m_hasPendingPacket)
             return LoopEnd::InputDone;
 
         // A part ends at its limit once it holds at least one packet.
-        if (m_partPackets > 0 &&
+        if (!awaitingKey && m_partPackets > 0 &&
             (smallest >= m_opt.recordingTime / 1e6 ||
              (m_opt.fileSizeLimit && m_output->pb && avio_tell(m_output->pb) > m_opt.fileSizeLimit))) {
-            // The next part starts where the input of the last output stream
-            // stands; sparse subtitles do not tell where the input is.
-            for (auto it = m_outputStreams.rbegin(); it != m_outputStreams.rend(); ++it) {
-                if ((*it)->type != AVMEDIA_TYPE_SUBTITLE && (*it)->source) {
-                    m_opt.startTime = (*it)->source->pts;
-                    break;
+            if (keySource) {
+                awaitingKey = true;
+            } else {
+                // The next part starts where the input of the last output
+                // stream stands; sparse subtitles do not tell where the input is.
+                for (auto it = m_outputStreams.rbegin(); it != m_outputStreams.rend(); ++it) {
+                    if ((*it)->type != AVMEDIA_TYPE_SUBTITLE && (*it)->source) {
+                        m_opt.startTime = (*it)->source->pts;
+                        break;
+                    }
                 }
-            }
-            return LoopEnd::Limit;
-        }
-
-        if (av_read_frame(m_input.get(), pkt) < 0) {
-            m_inputEof = true;
-            continue;
-        }
-        if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        InputStream& ist = *m_inputStreams[pkt->stream_index];
-        if (!ist.used) {
-            av_packet_unref(pkt);
-            continue;
-        }
-
-        const AVRational tb = ist.st->time_base;
-        const int64_t offset = av_rescale_q(m_inputOffset, AV_TIME_BASE_Q, tb);
-        if (pkt->dts != AV_NOPTS_VALUE)
-            pkt->dts += offset;
-        if (pkt->pts != AV_NOPTS_VALUE)
-            pkt->pts += offset;
-
-        // Containers that allow timestamp jumps: a jump beyond the threshold
-        // moves the input's offset.
-        if (pkt->dts != AV_NOPTS_VALUE && ist.nextPts != AV_NOPTS_VALUE &&
-            (m_input->iformat->flags & AVFMT_TS_DISCONT)) {
-            const int64_t pktDts = av_rescale_q(pkt->dts, tb, AV_TIME_BASE_Q);
-            const int64_t delta = pktDts - ist.nextPts;
-            if (std::llabs(delta) > static_cast<int64_t>(m_opt.dtsDeltaThreshold * AV_TIME_BASE) ||
-                pktDts + 1 < ist.pts) {
-                m_inputOffset -= delta;
-                const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
-                pkt->dts -= shift;
-                if (pkt->pts != AV_NOPTS_VALUE)
-                    pkt->pts -= shift;
+                return LoopEnd::Limit;
             }
         }
+
+        InputStream* source = nullptr;
+        if (m_hasPendingPacket) {
+            // The key packet that ended the previous part opens this one.
+            av_packet_move_ref(pkt, m_pendingPacket.get());
+            m_hasPendingPacket = false;
+            source = m_inputStreams[pkt->stream_index].get();
+        } else {
+            source = ReadPacket(pkt);
+            if (!source)
+                continue;
+            if (awaitingKey && source == keySource && (pkt->flags & AV_PKT_FLAG_KEY)) {
+                // The next part starts at this key frame.
+                const AVRational tb = source->st->time_base;
+                const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+                m_opt.startTime = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AV_TIME_BASE_Q) : source->nextPts;
+                av_packet_move_ref(m_pendingPacket.get(), pkt);
+                m_hasPendingPacket = true;
+                return LoopEnd::Limit;
+            }
+        }
+        InputStream& ist = *source;
 
         const bool ok = ProcessPacket(ist, pkt);
         av_packet_unref(pkt);
@@ -319,6 +325,45 @@ Transcode::LoopEnd Transcode::PacketLoop()
         if (m_progress.stopRequested)
             return LoopEnd::Stopped;
     }
+}
+
+InputStream* Transcode::ReadPacket(AVPacket* pkt)
+{
+    if (av_read_frame(m_input.get(), pkt) < 0) {
+        m_inputEof = true;
+        return nullptr;
+    }
+    if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
+        av_packet_unref(pkt);
+        return nullptr;
+    }
+    InputStream& ist = *m_inputStreams[pkt->stream_index];
+    if (!ist.used) {
+        av_packet_unref(pkt);
+        return nullptr;
+    }
+
+    const AVRational tb = ist.st->time_base;
+    const int64_t offset = av_rescale_q(m_inputOffset, AV_TIME_BASE_Q, tb);
+    if (pkt->dts != AV_NOPTS_VALUE)
+        pkt->dts += offset;
+    if (pkt->pts != AV_NOPTS_VALUE)
+        pkt->pts += offset;
+
+    // Containers that allow timestamp jumps: a jump beyond the threshold
+    // moves the input's offset.
+    if (pkt->dts != AV_NOPTS_VALUE && ist.nextPts != AV_NOPTS_VALUE && (m_input->iformat->flags & AVFMT_TS_DISCONT)) {
+        const int64_t pktDts = av_rescale_q(pkt->dts, tb, AV_TIME_BASE_Q);
+        const int64_t delta = pktDts - ist.nextPts;
+        if (std::llabs(delta) > static_cast<int64_t>(m_opt.dtsDeltaThreshold * AV_TIME_BASE) || pktDts + 1 < ist.pts) {
+            m_inputOffset -= delta;
+            const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, tb);
+            pkt->dts -= shift;
+            if (pkt->pts != AV_NOPTS_VALUE)
+                pkt->pts -= shift;
+        }
+    }
+    return &ist;
 }
 
 bool Transcode::ProcessPacket(InputStream& ist, AVPacket* pkt)

@@ -92,6 +92,9 @@ private:
     int TranscodeParts(const std::string& outputPath);
     enum class LoopEnd { InputDone, Limit, Stopped };
     LoopEnd PacketLoop();
+    // Reads the next packet of a used stream with its timestamps shifted into
+    // the conversion's time; nullptr when it was dropped or the input ended.
+    InputStream* ReadPacket(AVPacket* pkt);
     bool ProcessPacket(InputStream& ist, AVPacket* pkt);
     void FlushDecoders();
     void FlushEncoders();
@@ -145,4 +148,6 @@ private:
     const AVCodec* m_partAudioCodec = nullptr;
     std::string m_containerKey;
     PacketPtr m_readPacket;
+    PacketPtr m_pendingPacket;      // the key packet that opens the next part
+    bool m_hasPendingPacket = false;
 };

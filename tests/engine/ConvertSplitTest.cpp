@@ -74,3 +74,44 @@ TEST(ConvertSplit, EveryPartTakesTheSameStreamsAsTheFirst)
     }
     EXPECT_NEAR(20.0, sum, 0.4);
 }
+
+TEST(ConvertSplit, CopiedPartsEndAtKeyFramesAndLoseNoPacket)
+{
+    // A key frame every 10 s; the parts are asked for every 6 s.
+    const std::string clip = qxtest::CustomClip(
+        "mpeg4_gop250_30s.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "mpeg4", "-g", "250", "-c:a", "aac"});
+    const auto inputVideo = PacketFlags(clip, "v");
+    const auto inputAudio = PacketFlags(clip, "a");
+    ASSERT_EQ(750u, inputVideo.size());
+
+    qxtest::TempDir dir;
+    ConvertJob job = MakeJob(clip, dir.File("copy.mkv"), "mkv", "copy", "copy");
+    job.splitDuration = 6000000;
+    CFFmpeg engine;
+    ASSERT_EQ(0, RunConvert(engine, job));
+
+    const auto parts = Parts(dir, "copy", ".mkv");
+    ASSERT_GE(parts.size(), 2u);
+    size_t video = 0, audio = 0;
+    double sum = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto v = PacketFlags(parts[i], "v");
+        ASSERT_FALSE(v.empty()) << parts[i];
+        EXPECT_EQ('K', v.front()[0]) << parts[i];
+        video += v.size();
+        audio += PacketFlags(parts[i], "a").size();
+        auto probe = qxtest::Probe(parts[i]);
+        ASSERT_TRUE(probe.ok) << parts[i];
+        // A part holds at least its limit, at most up to the next key frame.
+        if (i + 1 < parts.size()) {
+            EXPECT_GE(probe.Duration(), 5.9) << parts[i];
+            EXPECT_LE(probe.Duration(), 10.2) << parts[i];
+        }
+        sum += probe.Duration();
+    }
+    EXPECT_EQ(inputVideo.size(), video);
+    EXPECT_EQ(inputAudio.size(), audio);
+    EXPECT_NEAR(30.0, sum, 0.3);
+}
