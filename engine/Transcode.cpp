@@ -314,8 +314,12 @@ Transcode::LoopEnd Transcode::PacketLoop()
 
         const bool ok = ProcessPacket(ist, pkt);
         av_packet_unref(pkt);
-        if (!ok)
+        if (!ok) {
+            // A packet that could not be decoded still answers a stop.
+            if (m_progress.stopRequested)
+                return LoopEnd::Stopped;
             continue;
+        }
 
         const int seconds = static_cast<int>(ist.pts / AV_TIME_BASE);
         if (seconds > m_progress.secondsDone)

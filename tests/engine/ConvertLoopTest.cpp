@@ -1,7 +1,9 @@
-// Split parts of inputs with more than one stream of a kind, and of copied
-// streams whose key frames lie far apart.
+// The packet loop: split parts of inputs with more than one stream of a kind
+// and of copied streams whose key frames lie far apart; stops amid packets
+// that fail to decode.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,4 +116,32 @@ TEST(ConvertSplit, CopiedPartsEndAtKeyFramesAndLoseNoPacket)
     EXPECT_EQ(inputVideo.size(), video);
     EXPECT_EQ(inputAudio.size(), audio);
     EXPECT_NEAR(30.0, sum, 0.3);
+}
+
+TEST(ConvertStop, AStopEndsTheLoopAlsoAfterAPacketThatFailedToDecode)
+{
+    // One second of good pictures, then two seconds of garbage to the decoder.
+    const std::vector<std::string> source = {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25", "-c:v", "mjpeg"};
+    std::vector<std::string> good = source, bad = source;
+    good.insert(good.end(), {"-t", "1"});
+    bad.insert(bad.end(), {"-t", "2", "-bsf:v", "noise=amount=1"});
+    qxtest::TempDir dir;
+    const std::string list = dir.File("list.txt");
+    std::ofstream(list) << "file '" << qxtest::CustomClip("mjpeg_good_1s.mkv", good) << "'\nfile '"
+                        << qxtest::CustomClip("mjpeg_undecodable_2s.mkv", bad) << "'\n";
+    const std::string clip = qxtest::CustomClip("mjpeg_good_then_undecodable.mkv",
+                                                {"-f", "concat", "-safe", "0", "-i", list, "-c", "copy"});
+
+    ConvertJob job = MakeJob(clip, dir.File("out.mp4"), "mp4", "mpeg4", "mpeg4aac");
+    CFFmpeg engine;
+    int calls = 0;
+    engine.SetSafePointHook([&] {
+        if (++calls == 40)  // a packet of the garbage
+            engine.RequestStop();
+    });
+    EXPECT_EQ(1, RunConvert(engine, job));
+    EXPECT_EQ(40, calls);
+    auto probe = qxtest::Probe(job.outputPath);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(1.0, probe.Duration(), 0.1);
 }
