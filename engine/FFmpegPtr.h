@@ -62,6 +62,7 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
+using SubtitlePtr = std::unique_ptr<AVSubtitle, SubtitleDeleter>;
 
 // An AVDictionary owned by this object.
 class Dictionary {

@@ -414,16 +414,16 @@ bool Transcode::ProcessPacket(InputStream& ist, AVPacket* pkt)
     } else if (ist.decodingNeeded && ist.dec && type == AVMEDIA_TYPE_SUBTITLE) {
         if (!pkt)
             return true;
-        AVSubtitle sub;
+        // Freed also when an encoder fails on it.
+        SubtitlePtr sub(new AVSubtitle{});
         int got = 0;
-        if (avcodec_decode_subtitle2(ist.dec.get(), &sub, &got, pkt) < 0)
+        if (avcodec_decode_subtitle2(ist.dec.get(), sub.get(), &got, pkt) < 0)
             return false;
         if (got) {
             for (auto& ost : m_outputStreams) {
                 if (ost->source == &ist && !ost->copy && ost->enc)
-                    SubtitleOut(*ost, &sub);
+                    SubtitleOut(*ost, sub.get());
             }
-            avsubtitle_free(&sub);
         }
     } else if (pkt) {
         ist.pts = ist.nextPts;
