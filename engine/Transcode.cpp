@@ -1,8 +1,10 @@
 #include "engine/Transcode.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -333,9 +335,25 @@ Transcode::LoopEnd Transcode::PacketLoop()
 
 InputStream* Transcode::ReadPacket(AVPacket* pkt)
 {
-    if (av_read_frame(m_input.get(), pkt) < 0) {
-        m_inputEof = true;
+    const int ret = av_read_frame(m_input.get(), pkt);
+    if (ret == AVERROR(EAGAIN)) {
+        // A live source without data for the moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return nullptr;
+    }
+    if (ret < 0) {
+        // Only the end of the file ends the input; a read that failed (a
+        // dropped network share, a bad disk) fails the conversion instead of
+        // passing a truncated output off as complete.
+        const int ioError = m_input->pb ? m_input->pb->error : 0;
+        if (ret == AVERROR_EOF && ioError == 0) {
+            m_inputEof = true;
+            return nullptr;
+        }
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(ioError != 0 ? ioError : ret, text, sizeof text);
+        av_log(nullptr, AV_LOG_ERROR, "%s: reading the input failed: %s\n", m_input->url, text);
+        Fail(0);
     }
     if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
         av_packet_unref(pkt);

@@ -145,3 +145,18 @@ TEST(ConvertStop, AStopEndsTheLoopAlsoAfterAPacketThatFailedToDecode)
     ASSERT_TRUE(probe.ok);
     EXPECT_NEAR(1.0, probe.Duration(), 0.1);
 }
+
+TEST(ConvertFailures, AReadErrorAmidTheInputFailsTheConversion)
+{
+    // The input's bytes are followed by a directory: every packet is read,
+    // then the read fails (EISDIR) where a plain file would end.
+    qxtest::TempDir dir;
+    const std::string clip = qxtest::Clip("mpeg2_ac3_720x576_51.mpg");
+    ConvertJob job = MakeJob("concat:" + clip + "|" + dir.Path(), dir.File("out.mpg"), "mpg", "mpeg2", "mp2");
+    CFFmpeg engine;
+    EXPECT_EQ(-1, RunConvert(engine, job));
+
+    // The same bytes from the file alone convert.
+    job.sourcePath = clip;
+    EXPECT_EQ(0, RunConvert(engine, job));
+}
