@@ -240,6 +240,8 @@ int ChildProcess::ExitCode() const
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_ended)
         return -1;
+    if (m_statusUnknown)
+        return kExitStatusUnknown;
     if (!m_signalled)
         return m_exitStatus;
     if (m_exitStatus == SIGKILL && m_terminateCode != -1)
@@ -267,7 +269,8 @@ bool ChildProcess::ReapLocked()
         // Reaped elsewhere (a wait for any child in this process): ended, status unknown.
         m_ended = true;
         m_signalled = false;
-        m_exitStatus = -1;
+        m_statusUnknown = true;
+        m_exitStatus = 0;
         return true;
     }
     return false;

@@ -41,9 +41,14 @@ public:
     // and reaps it. True when it has ended.
     bool WaitForEnd(int timeoutMs);
 
+    // ExitCode's answer for a child that has ended but whose status could not
+    // be had: it was reaped elsewhere in this process (a wait for any child).
+    static constexpr int kExitStatusUnknown = -2;
+
     // After the end: the exit status of a child that exited; the code given to
     // Terminate when that call ended it; 128 + signal number for any other
-    // signal. -1 while the child runs or when none was started.
+    // signal; kExitStatusUnknown when it ended but was reaped elsewhere.
+    // -1 while the child runs or when none was started.
     int ExitCode() const;
     // After the end: the signal that ended the child, 0 when it exited.
     int TermSignal() const;
@@ -57,5 +62,6 @@ private:
     bool m_ended = false;       // m_lock: reaped
     int m_exitStatus = 0;       // m_lock: si_status of the reaped child
     bool m_signalled = false;   // m_lock: ended by a signal
+    bool m_statusUnknown = false;  // m_lock: ended, reaped elsewhere
     int m_terminateCode = -1;   // m_lock: -1 until Terminate sent its signal
 };

@@ -67,6 +67,20 @@ TEST(ChildProcess, ExitCodeIsReportedAndTheChildReaped)
     EXPECT_FALSE(child.Spawn("/bin/true"));
 }
 
+TEST(ChildProcess, ChildReapedElsewhereHasEndedWithItsStatusUnknown)
+{
+    ChildProcess child;
+    ASSERT_TRUE(child.Spawn("/bin/sh", {"-c", "exit 0"}));
+    int status = 0;
+    ASSERT_EQ(waitpid(child.Pid(), &status, 0), child.Pid());  // reaped behind its back
+    EXPECT_TRUE(child.HasEnded());
+    EXPECT_TRUE(child.WaitForEnd(0));
+    // Not -1, which would mean it still runs; not 0, which would claim success.
+    EXPECT_EQ(child.ExitCode(), ChildProcess::kExitStatusUnknown);
+    EXPECT_EQ(child.TermSignal(), 0);
+    EXPECT_FALSE(child.Terminate(4));
+}
+
 TEST(ChildProcess, TerminateEndsAtOnceWithTheGivenCode)
 {
     ChildProcess child;
