@@ -9,7 +9,7 @@ namespace {
 
 struct EventState {
     pthread_mutex_t lock;  // guards the fields below
-    pthread_cond_t cond;
+    uint32_t generation;   // bumped by every Set; waiters sleep on it
     int32_t signaled;
     int32_t manualReset;
 };
@@ -32,7 +32,7 @@ bool NamedEvent::CreateOrOpen(const std::string& name, ResetMode mode, bool init
     bool initOk = true;
     bool ok = m_segment.CreateOrOpen(NamedObjectKind::Event, name, sizeof(EventState), [&](void* p, std::size_t) {
         auto* e = static_cast<EventState*>(p);
-        initOk = robust::InitMutex(&e->lock, false) && robust::InitCond(&e->cond);
+        initOk = robust::InitMutex(&e->lock, false);
         e->signaled = initiallySignaled ? 1 : 0;
         e->manualReset = mode == ResetMode::Manual ? 1 : 0;
     });
@@ -51,11 +51,11 @@ bool NamedEvent::Set()
     if (!LockState(e))
         return false;
     e->signaled = 1;
-    if (e->manualReset)
-        pthread_cond_broadcast(&e->cond);
-    else
-        pthread_cond_signal(&e->cond);
+    robust::BumpGeneration(&e->generation);
     robust::Unlock(&e->lock);
+    // Every sleeper wakes and looks; of an automatic-reset event's waiters
+    // the first to get the lock takes the signal, the others sleep again.
+    robust::WakeAll(&e->generation);
     return true;
 }
 
@@ -81,7 +81,12 @@ WaitResult NamedEvent::Wait(int timeoutMs)
     if (!LockState(e))
         return WaitResult::Failed;
     while (!e->signaled && timeoutMs != 0) {
-        if (!robust::WaitUntil(&e->cond, &e->lock, deadline, forever))
+        const uint32_t seen = robust::LoadGeneration(&e->generation);
+        robust::Unlock(&e->lock);
+        const bool inTime = robust::SleepWhileUnchanged(&e->generation, seen, deadline, forever);
+        if (!LockState(e))
+            return WaitResult::Failed;
+        if (!inTime)
             break;
     }
     WaitResult result = WaitResult::Timeout;

@@ -9,7 +9,7 @@ namespace {
 
 struct SemaphoreState {
     pthread_mutex_t lock;  // guards the fields below
-    pthread_cond_t cond;
+    uint32_t generation;   // bumped by every Release; waiters sleep on it
     int32_t count;
     int32_t maximum;
 };
@@ -35,7 +35,7 @@ bool NamedSemaphore::CreateOrOpen(const std::string& name, int initialCount, int
     bool ok = m_segment.CreateOrOpen(NamedObjectKind::Semaphore, name, sizeof(SemaphoreState),
                                      [&](void* p, std::size_t) {
                                          auto* s = static_cast<SemaphoreState*>(p);
-                                         initOk = robust::InitMutex(&s->lock, false) && robust::InitCond(&s->cond);
+                                         initOk = robust::InitMutex(&s->lock, false);
                                          s->count = initialCount;
                                          s->maximum = maximumCount;
                                      });
@@ -56,7 +56,12 @@ WaitResult NamedSemaphore::Wait(int timeoutMs)
     if (!LockState(s))
         return WaitResult::Failed;
     while (s->count == 0 && timeoutMs != 0) {
-        if (!robust::WaitUntil(&s->cond, &s->lock, deadline, forever))
+        const uint32_t seen = robust::LoadGeneration(&s->generation);
+        robust::Unlock(&s->lock);
+        const bool inTime = robust::SleepWhileUnchanged(&s->generation, seen, deadline, forever);
+        if (!LockState(s))
+            return WaitResult::Failed;
+        if (!inTime)
             break;
     }
     WaitResult result = WaitResult::Timeout;
@@ -80,8 +85,10 @@ bool NamedSemaphore::Release(int count, int* previous)
         *previous = s->count;
     if (ok) {
         s->count += count;
-        pthread_cond_broadcast(&s->cond);
+        robust::BumpGeneration(&s->generation);
     }
     robust::Unlock(&s->lock);
+    if (ok)
+        robust::WakeAll(&s->generation);
     return ok;
 }

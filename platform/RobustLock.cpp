@@ -1,6 +1,11 @@
 #include "RobustLock.h"
 
 #include <cerrno>
+#include <climits>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace robust {
 
@@ -14,17 +19,6 @@ bool InitMutex(pthread_mutex_t* m, bool recursive)
               pthread_mutexattr_settype(&attr, recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_NORMAL) == 0 &&
               pthread_mutex_init(m, &attr) == 0;
     pthread_mutexattr_destroy(&attr);
-    return ok;
-}
-
-bool InitCond(pthread_cond_t* c)
-{
-    pthread_condattr_t attr;
-    if (pthread_condattr_init(&attr) != 0)
-        return false;
-    bool ok = pthread_condattr_setpshared(&attr, PTHREAD_PROCESS_SHARED) == 0 &&
-              pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 && pthread_cond_init(c, &attr) == 0;
-    pthread_condattr_destroy(&attr);
     return ok;
 }
 
@@ -70,18 +64,48 @@ void Unlock(pthread_mutex_t* m)
     pthread_mutex_unlock(m);
 }
 
-bool WaitUntil(pthread_cond_t* c, pthread_mutex_t* m, const timespec& deadline, bool forever)
+namespace {
+
+bool Before(const timespec& a, const timespec& b)
 {
-    timespec slice = DeadlineAfter(1000);
-    bool sliceEnds = forever || slice.tv_sec < deadline.tv_sec ||
-                     (slice.tv_sec == deadline.tv_sec && slice.tv_nsec < deadline.tv_nsec);
-    const timespec& until = sliceEnds ? slice : deadline;
-    int rc = pthread_cond_timedwait(c, m, &until);
-    if (rc == EOWNERDEAD)
-        pthread_mutex_consistent(m);
-    if (rc == ETIMEDOUT && !sliceEnds)
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+void BumpGeneration(uint32_t* word)
+{
+    __atomic_add_fetch(word, 1u, __ATOMIC_SEQ_CST);
+}
+
+uint32_t LoadGeneration(uint32_t* word)
+{
+    return __atomic_load_n(word, __ATOMIC_SEQ_CST);
+}
+
+void WakeAll(uint32_t* word)
+{
+    // Shared (not process-private) futex: the word lives in shared memory.
+    syscall(SYS_futex, word, FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+bool SleepWhileUnchanged(uint32_t* word, uint32_t seen, const timespec& deadline, bool forever)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (!forever && !Before(now, deadline))
         return false;
-    return true;
+    const timespec slice = DeadlineAfter(1000);
+    const timespec& until = forever || Before(slice, deadline) ? slice : deadline;
+    // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock. It
+    // returns at once when the word has changed already (EAGAIN), on a
+    // wake-up, a signal or the time-out; the caller looks at its state again
+    // in every case.
+    syscall(SYS_futex, word, FUTEX_WAIT_BITSET, seen, &until, nullptr, FUTEX_BITSET_MATCH_ANY);
+    if (forever)
+        return true;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return Before(now, deadline);
 }
 
 }  // namespace robust
