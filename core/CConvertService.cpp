@@ -49,6 +49,13 @@ bool IsFinalState(int32_t state)
     return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
 }
 
+// True when the worker's own final report is in its status block.
+bool HasFinalReport(const std::shared_ptr<ProgressMap>& worker)
+{
+    const ProcessStatusBlock* block = worker ? worker->channel.Block() : nullptr;
+    return block && IsFinalState(LoadStatusField(block->state));
+}
+
 std::string ExecutableFolder()
 {
     if (QCoreApplication::instance())
@@ -809,12 +816,30 @@ bool CConvertService::ApplyStopRule(uint32_t key)
         pid = row.pid;
     }
     Nap(kKillDelayMs);
+    // A worker whose final report is already in its block has nothing left to
+    // stop: it only waits for that report to be read. Ending it now would
+    // take a finished row for a stopped one and delete its complete output;
+    // the progress reader handles the report instead.
+    std::shared_ptr<ProgressMap> worker;
+    {
+        auto guard = Lock();
+        worker = FindWorker(pid);
+    }
+    if (HasFinalReport(worker)) {
+        auto guard = Lock();
+        m_lastCode.store(JobCommand_Stop);
+        m_waitList.push_back(key);
+        return false;
+    }
     if (!KillWorker(pid))
         return true;  // Stop goes to the worker through the block
+    // It finished between the look and the kill: its report stands.
+    const bool finishedFirst = worker && worker->channel.Block() &&
+                               LoadStatusField(worker->channel.Block()->state) == JobState_Finished;
 
     auto guard = Lock();
     auto it = m_fileTable.find(key);
-    if (it != m_fileTable.end()) {
+    if (it != m_fileTable.end() && !finishedFirst) {
         ListFile_Process& row = it->second;
         // A conversion that completed just before the kill keeps its output.
         if (row.job.status != JobStatus_Completed) {

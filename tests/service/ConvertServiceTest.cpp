@@ -248,6 +248,48 @@ TEST_F(ServiceTest, StopConvertingQueuedAndCompletedRows)
     EXPECT_EQ(State(queued), JobState_Idle);  // never started by the scheduler
 }
 
+TEST_F(ServiceTest, StopAfterTheFinalReportKeepsTheFinishedOutput)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4", Length::Long));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    const int32_t pid = Row(a).pid;
+    NamedSharedMemory status;
+    ASSERT_TRUE(status.CreateOrOpen(StatusBlockName(pid), sizeof(ProcessStatusBlock)));
+
+    // The progress reader is held at its next safe point, where it has no
+    // report in hand: the worker's Finished report stays unread in the block
+    // and the worker waits for its acknowledgement.
+    ASSERT_EQ(ThreadSuspend(m_service->m_readerThread), 1);
+    PumpFor(500);
+    ASSERT_TRUE(PumpUntil([&] { return BlockState(status) == JobState_Finished; }, 60000));
+    ASSERT_EQ(State(a), JobState_Converting);
+
+    // Stop now finds the row converting, but its worker has finished.
+    ASSERT_EQ(Push(JobCommand_Stop, {a}), 1);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto guard = m_service->Lock();
+            return m_service->m_executing == nullptr && m_service->m_commandQueue.Count() == 0;
+        },
+        5000));
+    EXPECT_FALSE(ProcessGone(pid));
+    EXPECT_EQ(State(a), JobState_Converting);
+    EXPECT_TRUE(FileExists(Row(a).job.outputPath));
+
+    ASSERT_EQ(ThreadResume(m_service->m_readerThread), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 5000));
+    EXPECT_EQ(Row(a).pid, -1);
+    EXPECT_TRUE(WaitProcessGone(pid, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 1u);
+    PumpFor(300);  // an output deletion would have happened by now
+    ProbeResult probe = Probe(Row(a).job.outputPath);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+}
+
 TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
 {
     MakeService(5);
