@@ -33,3 +33,10 @@ enum JobStatus : int32_t {
     JobStatus_Waiting = 15,
     JobStatus_Stopped = 16,
 };
+
+// True for the states in which a worker's job is over for good: a final
+// state is never left again.
+constexpr bool IsFinalJobState(int32_t state)
+{
+    return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
+}

@@ -1,5 +1,9 @@
 #include "ProcessStatusChannel.h"
 
+#include <atomic>
+
+#include "common/JobCodes.h"
+
 bool ProcessStatusChannel::CreateOrOpen(int32_t pid)
 {
     Close();
@@ -41,11 +45,17 @@ bool ProcessStatusChannel::ReadReport(int timeoutMs, ProcessStatusBlock* out)
     return true;
 }
 
-void ProcessStatusChannel::WriteFinalReport(int32_t state, int32_t status)
+bool ProcessStatusChannel::WriteFinalReport(int32_t state, int32_t status)
 {
     if (!IsOpen())
-        return;
-    StoreStatusField(Block()->state, state);
+        return false;
+    std::atomic_ref<int32_t> blockState(Block()->state);
+    int32_t seen = blockState.load(std::memory_order_acquire);
+    do {
+        if (IsFinalJobState(seen))
+            return false;
+    } while (!blockState.compare_exchange_weak(seen, state, std::memory_order_acq_rel, std::memory_order_acquire));
     StoreStatusField(Block()->status, status);
     m_exec.Set();
+    return true;
 }

@@ -42,8 +42,12 @@ public:
     // six fields into `out`, acknowledges it and returns true.
     bool ReadReport(int timeoutMs, ProcessStatusBlock* out);
     // Writes a final report in the worker's stead (state and status) and
-    // signals it, for a worker the window program has ended itself.
-    void WriteFinalReport(int32_t state, int32_t status);
+    // signals it, for a worker the window program has ended itself; true
+    // when written. A final state the worker wrote itself (Stopped, Finished
+    // or Failed) is never overwritten: then nothing is written or signalled
+    // and the result is false. The worker's own final report stands (and,
+    // when it was published but not yet read, still waits for ReadReport).
+    bool WriteFinalReport(int32_t state, int32_t status);
 
     // --- worker's side ---
     // The report gate, which its owner thread may take again (once per take

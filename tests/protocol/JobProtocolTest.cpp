@@ -332,7 +332,7 @@ TEST(JobProtocol, IdleReportIsNotSignalledAndAFinalOneWrittenForTheWorkerIs)
     EXPECT_FALSE(window.ReadReport(150, &got));
 
     // The window program ends the worker and reports in its stead.
-    window.WriteFinalReport(JobState_Stopped, JobStatus_Stopped);
+    EXPECT_TRUE(window.WriteFinalReport(JobState_Stopped, JobStatus_Stopped));
     ASSERT_TRUE(window.ReadReport(100, &got));
     EXPECT_EQ(got.state, JobState_Stopped);
     EXPECT_EQ(got.status, JobStatus_Stopped);
@@ -344,4 +344,36 @@ TEST(JobProtocol, IdleReportIsNotSignalledAndAFinalOneWrittenForTheWorkerIs)
     EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Mutex, StatusMutexName(pid)));
     EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusExecEventName(pid)));
     EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
+}
+
+// A worker that wrote its own final report and was ended while it waited
+// for the acknowledgement keeps that report: the window program's report
+// in its stead must not turn a finished job into a stopped one.
+TEST(JobProtocol, FinalReportInTheWorkersSteadNeverOverwritesTheWorkersOwn)
+{
+    const struct {
+        int32_t state;
+        int32_t status;
+    } finals[] = {
+        {JobState_Finished, JobStatus_Completed},
+        {JobState_Failed, JobStatus_Failed},
+        {JobState_Stopped, JobStatus_Stopped},
+    };
+    int32_t pid = 999990;
+    for (const auto& f : finals) {
+        ProcessStatusChannel window, worker;
+        ASSERT_TRUE(window.CreateOrOpen(++pid));
+        ASSERT_TRUE(worker.CreateOrOpen(pid));
+        StoreStatusField(worker.Block()->state, f.state);
+        StoreStatusField(worker.Block()->status, f.status);
+        worker.Publish();
+
+        EXPECT_FALSE(window.WriteFinalReport(JobState_Stopped, JobStatus_Stopped)) << f.state;
+        ProcessStatusBlock got{};
+        ASSERT_TRUE(window.ReadReport(100, &got)) << f.state;  // the worker's own report
+        EXPECT_EQ(got.state, f.state);
+        EXPECT_EQ(got.status, f.status);
+        EXPECT_FALSE(window.WriteFinalReport(JobState_Stopped, JobStatus_Stopped)) << f.state;
+        EXPECT_FALSE(window.ReadReport(0, &got)) << f.state;  // nothing signalled in its stead
+    }
 }
