@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <thread>
 
@@ -43,6 +44,10 @@ constexpr int kSendRetryDelayMs = 100;
 // How long KillWorker waits for a killed worker to be gone (it goes at once).
 constexpr int kKillReapMs = 2000;
 constexpr int kNapSliceMs = 20;
+// How long the service waits for its threads once told to end: every wait in
+// them is bounded (the longest, a send or a kill, by about 2 s) or gives up
+// at their end; this bound is a last resort against one that is not.
+constexpr int kThreadsEndBoundMs = 10000;
 
 bool IsFinalState(int32_t state)
 {
@@ -82,13 +87,14 @@ CConvertService::CConvertService()
 CConvertService::~CConvertService()
 {
     // The threads use this object: they must be gone first. Every wait in
-    // them is bounded or gives up once their end is requested.
+    // them is bounded or gives up once their end is requested. Should one
+    // still run after the bound, it is logged and the program's exit goes on
+    // rather than hang.
     if (m_threadsStarted) {
         ThreadTerminate(m_executorThread);
         ThreadTerminate(m_readerThread);
         ThreadTerminate(m_schedulerThread);
-        std::unique_lock<std::mutex> guard(m_threadsLock);
-        m_threadsCv.wait(guard, [this] { return m_runningThreads == 0; });
+        WaitForThreadsEnd("destruction");
     }
     std::vector<std::shared_ptr<ProgressMap>> workers;
     {
@@ -209,9 +215,10 @@ void CConvertService::ShutdownService()
         ThreadTerminate(m_executorThread);
         ThreadTerminate(m_readerThread);
         ThreadTerminate(m_schedulerThread);
-        std::unique_lock<std::mutex> guard(m_threadsLock);
-        m_threadsCv.wait(guard, [this] { return m_runningThreads == 0; });
-        m_threadsStarted = false;
+        // Threads still running (a wait that does not end) keep the flag, so
+        // the destructor waits for them once more.
+        if (WaitForThreadsEnd("shut-down"))
+            m_threadsStarted = false;
     }
     // 6. The quit command and every command still waiting are released.
     auto guard = Lock();
@@ -631,6 +638,17 @@ bool CConvertService::Nap(int ms)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left.count(), kNapSliceMs)));
     }
+}
+
+bool CConvertService::WaitForThreadsEnd(const char* when)
+{
+    std::unique_lock<std::mutex> guard(m_threadsLock);
+    if (m_threadsCv.wait_for(guard, std::chrono::milliseconds(kThreadsEndBoundMs),
+                             [this] { return m_runningThreads == 0; }))
+        return true;
+    std::fprintf(stderr, "Quillex: %d conversion service thread(s) still running %d ms after being told to end (%s)\n",
+                 m_runningThreads, kThreadsEndBoundMs, when);
+    return false;
 }
 
 void CConvertService::ThreadEnded()

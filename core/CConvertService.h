@@ -201,6 +201,9 @@ private:
     // Sleeps in short steps; false when the calling thread's end was requested.
     static bool Nap(int ms);
     void ThreadEnded();
+    // Waits, within a bound, for the service threads to have ended; false
+    // (and a line on stderr naming `when`) when some still run.
+    bool WaitForThreadsEnd(const char* when);
 
     std::string m_workerFolder;
     std::atomic<QObject*> m_receiver{nullptr};
