@@ -398,35 +398,20 @@ bool Transcode::ProcessPacket(InputStream& ist, AVPacket* pkt)
     const AVMediaType type = ist.st->codecpar->codec_type;
     bool ok = true;
     if (ist.decodingNeeded && ist.dec && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+        // A decoder that holds frames it has not given out yet takes no
+        // more input: drain it and hand the packet over again.
+        bool gotFrame = false;
         int ret = avcodec_send_packet(ist.dec.get(), pkt);
+        while (ret == AVERROR(EAGAIN)) {
+            if (ReceiveFrames(ist) == 0)
+                break;
+            gotFrame = true;
+            ret = avcodec_send_packet(ist.dec.get(), pkt);
+        }
         if (ret < 0 && ret != AVERROR_EOF)
             ok = false;
-        AVFrame* frame = ist.frame.get();
-        bool gotFrame = false;
-        while (avcodec_receive_frame(ist.dec.get(), frame) >= 0) {
+        if (ReceiveFrames(ist) > 0)
             gotFrame = true;
-            const int64_t ts = frame->best_effort_timestamp;
-            ist.pts = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, ist.st->time_base, AV_TIME_BASE_Q) : ist.nextPts;
-            int64_t duration = 0;
-            if (type == AVMEDIA_TYPE_AUDIO) {
-                if (frame->sample_rate > 0)
-                    duration = static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
-            } else if (frame->pkt_duration > 0) {
-                duration = av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q);
-            } else if (ist.st->avg_frame_rate.num && ist.st->avg_frame_rate.den) {
-                duration = av_rescale_q(1, av_inv_q(ist.st->avg_frame_rate), AV_TIME_BASE_Q);
-            }
-            ist.nextPts = ist.pts + duration;
-            for (auto& ost : m_outputStreams) {
-                if (ost->source != &ist || ost->copy || !ost->enc)
-                    continue;
-                if (type == AVMEDIA_TYPE_VIDEO)
-                    VideoFrame(*ost, frame);
-                else
-                    AudioFrame(*ost, frame);
-            }
-            av_frame_unref(frame);
-        }
         if (!ok && gotFrame)
             ok = true;
     } else if (ist.decodingNeeded && ist.dec && type == AVMEDIA_TYPE_SUBTITLE) {
@@ -456,6 +441,53 @@ bool Transcode::ProcessPacket(InputStream& ist, AVPacket* pkt)
         }
     }
     return ok;
+}
+
+int Transcode::ReceiveFrames(InputStream& ist)
+{
+    const AVMediaType type = ist.st->codecpar->codec_type;
+    AVFrame* frame = ist.frame.get();
+    int frames = 0;
+    bool failed = false;
+    for (;;) {
+        const int ret = avcodec_receive_frame(ist.dec.get(), frame);
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return frames;
+        if (ret < 0) {
+            // A broken frame is skipped; a decoder that fails twice in a row
+            // without a frame between is left alone until its next packet.
+            char text[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(ret, text, sizeof text);
+            av_log(nullptr, AV_LOG_ERROR, "Error while decoding stream #%d: %s\n", ist.st->index, text);
+            if (failed)
+                return frames;
+            failed = true;
+            continue;
+        }
+        failed = false;
+        ++frames;
+        const int64_t ts = frame->best_effort_timestamp;
+        ist.pts = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, ist.st->time_base, AV_TIME_BASE_Q) : ist.nextPts;
+        int64_t duration = 0;
+        if (type == AVMEDIA_TYPE_AUDIO) {
+            if (frame->sample_rate > 0)
+                duration = static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
+        } else if (frame->pkt_duration > 0) {
+            duration = av_rescale_q(frame->pkt_duration, ist.st->time_base, AV_TIME_BASE_Q);
+        } else if (ist.st->avg_frame_rate.num && ist.st->avg_frame_rate.den) {
+            duration = av_rescale_q(1, av_inv_q(ist.st->avg_frame_rate), AV_TIME_BASE_Q);
+        }
+        ist.nextPts = ist.pts + duration;
+        for (auto& ost : m_outputStreams) {
+            if (ost->source != &ist || ost->copy || !ost->enc)
+                continue;
+            if (type == AVMEDIA_TYPE_VIDEO)
+                VideoFrame(*ost, frame);
+            else
+                AudioFrame(*ost, frame);
+        }
+        av_frame_unref(frame);
+    }
 }
 
 void Transcode::FlushDecoders()

@@ -96,6 +96,9 @@ private:
     // the conversion's time; nullptr when it was dropped or the input ended.
     InputStream* ReadPacket(AVPacket* pkt);
     bool ProcessPacket(InputStream& ist, AVPacket* pkt);
+    // Takes every frame the decoder has ready through the encoders of its
+    // output streams; returns how many there were.
+    int ReceiveFrames(InputStream& ist);
     void FlushDecoders();
     void FlushEncoders();
     void FinishPart();
