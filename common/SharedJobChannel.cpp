@@ -5,16 +5,22 @@
 #include <cstring>
 #include <thread>
 
+#include "common/ProcessStatusBlock.h"
+
 namespace {
 
-int32_t LoadShared(int32_t& field)
-{
-    return std::atomic_ref<int32_t>(field).load(std::memory_order_acquire);
-}
+// How long a sender waits for "done" from a worker that claimed the command
+// just as the sender gave up: the worker only copies the job before it
+// answers, so this passes only when it died in between.
+constexpr int kClaimedDoneWaitMs = 1000;
 
-void StoreShared(int32_t& field, int32_t value)
+// Hands the command over: the target field goes from `from` to 0 in one
+// step. Whoever of the addressed worker (claiming) and the sender
+// (withdrawing) makes the step decides the command's fate.
+bool ClearTarget(int32_t& target, int32_t from)
 {
-    std::atomic_ref<int32_t>(field).store(value, std::memory_order_release);
+    return std::atomic_ref<int32_t>(target).compare_exchange_strong(from, 0, std::memory_order_acq_rel,
+                                                                     std::memory_order_acquire);
 }
 
 }  // namespace
@@ -47,21 +53,28 @@ SendResult SharedJobChannel::SendCommand(const ListFile_Process& row, int32_t co
         return SendResult_Busy;
 
     SharedJobBlock* block = Block();
-    // A worker that took a withdrawn command at the very last moment may
-    // have left its "done" behind; it must not pass for this command's.
+    // A worker that answered a command after its sender had given up on it
+    // may have left its "done" behind; it must not pass for this command's.
     m_done.Reset();
-    StoreShared(block->command, command);
-    StoreShared(block->target, row.pid);
+    StoreStatusField(block->command, command);
     CopyJobToBlock(row.job, &block->job);
+    // The target last: a worker that sees its process id sees the whole job.
+    StoreStatusField(block->target, row.pid);
     m_exec.Set();
 
     SendResult result = SendResult_Taken;
     if (m_done.Wait(doneTimeoutMs) != WaitResult::Signaled) {
-        StoreShared(block->target, 0);
-        StoreShared(block->command, 0);
-        m_exec.Reset();
-        // Taken after all, between the time-out and the withdrawal?
-        result = m_done.Wait(0) == WaitResult::Signaled ? SendResult_Taken : SendResult_NotTaken;
+        if (ClearTarget(block->target, row.pid)) {
+            // Withdrawn: no worker can claim it any more.
+            StoreStatusField(block->command, 0);
+            m_exec.Reset();
+            result = SendResult_NotTaken;
+        } else if (m_done.Wait(kClaimedDoneWaitMs) != WaitResult::Signaled) {
+            // Claimed at the last moment, but its worker never answered
+            // (it died right after): the command is still its own, and the
+            // other workers must not keep waking for it.
+            m_exec.Reset();
+        }
     }
     m_free.Release();
     return result;
@@ -69,22 +82,23 @@ SendResult SharedJobChannel::SendCommand(const ListFile_Process& row, int32_t co
 
 bool SharedJobChannel::TakeCommand(int32_t ownPid, int timeoutMs, ReceivedCommand* out)
 {
-    if (!IsOpen() || m_exec.Wait(timeoutMs) != WaitResult::Signaled)
+    if (!IsOpen())
+        return false;
+    if (m_exec.Wait(timeoutMs) != WaitResult::Signaled)
         return false;
     SharedJobBlock* block = Block();
-    if (LoadShared(block->target) != ownPid) {
-        // Someone else's command: it stays for its worker.
+    // Claiming the command clears its target; from then on the sender can no
+    // longer withdraw it, and leaves the block alone until "done".
+    if (ownPid <= 0 || !ClearTarget(block->target, ownPid)) {
+        // Someone else's command (or one already claimed or withdrawn): it
+        // stays for its worker.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return false;
     }
     ReceivedCommand taken;
-    taken.command = LoadShared(block->command);
+    taken.command = LoadStatusField(block->command);
     taken.target = ownPid;
-    std::atomic_thread_fence(std::memory_order_acquire);
     std::memcpy(&taken.job, &block->job, sizeof(SharedJobPart));
-    // The sender may have withdrawn the command meanwhile.
-    if (LoadShared(block->target) != ownPid)
-        return false;
     m_exec.Reset();
     m_done.Set();
     *out = taken;

@@ -49,22 +49,26 @@ public:
     //     worker or a text of its job does not fit its field (`refusedField`
     //     names it; see JobFitsBlock).
     //  2. Waits at most 10 ms for "TovoSMFree"; Busy when not obtained.
-    //  3. Writes the command and the target, copies the job, sets
+    //  3. Writes the command, copies the job, writes the target, sets
     //     "TovoSMExec" and waits at most `doneTimeoutMs` for "TovoSMDone".
-    //  4. When the worker did not take the command in that time (it has
-    //     ended or hangs), withdraws it: the target and the command are
+    //  4. When the worker did not answer in that time (it has ended or
+    //     hangs), withdraws the command: the target goes to 0 in one atomic
+    //     step (the same step by which a worker claims it), the command is
     //     cleared and "TovoSMExec" reset, so that no worker takes it later;
-    //     NotTaken. A worker that took it at the last moment still gives Taken.
+    //     NotTaken. When that step fails, the worker claimed the command at
+    //     the last moment: Taken, after a short wait for its "TovoSMDone".
     //  5. Releases "TovoSMFree".
     // The caller's row is not changed.
     SendResult SendCommand(const ListFile_Process& row, int32_t command, int doneTimeoutMs = kSendDoneTimeoutMs,
                            std::string* refusedField = nullptr);
 
     // The worker's side, one look: waits at most `timeoutMs` for
-    // "TovoSMExec"; when a command is waiting for `ownPid`, copies it into
-    // `out`, resets "TovoSMExec", sets "TovoSMDone" and returns true. A
-    // command for another worker is left alone (false after a short pause,
-    // so that a waiting command does not make every other worker spin).
+    // "TovoSMExec"; when a command is waiting for `ownPid`, claims it (the
+    // target goes from `ownPid` to 0 in one atomic step, so a sender can no
+    // longer withdraw it), copies it into `out`, resets "TovoSMExec", sets
+    // "TovoSMDone" and returns true. A command for another worker is left
+    // alone (false after a short pause, so that a waiting command does not
+    // make every other worker spin).
     bool TakeCommand(int32_t ownPid, int timeoutMs, ReceivedCommand* out);
 
     SharedJobBlock* Block() const { return static_cast<SharedJobBlock*>(m_memory.Data()); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "common/SharedJobBlock.h"
 #include "common/SharedJobChannel.h"
 #include "common/Utf16Text.h"
+#include "platform/NamedEvent.h"
 #include "platform/ObjectName.h"
 
 using qxtest::ForkedChild;
@@ -289,6 +291,42 @@ TEST(JobProtocol, CommandNobodyTakesIsWithdrawnAfterTheBound)
     EXPECT_EQ(sender.SendCommand(row, JobCommand_Quit), SendResult_Taken);
     EXPECT_TRUE(report.ReadReport(3000, &got));
     EXPECT_EQ(worker.Join(), 0);
+}
+
+// A worker that claims the command just as the sender's bound runs out has
+// it: the sender must not report it withdrawn (and have it sent again).
+TEST(JobProtocol, CommandClaimedAsTheSenderGivesUpCountsAsTaken)
+{
+    SharedJobChannel sender, workerSide;
+    ASSERT_TRUE(sender.CreateOrOpen());
+    ASSERT_TRUE(workerSide.CreateOrOpen());
+    NamedEvent exec, done;
+    ASSERT_TRUE(exec.CreateOrOpen(kJobExecEventName, NamedEvent::ResetMode::Manual));
+    ASSERT_TRUE(done.CreateOrOpen(kJobDoneEventName, NamedEvent::ResetMode::Automatic));
+
+    const int32_t pid = getpid();  // nobody else listens for it
+    std::atomic<bool> claimed{false};
+    std::atomic<int32_t> commandSeen{0};
+    // A worker that claims the command and answers only after the sender's
+    // bound (as a listener that was descheduled right after its claim).
+    std::thread slowWorker([&] {
+        if (exec.Wait(3000) != WaitResult::Signaled)
+            return;
+        int32_t expected = pid;
+        claimed = std::atomic_ref<int32_t>(workerSide.Block()->target).compare_exchange_strong(expected, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        commandSeen = LoadStatusField(workerSide.Block()->command);
+        exec.Reset();
+        done.Set();
+    });
+    ListFile_Process row;
+    row.pid = pid;
+    row.job.sourcePath = "/x.mp4";
+    EXPECT_EQ(sender.SendCommand(row, JobCommand_Stop, 100), SendResult_Taken);
+    slowWorker.join();
+    EXPECT_TRUE(claimed);
+    EXPECT_EQ(commandSeen, JobCommand_Stop);  // the sender left the claimed command alone
+    EXPECT_EQ(exec.Wait(0), WaitResult::Timeout);
 }
 
 TEST(JobProtocol, SenderGivesUpWhenTheBlockIsNotFree)
