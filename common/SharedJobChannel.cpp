@@ -1,5 +1,6 @@
 #include "SharedJobChannel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -84,6 +85,8 @@ bool SharedJobChannel::TakeCommand(int32_t ownPid, int timeoutMs, ReceivedComman
 {
     if (!IsOpen())
         return false;
+    const int lookMs = timeoutMs < 0 ? kListenerPollMs : std::max(timeoutMs, 1);
+    const auto lookEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(lookMs);
     if (m_exec.Wait(timeoutMs) != WaitResult::Signaled)
         return false;
     SharedJobBlock* block = Block();
@@ -91,8 +94,9 @@ bool SharedJobChannel::TakeCommand(int32_t ownPid, int timeoutMs, ReceivedComman
     // longer withdraw it, and leaves the block alone until "done".
     if (ownPid <= 0 || !ClearTarget(block->target, ownPid)) {
         // Someone else's command (or one already claimed or withdrawn): it
-        // stays for its worker.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // stays for its worker. Sleep out the rest of this look instead of
+        // waking again at once while the event stays set.
+        std::this_thread::sleep_until(lookEnds);
         return false;
     }
     ReceivedCommand taken;

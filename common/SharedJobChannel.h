@@ -67,8 +67,8 @@ public:
     // target goes from `ownPid` to 0 in one atomic step, so a sender can no
     // longer withdraw it), copies it into `out`, resets "TovoSMExec", sets
     // "TovoSMDone" and returns true. A command for another worker is left
-    // alone (false after a short pause, so that a waiting command does not
-    // make every other worker spin).
+    // alone: false once the rest of the look has been slept out, so that a
+    // waiting command does not make every other worker spin.
     bool TakeCommand(int32_t ownPid, int timeoutMs, ReceivedCommand* out);
 
     SharedJobBlock* Block() const { return static_cast<SharedJobBlock*>(m_memory.Data()); }

@@ -329,6 +329,33 @@ TEST(JobProtocol, CommandClaimedAsTheSenderGivesUpCountsAsTaken)
     EXPECT_EQ(exec.Wait(0), WaitResult::Timeout);
 }
 
+// Listeners of other workers sleep out their look while a command that is
+// not theirs waits, instead of waking for it again and again.
+TEST(JobProtocol, OtherWorkersDoNotSpinWhileACommandWaits)
+{
+    SharedJobChannel sender, otherWorker;
+    ASSERT_TRUE(sender.CreateOrOpen());
+    ASSERT_TRUE(otherWorker.CreateOrOpen());
+    std::atomic<bool> stop{false};
+    std::atomic<int> looks{0};
+    std::thread listener([&] {
+        while (!stop) {
+            ReceivedCommand command;
+            EXPECT_FALSE(otherWorker.TakeCommand(1, kListenerPollMs, &command));
+            ++looks;
+        }
+    });
+    ListFile_Process row;
+    row.pid = getpid();  // nobody takes it
+    row.job.sourcePath = "/x.mp4";
+    EXPECT_EQ(sender.SendCommand(row, JobCommand_Start, 500), SendResult_NotTaken);
+    stop = true;
+    listener.join();
+    // About one look per 100 ms; a listener that woke again at once would
+    // have looked hundreds of times.
+    EXPECT_LT(looks, 30);
+}
+
 TEST(JobProtocol, SenderGivesUpWhenTheBlockIsNotFree)
 {
     SharedJobChannel sender;
