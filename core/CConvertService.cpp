@@ -18,6 +18,7 @@
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
 #include "engine/CFFmpeg.h"
+#include "platform/NamedEvent.h"
 
 namespace {
 
@@ -362,6 +363,18 @@ bool CConvertService::OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProce
         if (process)
             process->Terminate(4);
         return false;
+    }
+    // The objects may be left over from an earlier worker with the same
+    // process id (one that died without closing them): their last report and
+    // pending signals are cleared, so none of it is taken for this worker's.
+    // The new worker publishes nothing before its first command.
+    ProcessStatusBlock* block = worker->channel.Block();
+    for (int32_t* field : {&block->state, &block->status, &block->heartbeat, &block->secondsDone, &block->totalSeconds})
+        StoreStatusField(*field, 0);
+    for (const std::string& name : {StatusExecEventName(pid), StatusDoneEventName(pid)}) {
+        NamedEvent event;
+        if (event.CreateOrOpen(name, NamedEvent::ResetMode::Automatic))
+            event.Reset();
     }
     worker->channel.WriteProcessId();
     worker->process = std::move(process);

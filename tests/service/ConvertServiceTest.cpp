@@ -11,6 +11,7 @@
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
 #include "common/ProcessStatusBlock.h"
+#include "common/ProcessStatusChannel.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
@@ -285,6 +286,52 @@ TEST_F(ServiceTest, StopAfterTheFinalReportKeepsTheFinishedOutput)
     ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
     EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 1u);
     PumpFor(300);  // an output deletion would have happened by now
+    ProbeResult probe = Probe(Row(a).job.outputPath);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+}
+
+TEST_F(ServiceTest, WorkerOnAReusedPidIgnoresTheLeftoversOfADeadOne)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4"));  // the clip is made here, before the pids are read
+
+    // The objects of dead workers, for the next process ids this system hands
+    // out: a Finished report, published and never read.
+    int32_t lastPid = 0;
+    std::ifstream("/proc/sys/kernel/ns_last_pid") >> lastPid;
+    ASSERT_GT(lastPid, 0);
+    constexpr int32_t kRange = 300;
+    std::vector<std::unique_ptr<ProcessStatusChannel>> leftovers;
+    for (int32_t pid = lastPid + 1; pid <= lastPid + kRange; ++pid) {
+        auto channel = std::make_unique<ProcessStatusChannel>();
+        if (!channel->CreateOrOpen(pid))
+            continue;
+        StoreStatusField(channel->Block()->pid, pid);
+        StoreStatusField(channel->Block()->state, JobState_Finished);
+        StoreStatusField(channel->Block()->status, JobStatus_Completed);
+        channel->Publish();
+        leftovers.push_back(std::move(channel));
+    }
+
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    // The row reaches Finished only by the worker's own report: it converts
+    // first, and the output is complete by then.
+    int32_t pid = -1;
+    bool converted = false;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const ListFile_Process row = Row(a);
+            if (row.pid != -1)
+                pid = row.pid;
+            converted = converted || row.state == JobState_Converting;
+            return row.state == JobState_Finished || row.state == JobState_Failed;
+        },
+        30000));
+    if (pid != -1 && (pid <= lastPid || pid > lastPid + kRange))
+        GTEST_SKIP() << "the worker's process id " << pid << " fell outside the prepared range";
+    EXPECT_TRUE(converted);
+    EXPECT_EQ(Status(a), JobStatus_Completed);
     ProbeResult probe = Probe(Row(a).job.outputPath);
     ASSERT_TRUE(probe.ok);
     EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
