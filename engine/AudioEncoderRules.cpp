@@ -3,8 +3,11 @@
 namespace {
 
 const int kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
-const int kLayer2Mpeg1Row[] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-const int kMpeg2Row[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+// MPEG audio Layer II bit rates (kbit/s): the MPEG-1 row, and the MPEG-2 row
+// of the half sample rates.
+constexpr int kLayer2RowSize = 15;
+const int kLayer2Mpeg1Row[kLayer2RowSize] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+const int kMpeg2Row[kLayer2RowSize] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
 }  // namespace
 
@@ -37,23 +40,33 @@ void CorrectAacParams(int& sampleRate, int64_t& bitRate, int& channels)
     }
 }
 
+Layer2BitRate FitLayer2BitRate(bool halfRate, double kbps)
+{
+    const int* row = halfRate ? kMpeg2Row : kLayer2Mpeg1Row;
+    Layer2BitRate fit;
+    fit.largest = row[kLayer2RowSize - 1];
+    const int whole = static_cast<int>(kbps);
+    for (int k = 0; k < kLayer2RowSize; ++k) {
+        if (row[k] == whole) {
+            fit.inRow = true;
+            return fit;
+        }
+    }
+    for (int k = 0; k + 1 < kLayer2RowSize; ++k) {
+        if (row[k] < kbps && kbps < row[k + 1]) {
+            fit.next = row[k + 1];
+            break;
+        }
+    }
+    return fit;
+}
+
 void CorrectMp2BitRate(int sampleRate, int64_t& bitRate)
 {
     const bool half = sampleRate == 22050 || sampleRate == 24000 || sampleRate == 16000;
-    const int* row = half ? kMpeg2Row : kLayer2Mpeg1Row;
-    const double kbps = bitRate / 1000.0;
-    const int whole = static_cast<int>(bitRate / 1000);
-    for (int k = 0; k < 15; ++k) {
-        if (row[k] == whole)
-            return;
-    }
-    for (int k = 0; k < 14; ++k) {
-        if (row[k] < kbps && kbps < row[k + 1]) {
-            bitRate = static_cast<int64_t>(row[k + 1]) * 1000;
-            return;
-        }
-    }
-    bitRate = static_cast<int64_t>(row[14]) * 1000;
+    const Layer2BitRate fit = FitLayer2BitRate(half, bitRate / 1000.0);
+    if (!fit.inRow)
+        bitRate = static_cast<int64_t>(fit.next != 0 ? fit.next : fit.largest) * 1000;
 }
 
 int LimitStereo(int channels)

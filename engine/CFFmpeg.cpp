@@ -40,10 +40,10 @@ int CFFmpeg::GetMediaInfo(const std::string& path, MediaInfo& info)
 int CFFmpeg::Convert(const ConvertJob& job)
 {
     EngineLog log(m_logFile);
-    int result;
+    int result = 0;
     try {
         Transcode transcode(m_options, Transcode::Progress{stopRequested, secondsDone, totalSeconds}, m_safePoint);
-        result = transcode.Run(job);
+        transcode.Run(job);
     } catch (const EngineFailure& failure) {
         result = ResultForFailure(failure.code);
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include "engine/AudioEncoderRules.h"
 #include "engine/EngineFailure.h"
 #include "engine/NameMaps.h"
 
@@ -20,8 +21,6 @@ const int k3gpSizes[][2] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408
 const float kAmrNbRates[] = {4.75f, 5.15f, 5.9f, 6.7f, 7.4f, 7.95f, 10.2f, 12.2f};
 const int kFlvRates[] = {11025, 22050, 44100};
 const int kMpeg1Rates[] = {44100, 48000, 32000};
-const int kLayer2Mpeg1Row[] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-const int kMpeg2Row[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 const int kAc3Rates[] = {48000, 44100, 32000};
 const int kAc3BitRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
 const AVRational kMpegFrameRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
@@ -35,11 +34,6 @@ bool Contains(const T (&table)[N], T value)
             return true;
     }
     return false;
-}
-
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    return a.size() == std::strlen(b) && strcasecmp(a.c_str(), b) == 0;
 }
 
 float NearestAmrNb(float bitRate)
@@ -169,24 +163,13 @@ void ApplyGenericKeepSource(TranscodeOptions& opt, JobValues& job, const std::st
             opt.audioSampleRate = 44100;
             job.sampleRate = 44100;
         }
-        const int* row = half ? kMpeg2Row : kLayer2Mpeg1Row;
         if (opt.frameRate.num > 65535)
             job.frameRate = 15.0;
         const float kbps = opt.audioBitRate / 1000;
-        const int whole = static_cast<int>(kbps);
-        bool inRow = false;
-        for (int k = 0; k < 15; ++k) {
-            if (row[k] == whole)
-                inRow = true;
-        }
-        if (!inRow) {
-            for (int k = 0; k < 14; ++k) {
-                if (row[k] < kbps && kbps < row[k + 1]) {
-                    job.audioBitRate = row[k + 1];
-                    opt.audioBitRate = row[k + 1] * 1000;
-                    break;
-                }
-            }
+        const Layer2BitRate fit = FitLayer2BitRate(half, kbps);
+        if (!fit.inRow && fit.next != 0) {
+            job.audioBitRate = fit.next;
+            opt.audioBitRate = fit.next * 1000;
         }
     }
 }

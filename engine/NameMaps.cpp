@@ -1,5 +1,8 @@
 #include "engine/NameMaps.h"
 
+#include <cstring>
+#include <strings.h>
+
 const NamePairs& CodecNameMap()
 {
     static const NamePairs table = {
@@ -56,4 +59,9 @@ std::string MapKey(const NamePairs& table, const std::string& key)
 {
     std::string name = LookupName(table, key);
     return name.empty() ? key : name;
+}
+
+bool EqualsNoCase(const std::string& key, const char* name)
+{
+    return key.size() == std::strlen(name) && strcasecmp(key.c_str(), name) == 0;
 }

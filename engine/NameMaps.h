@@ -17,3 +17,6 @@ std::string LookupName(const NamePairs& table, const std::string& key);
 
 // What a key stands for: the table's name for it, or the key itself.
 std::string MapKey(const NamePairs& table, const std::string& key);
+
+// Whether a key equals a name regardless of case ("N/A", "n/a").
+bool EqualsNoCase(const std::string& key, const char* name);

@@ -14,15 +14,6 @@ extern "C" {
 #include "engine/NameMaps.h"
 #include "engine/SplitPartName.h"
 
-namespace {
-
-bool EqualsNoCase(const std::string& a, const char* b)
-{
-    return a.size() == std::strlen(b) && strcasecmp(a.c_str(), b) == 0;
-}
-
-}  // namespace
-
 Transcode::Transcode(TranscodeOptions& options, Progress progress, std::function<void()> safePoint)
     : m_opt(options),
       m_progress(progress),
@@ -43,7 +34,7 @@ Transcode::~Transcode()
     m_input.reset();
 }
 
-int Transcode::Run(const ConvertJob& job)
+void Transcode::Run(const ConvertJob& job)
 {
     JobValues values = ReadJobValues(job);
     m_containerKey = MapKey(FormatNameMap(), job.containerKey);
@@ -68,7 +59,7 @@ int Transcode::Run(const ConvertJob& job)
         ApplyDvPreset(m_opt, norm);
     }
 
-    return TranscodeParts(job.outputPath) == 0 ? 0 : -1;
+    TranscodeParts(job.outputPath);
 }
 
 void Transcode::OpenInput(const std::string& path, const std::string& videoCodecKey)
@@ -187,7 +178,7 @@ void Transcode::ChooseContainer(const std::string& containerKey)
     m_opt.formatName = name;
 }
 
-int Transcode::TranscodeParts(const std::string& outputPath)
+void Transcode::TranscodeParts(const std::string& outputPath)
 {
     const bool split = m_opt.recordingTime != INT64_MAX || m_opt.fileSizeLimit != 0;
     for (int part = 0;; ++part) {
@@ -220,7 +211,6 @@ int Transcode::TranscodeParts(const std::string& outputPath)
         av_log(nullptr, AV_LOG_ERROR, "No packet could be converted.\n");
         Fail(0);
     }
-    return 0;
 }
 
 double Transcode::StreamPosition(const OutputStream& ost) const

@@ -79,8 +79,8 @@ public:
     Transcode(const Transcode&) = delete;
     Transcode& operator=(const Transcode&) = delete;
 
-    // The whole conversion. Returns 0 or -1; raises EngineFailure.
-    int Run(const ConvertJob& job);
+    // The whole conversion; a failure raises EngineFailure.
+    void Run(const ConvertJob& job);
 
 private:
     // Input and container.
@@ -89,7 +89,7 @@ private:
     std::vector<Rational> InputVideoRates() const;
 
     // Loop and parts.
-    int TranscodeParts(const std::string& outputPath);
+    void TranscodeParts(const std::string& outputPath);
     enum class LoopEnd { InputDone, Limit, Stopped };
     LoopEnd PacketLoop();
     // Reads the next packet of a used stream with its timestamps shifted into
