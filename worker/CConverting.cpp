@@ -59,8 +59,11 @@ bool CConverting::InitConverting(int32_t ownPid)
     m_logFolderReady = std::filesystem::is_directory(m_logPath, ec);
     m_ownPid = ownPid;
     m_engine = std::make_unique<CFFmpeg>();
-    m_state = JobState_Idle;
-    m_status = JobStatus_None;
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        m_state = JobState_Idle;
+        m_status = JobStatus_None;
+    }
     m_secondsDone = m_totalSeconds = m_heartbeat = 0;
     m_endRequested = 0;
     bool ok = m_channel.CreateOrOpen();
@@ -142,11 +145,11 @@ unsigned int CConverting::Listen()
 
 bool CConverting::ActOnCommand()
 {
-    const int32_t state = m_state;
+    const int32_t state = CurrentState();
     switch (m_receivedCommand) {
     case JobCommand_Start:
     case JobCommand_StartQueued:
-        if (IsFinal(state))
+        if (IsFinalJobState(state))
             return true;  // this worker's job is over; it ends soon
         if (state == JobState_Paused) {
             // Resume. A worker paused before its conversion began takes its
@@ -155,9 +158,11 @@ bool CConverting::ActOnCommand()
                 CopyJobFromBlock(&m_job, m_blockCopy);
                 m_jobTaken = true;
             }
+            // The state first: a conversion that ends as soon as it runs
+            // again must find Converting to replace, not the other way round.
+            if (!ChangeState(JobState_Converting, JobStatus_Converting))
+                return true;
             ThreadResume(m_conversionThread);
-            m_state = JobState_Converting;
-            m_status = JobStatus_Converting;
             if (!m_started)
                 m_startSignal.Unlock();
             return true;
@@ -180,22 +185,23 @@ bool CConverting::ActOnCommand()
         return true;
 
     case JobCommand_Pause:
-        // A pause after the end changes nothing: the final report must go out.
-        if (IsFinal(state))
+        // A pause after the end changes nothing: the final report must go
+        // out. A conversion that ends after this still sets its final state.
+        if (!ChangeState(JobState_Paused, JobStatus_Paused))
             return true;
         ThreadSuspend(m_conversionThread);
-        m_state = JobState_Paused;
-        m_status = JobStatus_Paused;
         return true;
 
     case JobCommand_Stop:
-        if (IsFinal(state))
+        if (IsFinalJobState(state))
             return true;
+        // Asked before the state changes, so that a conversion that ends
+        // meanwhile does not go on to finish its work.
         m_endRequested = 1;
+        if (!ChangeState(JobState_Stopped, JobStatus_Stopped))
+            return true;  // it had ended already: its own final state stands
         m_engine->RequestStop();
         ThreadTerminate(m_conversionThread);
-        m_state = JobState_Stopped;
-        m_status = JobStatus_Stopped;
         return true;
 
     default:  // Quit, and any code this worker does not know
@@ -214,8 +220,15 @@ unsigned int CConverting::Convert()
     if (!m_startSignal.Lock() || m_endRequested || !ThreadSafePoint())
         return 0;
     m_started = 1;
-    m_state = JobState_Converting;
-    m_status = JobStatus_Converting;
+    // A start from Idle; after a pause before the first start the listener
+    // has set Converting already. A pause that came in meanwhile stands.
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        if (m_state == JobState_Idle) {
+            m_state = JobState_Converting;
+            m_status = JobStatus_Converting;
+        }
+    }
 
     m_logPath = m_logPath + "/" + LogFileName(m_job.sourcePath);
     CTovoFile::DeleteFile(m_logPath);
@@ -245,15 +258,27 @@ unsigned int CConverting::Convert()
     return 0;
 }
 
-void CConverting::SetFinal(int32_t status, int32_t state)
+bool CConverting::ChangeState(int32_t state, int32_t status)
 {
-    m_status = status;
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    if (IsFinalJobState(m_state))
+        return false;
     m_state = state;
+    m_status = status;
+    return true;
 }
 
-bool CConverting::IsFinal(int32_t state)
+void CConverting::SetFinal(int32_t status, int32_t state)
 {
-    return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
+    ChangeState(state, status);
+}
+
+int32_t CConverting::CurrentState(int32_t* status) const
+{
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    if (status)
+        *status = m_status;
+    return m_state;
 }
 
 void CConverting::WriteLogMarker(const char* text)
@@ -276,10 +301,11 @@ unsigned int CConverting::Report()
             return 0;
         if (!block || !WaitSucceeded(m_statusChannel.TakeGate(kReportGateWaitMs)))
             continue;
-        const int32_t state = m_state;
+        int32_t status = 0;
+        const int32_t state = CurrentState(&status);
         StoreStatusField(block->pid, m_ownPid);
         StoreStatusField(block->state, state);
-        StoreStatusField(block->status, m_status);
+        StoreStatusField(block->status, status);
 
         if (state == JobState_Converting) {
             m_engine->GetProgress(m_heartbeat, m_secondsDone, m_totalSeconds);
@@ -294,7 +320,7 @@ unsigned int CConverting::Report()
             // Not acknowledged: the gate stays ours and is taken again.
             continue;
         }
-        if (IsFinal(state)) {
+        if (IsFinalJobState(state)) {
             m_statusChannel.Publish();
             // Wait for the acknowledgement, bounded, and in steps that let a
             // quit end this thread.

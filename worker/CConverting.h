@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "common/CSemLock.h"
@@ -53,8 +54,13 @@ private:
     // Acts on the command in m_receivedCommand; false after a quit.
     bool ActOnCommand();
     void WriteLogMarker(const char* text);
+    // Every change of the job's state goes through here: the state and the
+    // status change together, and a final state is never left. False (and
+    // nothing changed) when a final state is already there.
+    bool ChangeState(int32_t state, int32_t status);
     void SetFinal(int32_t status, int32_t state);
-    static bool IsFinal(int32_t state);
+    // The current state (and status), read together.
+    int32_t CurrentState(int32_t* status = nullptr) const;
 
     SharedJobChannel m_channel;             // listener only, after set-up
     ProcessStatusChannel m_statusChannel;   // reporter only, after set-up
@@ -65,8 +71,9 @@ private:
     CSemLock m_quitSignal;                  // released once: the process ends
     CSemLock m_reporterClock;               // never released: the reporter's 100 ms sleep
     std::unique_ptr<CFFmpeg> m_engine;      // created by set-up, kept until the end
-    std::atomic<int32_t> m_state{0};        // JobState; listener and conversion thread write, reporter reads
-    std::atomic<int32_t> m_status{0};       // JobStatus; as m_state
+    mutable std::mutex m_stateLock;         // guards m_state and m_status
+    int32_t m_state = 0;                    // JobState (m_stateLock); listener and conversion thread change it, reporter reads
+    int32_t m_status = 0;                   // JobStatus (m_stateLock); changes with m_state
     ConvertJob m_job;                       // listener writes before the start signal, conversion thread reads after
     int32_t m_secondsDone = 0;              // reporter only
     int32_t m_totalSeconds = 0;             // reporter only
