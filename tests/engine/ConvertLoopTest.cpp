@@ -79,43 +79,56 @@ TEST(ConvertSplit, EveryPartTakesTheSameStreamsAsTheFirst)
 
 TEST(ConvertSplit, CopiedPartsEndAtKeyFramesAndLoseNoPacket)
 {
-    // A key frame every 10 s; the parts are asked for every 6 s.
-    const std::string clip = qxtest::CustomClip(
-        "mpeg4_gop250_30s.mkv",
-        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "mpeg4", "-g", "250", "-c:a", "aac"});
-    const auto inputVideo = PacketFlags(clip, "v");
-    const auto inputAudio = PacketFlags(clip, "a");
-    ASSERT_EQ(750u, inputVideo.size());
+    // Key frames every 10 s, and every 4 s with reordered (B) pictures; the
+    // parts are asked for every 6 s.
+    const std::vector<std::string> av = {"-f",     "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
+                                         "-f",     "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=30",
+                                         "-c:a",   "aac"};
+    std::vector<std::string> mpeg4 = av, h264 = av;
+    mpeg4.insert(mpeg4.end(), {"-c:v", "mpeg4", "-g", "250"});
+    h264.insert(h264.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "100", "-pix_fmt", "yuv420p"});
+    struct Case {
+        std::string clip;
+        const char* container;
+        double longest;  // a part's limit up to the next key frame
+    } cases[] = {{qxtest::CustomClip("mpeg4_gop250_30s.mkv", mpeg4), "mkv", 10.2},
+                 {qxtest::CustomClip("h264_bframes_gop100_30s.mkv", h264), "mp4", 8.2}};
 
-    qxtest::TempDir dir;
-    ConvertJob job = MakeJob(clip, dir.File("copy.mkv"), "mkv", "copy", "copy");
-    job.splitDuration = 6000000;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        const auto inputVideo = PacketFlags(c.clip, "v");
+        const auto inputAudio = PacketFlags(c.clip, "a");
+        ASSERT_EQ(750u, inputVideo.size());
 
-    const auto parts = Parts(dir, "copy", ".mkv");
-    ASSERT_GE(parts.size(), 2u);
-    size_t video = 0, audio = 0;
-    double sum = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const auto v = PacketFlags(parts[i], "v");
-        ASSERT_FALSE(v.empty()) << parts[i];
-        EXPECT_EQ('K', v.front()[0]) << parts[i];
-        video += v.size();
-        audio += PacketFlags(parts[i], "a").size();
-        auto probe = qxtest::Probe(parts[i]);
-        ASSERT_TRUE(probe.ok) << parts[i];
-        // A part holds at least its limit, at most up to the next key frame.
-        if (i + 1 < parts.size()) {
-            EXPECT_GE(probe.Duration(), 5.9) << parts[i];
-            EXPECT_LE(probe.Duration(), 10.2) << parts[i];
+        qxtest::TempDir dir;
+        const std::string ext = std::string(".") + c.container;
+        ConvertJob job = MakeJob(c.clip, dir.File("copy" + ext), c.container, "copy", "copy");
+        job.splitDuration = 6000000;
+        CFFmpeg engine;
+        ASSERT_EQ(0, RunConvert(engine, job));
+
+        const auto parts = Parts(dir, "copy", ext);
+        ASSERT_GE(parts.size(), 2u);
+        size_t video = 0, audio = 0;
+        double sum = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const auto v = PacketFlags(parts[i], "v");
+            ASSERT_FALSE(v.empty()) << parts[i];
+            EXPECT_EQ('K', v.front()[0]) << parts[i];
+            video += v.size();
+            audio += PacketFlags(parts[i], "a").size();
+            auto probe = qxtest::Probe(parts[i]);
+            ASSERT_TRUE(probe.ok) << parts[i];
+            if (i + 1 < parts.size()) {
+                EXPECT_GE(probe.Duration(), 5.9) << parts[i];
+                EXPECT_LE(probe.Duration(), c.longest) << parts[i];
+            }
+            sum += probe.Duration();
         }
-        sum += probe.Duration();
+        EXPECT_EQ(inputVideo.size(), video);
+        EXPECT_EQ(inputAudio.size(), audio);
+        EXPECT_NEAR(30.0, sum, 0.3);
     }
-    EXPECT_EQ(inputVideo.size(), video);
-    EXPECT_EQ(inputAudio.size(), audio);
-    EXPECT_NEAR(30.0, sum, 0.3);
 }
 
 TEST(ConvertStop, AStopEndsTheLoopAlsoAfterAPacketThatFailedToDecode)
