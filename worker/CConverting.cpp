@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
@@ -50,6 +52,8 @@ CConverting::~CConverting()
 
 bool CConverting::InitConverting(int32_t ownPid)
 {
+    // Taken first thing: once the launcher has gone, the parent is someone else.
+    m_parentPid = static_cast<int32_t>(getppid());
     m_started = 0;
     // The log folder; only its last level is made here (the product folder
     // above it belongs to the window program).
@@ -132,8 +136,13 @@ unsigned int CConverting::Listen()
     RunningGuard running(m_protocolThreadsRunning);
     while (ThreadSafePoint()) {
         ReceivedCommand command;
-        if (!m_channel.TakeCommand(m_ownPid, kListenerPollMs, &command))
+        if (!m_channel.TakeCommand(m_ownPid, kListenerPollMs, &command)) {
+            if (LeftWithoutWindowProgram()) {
+                Quit();
+                break;
+            }
             continue;
+        }
         m_receivedTarget = command.target;
         m_receivedCommand = command.command;
         m_blockCopy = command.job;
@@ -205,13 +214,28 @@ bool CConverting::ActOnCommand()
         return true;
 
     default:  // Quit, and any code this worker does not know
-        m_endRequested = 1;
-        m_engine->RequestStop();
-        ThreadTerminate(m_conversionThread);
-        ThreadTerminate(m_reporterThread);
-        m_quitSignal.Unlock();
+        Quit();
         return false;
     }
+}
+
+void CConverting::Quit()
+{
+    m_endRequested = 1;
+    m_engine->RequestStop();
+    ThreadTerminate(m_conversionThread);
+    ThreadTerminate(m_reporterThread);
+    m_quitSignal.Unlock();
+}
+
+bool CConverting::LeftWithoutWindowProgram() const
+{
+    if (static_cast<int32_t>(getppid()) == m_parentPid)
+        return false;
+    // A running conversion goes on to its end and final report (whose
+    // acknowledgement wait is bounded).
+    const int32_t state = CurrentState();
+    return state == JobState_Idle || state == JobState_Paused;
 }
 
 unsigned int CConverting::Convert()

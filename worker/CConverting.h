@@ -53,6 +53,12 @@ private:
     unsigned int Report();
     // Acts on the command in m_receivedCommand; false after a quit.
     bool ActOnCommand();
+    // Ends the worker without a final report: the quit command's action.
+    void Quit();
+    // True when the window program that launched this worker has gone
+    // while the worker waits for a command (Idle or Paused): nobody is left
+    // to send it one.
+    bool LeftWithoutWindowProgram() const;
     void WriteLogMarker(const char* text);
     // Every change of the job's state goes through here: the state and the
     // status change together, and a final state is never left. False (and
@@ -84,6 +90,7 @@ private:
     bool m_jobTaken = false;                // listener only: the job was filled by a start
     CTovoFile m_logFile;                    // conversion thread only
     int32_t m_ownPid = 0;
+    int32_t m_parentPid = 0;                // set-up: the window program that launched this worker
     std::string m_logPath;                  // the log folder; the log file's path once converting (conversion thread)
     bool m_logFolderReady = false;          // set-up
     std::atomic<int32_t> m_started{0};      // 1 once the conversion thread has begun

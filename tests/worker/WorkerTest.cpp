@@ -7,15 +7,22 @@
 #include <sstream>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "WindowSide.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
+#include "common/SharedJobChannel.h"
 #include "common/Utf16Text.h"
 #include "platform/ObjectName.h"
 #include "support/TempDir.h"
@@ -400,4 +407,57 @@ TEST_F(WorkerTest, WorkerRefusesObjectsOpenToOthers)
         ExpectNoObjectsOf(pid);
     }
     shm_unlink(sysName.c_str());
+}
+
+// A worker whose window program has gone while it waits for a command (Idle
+// or Paused) ends by itself, without a final report, and leaves none of its
+// objects behind. The "window program" here is a short-lived process that
+// launches the worker (for the paused case: also pauses it) and exits.
+TEST_F(WorkerTest, WaitingWorkerEndsWhenItsWindowProgramHasGone)
+{
+    for (const bool paused : {false, true}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t launcher = fork();
+        ASSERT_GE(launcher, 0);
+        if (launcher == 0) {
+            close(fds[0]);
+            const std::string tovo = qxtest::BinDir() + "/Tovo";
+            char* argv[] = {const_cast<char*>(tovo.c_str()), nullptr};
+            pid_t worker = -1;
+            if (posix_spawn(&worker, tovo.c_str(), nullptr, nullptr, argv, environ) != 0)
+                _exit(1);
+            (void)!write(fds[1], &worker, sizeof worker);
+            // Up: its objects are there (it has noted its parent by then).
+            for (int i = 0; i < 500 && !NamedObjectExists(NamedObjectKind::SharedMemory, StatusBlockName(worker)); ++i)
+                usleep(10000);
+            if (paused) {
+                SharedJobChannel channel;
+                ListFile_Process row;
+                row.pid = worker;
+                if (!channel.CreateOrOpen() || channel.SendCommand(row, JobCommand_Pause) != SendResult_Taken)
+                    _exit(2);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        pid_t worker = -1;
+        ASSERT_EQ(read(fds[0], &worker, sizeof worker), static_cast<ssize_t>(sizeof worker));
+        close(fds[0]);
+        // Held while the worker is alive: its end can be awaited though it
+        // is not our child, and its process id is never mistaken for another.
+        const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, worker, 0));
+        ASSERT_GE(pidfd, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(launcher, &status, 0), launcher);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "paused: " << paused;
+
+        pollfd p{pidfd, POLLIN, 0};
+        const bool ended = poll(&p, 1, kEndWithinMs) == 1;
+        EXPECT_TRUE(ended) << "paused: " << paused;
+        if (!ended)
+            syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        close(pidfd);
+        ExpectNoObjectsOf(worker);
+    }
 }
