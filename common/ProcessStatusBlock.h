@@ -23,8 +23,9 @@ static_assert(offsetof(ProcessStatusBlock, secondsDone) == 16);
 static_assert(offsetof(ProcessStatusBlock, totalSeconds) == 20);
 static_assert(sizeof(ProcessStatusBlock) == 24);
 
-// Field access across processes: each 32-bit field is read and written
-// whole (a report may still pair fields written at different moments).
+// Field access across processes, for this block and the job block alike:
+// each 32-bit field is read and written whole (a report may still pair
+// fields written at different moments).
 inline int32_t LoadStatusField(const int32_t& field)
 {
     return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_acquire);

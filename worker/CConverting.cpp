@@ -254,7 +254,7 @@ unsigned int CConverting::Convert()
         }
     }
 
-    m_logPath = m_logPath + "/" + LogFileName(m_job.sourcePath);
+    m_logPath = LogFilePath(m_job.sourcePath);
     CTovoFile::DeleteFile(m_logPath);
     // FFmpeg's lines of this conversion go to the same file.
     m_engine->logPath = m_logFolderReady ? m_logPath.c_str() : nullptr;
