@@ -343,7 +343,7 @@ InputStream* Transcode::ReadPacket(AVPacket* pkt)
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(ioError != 0 ? ioError : ret, text, sizeof text);
         av_log(nullptr, AV_LOG_ERROR, "%s: reading the input failed: %s\n", m_input->url, text);
-        Fail(0);
+        Fail(1);
     }
     if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
         av_packet_unref(pkt);

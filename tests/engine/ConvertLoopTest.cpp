@@ -167,7 +167,7 @@ TEST(ConvertFailures, AReadErrorAmidTheInputFailsTheConversion)
     const std::string clip = qxtest::Clip("mpeg2_ac3_720x576_51.mpg");
     ConvertJob job = MakeJob("concat:" + clip + "|" + dir.Path(), dir.File("out.mpg"), "mpg", "mpeg2", "mp2");
     CFFmpeg engine;
-    EXPECT_EQ(-1, RunConvert(engine, job));
+    EXPECT_EQ(2, RunConvert(engine, job));  // a failure the engine adds: code 1
 
     // The same bytes from the file alone convert.
     job.sourcePath = clip;
