@@ -176,7 +176,7 @@ TEST_F(ServiceTest, PauseQueuePauseAndResume)
     JobBlockView jobBlock;
     const int32_t lastTarget = jobBlock.Target();
     const int32_t lastCommand = jobBlock.Command();
-    EXPECT_EQ(lastTarget, Row(b).pid);
+    EXPECT_EQ(lastTarget, 0);  // b's worker claimed its Start; nothing waits
     EXPECT_EQ(lastCommand, JobCommand_Start);
 
     // Pause again: Paused at once, nothing sent to the worker.
