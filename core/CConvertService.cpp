@@ -890,6 +890,53 @@ bool CConvertService::ApplyStopRule(uint32_t key)
 
 bool CConvertService::ApplyStartRule(uint32_t key, int32_t code)
 {
+    ListFile_Process launch;
+    if (!ClaimStartSlot(key, code, &launch))
+        return false;
+    if (launch.pid != -1)
+        return true;  // its paused worker resumes
+
+    // The launch and the worker's objects (each of which may take a while to
+    // be had) are done without the service lock, so the windows never wait
+    // for them; the row is Starting without a worker meanwhile, which only
+    // this thread launches for.
+    StartWorker(launch);
+
+    auto guard = Lock();
+    auto it = m_fileTable.find(key);
+    const bool rowMoved = it == m_fileTable.end() || it->second.state != JobState_Starting || it->second.pid != -1;
+    if (launch.pid == -1) {
+        // Both launches failed (or the worker's objects could not be had).
+        if (!rowMoved) {
+            it->second.state = launch.state;
+            it->second.job.status = launch.job.status;
+        }
+        return true;  // no worker: passed over when the command is sent
+    }
+    std::shared_ptr<ProgressMap> worker = FindWorker(launch.pid);
+    if (rowMoved) {
+        // The row left the queue or was changed meanwhile: the new worker has
+        // no job and is ended.
+        if (worker) {
+            m_workers.erase(std::find(m_workers.begin(), m_workers.end(), worker));
+            if (worker->process)
+                worker->process->Terminate(4);
+        }
+        return false;
+    }
+    if (!worker) {
+        // It ended before its row knew it, and the progress reader has
+        // already retired it: the launch failed.
+        it->second.state = JobState_Failed;
+        it->second.job.status = JobStatus_Failed;
+        return true;
+    }
+    it->second.pid = launch.pid;
+    return true;
+}
+
+bool CConvertService::ClaimStartSlot(uint32_t key, int32_t code, ListFile_Process* launch)
+{
     auto guard = Lock();
     auto it = m_fileTable.find(key);
     if (it == m_fileTable.end())
@@ -922,7 +969,7 @@ bool CConvertService::ApplyStartRule(uint32_t key, int32_t code)
         }
     }
     row.state = JobState_Starting;
-    StartWorker(row);
+    *launch = row;
     return true;
 }
 

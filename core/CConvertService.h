@@ -175,6 +175,9 @@ private:
     bool ApplyPauseRule(uint32_t key);
     bool ApplyStopRule(uint32_t key);
     bool ApplyStartRule(uint32_t key, int32_t code);
+    // Start's checks and slot under the lock: true when the row became
+    // Starting (its copy in `launch`), false when it is dropped.
+    bool ClaimStartSlot(uint32_t key, int32_t code, ListFile_Process* launch);
     void DeleteStoppedOutputs();
     void SendPending(int32_t code);
     // Sends, trying again while the block is busy (3 attempts, 100 ms apart).
