@@ -50,16 +50,11 @@ constexpr int kNapSliceMs = 20;
 // at their end; this bound is a last resort against one that is not.
 constexpr int kThreadsEndBoundMs = 10000;
 
-bool IsFinalState(int32_t state)
-{
-    return state == JobState_Stopped || state == JobState_Finished || state == JobState_Failed;
-}
-
 // True when the worker's own final report is in its status block.
 bool HasFinalReport(const std::shared_ptr<ProgressMap>& worker)
 {
     const ProcessStatusBlock* block = worker ? worker->channel.Block() : nullptr;
-    return block && IsFinalState(LoadStatusField(block->state));
+    return block && IsFinalJobState(LoadStatusField(block->state));
 }
 
 std::string ExecutableFolder()
@@ -1195,7 +1190,7 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
     const int32_t pid = report[0];
     const int32_t state = report[1];
     const int32_t status = report[2];
-    const bool final = IsFinalState(state);
+    const bool final = IsFinalJobState(state);
     uint32_t key = 0;
     bool found = false;
     {
@@ -1240,7 +1235,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
         // before its report was read); anything else means it was lost.
         ProcessStatusBlock block = LoadStatusBlock(*view);
         block.pid = worker->process->Pid();
-        if (!IsFinalState(block.state)) {
+        if (!IsFinalJobState(block.state)) {
             const bool stopped = worker->stopping.load();
             block.state = stopped ? JobState_Stopped : JobState_Failed;
             block.status = stopped ? JobStatus_Stopped : JobStatus_Failed;
