@@ -15,7 +15,9 @@
 
 // The worker object: one job, three threads.
 //  - the command listener (normal priority) takes the commands addressed to
-//    this process from the shared job block and acts on them;
+//    this process from the shared job block and acts on them; while the
+//    worker waits for a command (Idle or Paused) it also ends the worker,
+//    as a quit does, once the window program that launched it has gone;
 //  - the conversion thread (lowest priority) waits for the start signal and
 //    runs the engine once, writing the log markers around it;
 //  - the status reporter (highest priority) publishes state and progress in

@@ -3,7 +3,8 @@
 // The worker program's application object: no window, no settings, no
 // command line. InitInstance is the whole life of the worker: it sets the
 // worker object up, starts its three threads and returns once the worker
-// has been told to quit or its final report has been acknowledged.
+// has been told to quit, its final report has been acknowledged, or its
+// window program has gone while it waited for a command.
 class CTovoApp {
 public:
     CTovoApp() = default;
