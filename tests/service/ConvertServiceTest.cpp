@@ -300,7 +300,8 @@ TEST_F(ServiceTest, WorkerOnAReusedPidIgnoresTheLeftoversOfADeadOne)
     // out: a Finished report, published and never read.
     int32_t lastPid = 0;
     std::ifstream("/proc/sys/kernel/ns_last_pid") >> lastPid;
-    ASSERT_GT(lastPid, 0);
+    if (lastPid <= 0)
+        GTEST_SKIP() << "the last process id handed out cannot be read here";
     constexpr int32_t kRange = 300;
     std::vector<std::unique_ptr<ProcessStatusChannel>> leftovers;
     for (int32_t pid = lastPid + 1; pid <= lastPid + kRange; ++pid) {
