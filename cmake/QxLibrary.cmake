@@ -36,3 +36,39 @@ function(qx_gtest name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
 endfunction()
+
+# qx_qtest(<prefix> [LOCK <resource>] [XCB <stems...>] DEPS <targets...>):
+# window tests with Qt Test. Every "*Test.cpp" of the folder is one program
+# (with its own QTEST_MAIN), named <prefix>_<stem>; the folder's other .cpp
+# files are helpers compiled into each. CTest runs each program on the
+# offscreen platform; the stems named after XCB run a second time on a real X
+# server (xvfb-run, xcb platform), one such run at a time.
+function(qx_qtest prefix)
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS;XCB" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB _helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER _helpers EXCLUDE REGEX ".*Test\\.cpp$")
+  foreach(_src ${_tests})
+    get_filename_component(_stem ${_src} NAME_WE)
+    set(_exe ${prefix}_${_stem})
+    add_executable(${_exe} ${_src} ${_helpers})
+    set_target_properties(${_exe} PROPERTIES AUTOMOC ON
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qx_uitestsupport Qt6::Test)
+    add_dependencies(${_exe} qx_data)
+    set(_env "QX_BIN_DIR=${QX_BIN_DIR};QX_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens")
+    add_test(NAME ${_exe} COMMAND ${_exe})
+    set_tests_properties(${_exe} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
+    if(ARG_LOCK)
+      set_tests_properties(${_exe} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    if(_stem IN_LIST ARG_XCB)
+      add_test(NAME ${_exe}_xcb COMMAND xvfb-run --auto-servernum
+        --server-args=-screen\ 0\ 1280x1024x24 $<TARGET_FILE:${_exe}>)
+      set_tests_properties(${_exe}_xcb PROPERTIES TIMEOUT 900
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QX_SCREEN_SUFFIX=_xcb;${_env}"
+        RESOURCE_LOCK "xvfb;${ARG_LOCK}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,55 @@
+#include "UiTestEnv.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct SafeHomeFolder {
+    std::string path;
+    SafeHomeFolder()
+    {
+        std::string tmpl = "/tmp/qxui-home-XXXXXX";
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
+        path = tmpl;
+        setenv("HOME", path.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
+        setenv("XDG_DOCUMENTS_DIR", (path + "/Documents").c_str(), 1);
+        if (!getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ~SafeHomeFolder() { QDir(QString::fromStdString(path)).removeRecursively(); }
+} g_safeHome;
+
+}  // namespace
+
+namespace uitest {
+
+QString SafeHome() { return QString::fromStdString(g_safeHome.path); }
+
+QString BinDir()
+{
+    const char* dir = getenv("QX_BIN_DIR");
+    return QString::fromLocal8Bit(dir ? dir : QX_BIN_DIR_DEFAULT);
+}
+
+QString SaveScreen(QWidget* widget, const QString& name)
+{
+    const char* dir = getenv("QX_SCREENS_DIR");
+    const QString folder = QString::fromLocal8Bit(dir ? dir : QX_SCREENS_DIR_DEFAULT);
+    const char* suffix = getenv("QX_SCREEN_SUFFIX");
+    QDir().mkpath(folder);
+    const QString file = folder + u'/' + name + QString::fromLocal8Bit(suffix ? suffix : "") +
+                         QStringLiteral(".png");
+    if (!widget || !widget->grab().save(file))
+        return {};
+    return file;
+}
+
+}  // namespace uitest
