@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/EngineFailure.h"
+#include "engine/InputRules.h"
 #include "engine/NameMaps.h"
 #include "engine/SplitPartName.h"
 
@@ -92,17 +93,26 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
         ist->st = st;
         switch (par->codec_type) {
         case AVMEDIA_TYPE_VIDEO: {
-            m_opt.frameWidth = m_opt.targetWidth = par->width;
-            m_opt.frameHeight = m_opt.targetHeight = par->height;
-            m_opt.sourcePixelRatio = m_opt.targetPixelRatio =
-                par->height ? static_cast<float>(par->width) / par->height : 0;
+            // A picture stored turned (phone videos) is turned upright before
+            // anything else: every size below is that of the upright picture.
+            const int32_t* matrix =
+                reinterpret_cast<const int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+            const AVDictionaryEntry* rotateTag = av_dict_get(st->metadata, "rotate", nullptr, 0);
+            ist->rotation = matrix ? RotationFromMatrix(matrix) : RotationFromTag(rotateTag ? rotateTag->value : nullptr);
+            const bool turned = ist->rotation == 90 || ist->rotation == 270;
+            const int width = turned ? par->height : par->width;
+            const int height = turned ? par->width : par->height;
             AVRational sar = st->sample_aspect_ratio.num ? st->sample_aspect_ratio : par->sample_aspect_ratio;
-            double sarValue = sar.den ? av_q2d(sar) : 0;
-            if (sarValue <= 0)
-                sarValue = 1;
-            m_opt.frameAspectRatio = par->height ? static_cast<float>(sarValue * par->width / par->height) : 0;
+            if (turned && sar.num > 0 && sar.den > 0)
+                sar = av_inv_q(sar);
+            m_opt.frameWidth = m_opt.targetWidth = width;
+            m_opt.frameHeight = m_opt.targetHeight = height;
+            // The aspect rule compares the proportions the picture is shown
+            // with, so non-square pixels count at their display width.
+            m_opt.sourcePixelRatio = m_opt.targetPixelRatio = DisplayProportions(width, height, sar);
+            m_opt.frameAspectRatio = m_opt.sourcePixelRatio;
             m_opt.pixelFormat = par->format;
-            m_opt.frameRate = Rational{st->r_frame_rate.num, st->r_frame_rate.den};
+            m_opt.frameRate = InputFrameRate(st->r_frame_rate, st->avg_frame_rate);
             m_opt.videoBitRate = par->bit_rate;
             if (videoDisabled) {
                 st->discard = AVDISCARD_ALL;
@@ -151,6 +161,38 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
         m_progress.totalSeconds = 0;
 }
 
+int64_t Transcode::StatedInputEnd() const
+{
+    int64_t end = 0;
+    for (const auto& ist : m_inputStreams) {
+        const AVStream* st = ist->st;
+        if (ist->discarded || st->duration == AV_NOPTS_VALUE || st->duration <= 0)
+            continue;
+        const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        end = std::max(end, av_rescale_q(start + st->duration, st->time_base, AV_TIME_BASE_Q) + m_inputOffset);
+    }
+    if (end == 0 && m_input->duration != AV_NOPTS_VALUE && m_input->duration > 0)
+        end = m_input->duration;
+    return end;
+}
+
+bool Transcode::InputCutOff() const
+{
+    // Only a duration that the container states in its header or index tells
+    // where the input should end; one taken from the file's last timestamps
+    // ends where the file does, and one guessed from the bit rate is no
+    // measure.
+    if (m_input->duration_estimation_method != AVFMT_DURATION_FROM_STREAM)
+        return false;
+    const int64_t stated = StatedInputEnd();
+    if (!EndsClearlyEarly(m_inputReached, stated))
+        return false;
+    av_log(nullptr, AV_LOG_ERROR,
+           "%s: the input ends at %.2f s of the %.2f s its container states; the file is cut off.\n", m_input->url,
+           m_inputReached / 1e6, stated / 1e6);
+    return true;
+}
+
 std::vector<Rational> Transcode::InputVideoRates() const
 {
     std::vector<Rational> rates;
@@ -187,9 +229,13 @@ void Transcode::TranscodeParts(const std::string& outputPath)
         LoopEnd end = PacketLoop();
         if (end == LoopEnd::InputDone || end == LoopEnd::Stopped)
             FlushDecoders();
-        if (end == LoopEnd::InputDone) {
-            // At the end of the input the progress reaches its end too: the
-            // last packet's timestamp lies one frame before it.
+        // An input that stops clearly before the end its container states
+        // was cut off (an interrupted download or copy): what could be read
+        // is written out properly, but the conversion is not finished.
+        const bool cutOff = end == LoopEnd::InputDone && m_inputEof && InputCutOff();
+        if (end == LoopEnd::InputDone && !cutOff) {
+            // A finished conversion reports its total: the last packet's
+            // timestamp lies one frame (or one audio frame) before the end.
             for (const auto& ist : m_inputStreams) {
                 if (!ist->used || ist->nextPts == AV_NOPTS_VALUE)
                     continue;
@@ -197,9 +243,13 @@ void Transcode::TranscodeParts(const std::string& outputPath)
                 if (seconds > m_progress.secondsDone)
                     m_progress.secondsDone = seconds;
             }
+            if (m_progress.totalSeconds > m_progress.secondsDone)
+                m_progress.secondsDone = m_progress.totalSeconds.load();
         }
         FlushEncoders();
         FinishPart();
+        if (cutOff)
+            Fail(1);
         if (end != LoopEnd::Limit)
             break;
         if (m_progress.stopRequested)
@@ -350,6 +400,16 @@ InputStream* Transcode::ReadPacket(AVPacket* pkt)
         return nullptr;
     }
     InputStream& ist = *m_inputStreams[pkt->stream_index];
+    {
+        // How far the input goes, over every stream it delivers.
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t packetEnd =
+                av_rescale_q(ts + std::max<int64_t>(pkt->duration, 0), ist.st->time_base, AV_TIME_BASE_Q) +
+                m_inputOffset;
+            m_inputReached = std::max(m_inputReached, packetEnd);
+        }
+    }
     if (!ist.used) {
         av_packet_unref(pkt);
         return nullptr;

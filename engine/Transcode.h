@@ -20,6 +20,7 @@ struct InputStream {
     CodecContextPtr dec;
     FramePtr frame;
     bool discarded = false;
+    int rotation = 0;               // clockwise turn that shows the picture upright
     bool used = false;              // taken by an output stream
     bool decodingNeeded = false;    // feeds an encoder
     int64_t pts = 0;                // current timestamp, microseconds
@@ -87,6 +88,12 @@ private:
     void OpenInput(const std::string& path, const std::string& videoCodecKey);
     void ChooseContainer(const std::string& containerKey);
     std::vector<Rational> InputVideoRates() const;
+    // Where the input's kept streams end by its container, microseconds in
+    // the conversion's time; 0 unknown.
+    int64_t StatedInputEnd() const;
+    // True, with the reason in the log, when the input ended clearly before
+    // the end its container states.
+    bool InputCutOff() const;
 
     // Loop and parts.
     void TranscodeParts(const std::string& outputPath);
@@ -141,6 +148,7 @@ private:
     std::vector<std::unique_ptr<InputStream>> m_inputStreams;
     int64_t m_inputOffset = 0;      // microseconds added to every input timestamp
     bool m_inputEof = false;
+    int64_t m_inputReached = 0;     // end of the furthest packet read, microseconds
     bool m_anyPacket = false;       // at least one packet processed in the conversion
     int64_t m_partPackets = 0;      // packets processed in the current part
 

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "engine/AudioEncoderRules.h"
 #include "engine/EngineFailure.h"
+#include "engine/SameFile.h"
 #include "engine/Transcode.h"
 
 namespace {
@@ -49,6 +50,12 @@ std::unique_ptr<OutputStream> NewStream(AVFormatContext* oc, AVMediaType type)
 void Transcode::SetUpOutput(const std::string& path, bool firstPart)
 {
     const char* filename = path == "-" ? "pipe:" : path.c_str();
+    // Writing over the source (the same file, whatever links lead there)
+    // would destroy it before it is read.
+    if (IsSameFile(m_input->url, filename)) {
+        av_log(nullptr, AV_LOG_ERROR, "%s: the output is the source file itself; nothing is written\n", filename);
+        Fail(1);
+    }
 
     const AVOutputFormat* format = nullptr;
     if (!firstPart)
@@ -329,6 +336,14 @@ void Transcode::PrepareStreams()
             if (tags && tag && av_codec_get_id(tags, tag) != ipar->codec_id)
                 ost.st->codecpar->codec_tag = 0;
             ost.st->time_base = ist.st->time_base;
+            size_t matrixSize = 0;
+            const uint8_t* matrix = av_stream_get_side_data(ist.st, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+            if (ost.type == AVMEDIA_TYPE_VIDEO && matrix) {
+                uint8_t* copied = av_stream_new_side_data(ost.st, AV_PKT_DATA_DISPLAYMATRIX, matrixSize);
+                if (!copied)
+                    Fail(1);
+                std::memcpy(copied, matrix, matrixSize);
+            }
             if (ost.type == AVMEDIA_TYPE_AUDIO && m_opt.audioVolume != 256) {
                 av_log(nullptr, AV_LOG_ERROR, "Audio volume adjustment on sample copy is not supported\n");
                 Fail(1);
@@ -337,6 +352,10 @@ void Transcode::PrepareStreams()
                 ost.frameAspectRatio > 0) {
                 AVRational sar = av_d2q(static_cast<double>(ost.frameAspectRatio) * m_opt.frameHeight /
                                             m_opt.frameWidth, 255);
+                // The sizes are those of the upright picture; the copied
+                // pictures stay turned and keep their display matrix.
+                if ((ist.rotation == 90 || ist.rotation == 270) && sar.num > 0)
+                    sar = av_inv_q(sar);
                 ost.st->sample_aspect_ratio = sar;
                 ost.st->codecpar->sample_aspect_ratio = sar;
             }

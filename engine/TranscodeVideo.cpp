@@ -2,6 +2,7 @@
 // text), and the constant-rate output that drops or repeats pictures.
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -15,6 +16,16 @@ extern "C" {
 namespace {
 
 const int kScalerFlags = 4;  // bicubic
+
+// Links a new filter after `last`, which becomes the new filter.
+void AppendFilter(AVFilterGraph* graph, AVFilterContext*& last, const char* name, const char* args)
+{
+    AVFilterContext* filter = nullptr;
+    if (avfilter_graph_create_filter(&filter, avfilter_get_by_name(name), name, args, nullptr, graph) < 0 ||
+        avfilter_link(last, 0, filter, 0) < 0)
+        Fail(1);
+    last = filter;
+}
 
 }  // namespace
 
@@ -54,8 +65,21 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
         avfilter_init_str(ost.bufferSink, nullptr) < 0)
         Fail(1);
 
+    // A picture stored turned is turned upright first; scaling, pad and crop
+    // then work on the upright picture.
     AVFilterContext* last = ost.bufferSrc;
-    if (in->width != enc->width || in->height != enc->height) {
+    int width = in->width;
+    int height = in->height;
+    const int rotation = ost.source->rotation;
+    if (rotation == 90 || rotation == 270) {
+        AppendFilter(graph, last, "transpose", rotation == 90 ? "clock" : "cclock");
+        std::swap(width, height);
+    } else if (rotation == 180) {
+        AppendFilter(graph, last, "hflip", nullptr);
+        AppendFilter(graph, last, "vflip", nullptr);
+    }
+
+    if (width != enc->width || height != enc->height) {
         char scaleArgs[64];
         std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, kScalerFlags);
         AVFilterContext* scale = nullptr;

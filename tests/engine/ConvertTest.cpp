@@ -103,8 +103,9 @@ const ConvertCase kCases[] = {
      "flv", "flv1", 320, 180, 25, "mp3", 22050, 2},
     {"MpgMpeg2Mp2", "h264_aac_640x360_25.mp4", "out.mpg", "mpg", "mpeg2", "mp2", 640, 360, "25", 48000, 2, 192,
      "mpeg", "mpeg2video", 640, 360, 25, "mp2", 48000, 2},
+    // A 16:9 picture with wide pixels keeps its proportions in a 360x288 frame.
     {"MkvH264Ac3", "mpeg2_ac3_720x576_51.mpg", "out.mkv", "mkv", "h264", "ac3", 360, 288, "25", 48000, 6, 384,
-     "matroska", "h264", 360, 288, 25, "ac3", 48000, 6},
+     "matroska", "h264", 360, 202, 25, "ac3", 48000, 6},
     {"DvPal", "h264_aac_640x360_25.mp4", "out.dv", "dv", "dvvideo", "pcm_s16le", -1, -1, "-1", -1, -1, -1,
      "dv", "dvvideo", 720, 576, 25, "pcm_s16le", 48000, 2},
     {"DvNtsc", "mpeg4_mp3_320x240_ntsc.avi", "out.dv", "dv", "dvvideo", "pcm_s16le", -1, -1, "-1", -1, -1, -1,
