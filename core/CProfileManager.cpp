@@ -86,6 +86,10 @@ pugi::xml_node FindByLangId(pugi::xml_node root, const char* tag, const QString&
 bool LoadDoc(pugi::xml_document& doc, const QString& path)
 {
     doc.reset();
+    // Only a regular file is read: a folder opened as a file claims an
+    // endless length, which the reader would try to allocate.
+    if (!QFileInfo(path).isFile())
+        return false;
     const QByteArray native = QFile::encodeName(path);
     return doc.load_file(native.constData(), pugi::parse_default | pugi::parse_declaration)
                .status == pugi::status_ok;

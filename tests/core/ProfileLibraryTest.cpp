@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
 
 #include "CoreTestEnv.h"
 #include "core/CProfileManager.h"
@@ -243,6 +245,33 @@ TEST_F(ProfileLibrary, FailedLoads)
     }
     // A name differing only in case is read from the program's "Profiles".
     EXPECT_EQ(lib->LoadProfile(p, "userdefined.xml", "MP4"), 1);
+}
+
+// The largest block the XML reader asked for since the counter was reset.
+size_t g_largestXmlAllocation = 0;
+void* CountingXmlAllocate(size_t size)
+{
+    g_largestXmlAllocation = std::max(g_largestXmlAllocation, size);
+    return std::malloc(size);
+}
+
+TEST_F(ProfileLibrary, FolderIsRefusedWithoutBeingRead)
+{
+    auto lib = Start();
+    ASSERT_TRUE(QDir().mkpath(m_programDir + "/Profiles/Folder.xml"));
+    // A folder opened as a file claims to be 2^63 bytes long on Linux.
+    const auto allocate = pugi::get_memory_allocation_function();
+    const auto deallocate = pugi::get_memory_deallocation_function();
+    pugi::set_memory_management_functions(CountingXmlAllocate, std::free);
+    for (const char* file : {"Folder.xml", "."}) {
+        g_largestXmlAllocation = 0;
+        ProfileSettings p;
+        EXPECT_EQ(lib->LoadProfile(p, file, "MP4"), 0) << file;
+        EXPECT_LT(g_largestXmlAllocation, size_t(1) << 20) << file;
+    }
+    pugi::set_memory_management_functions(allocate, deallocate);
+    ProfileSettings p;
+    EXPECT_EQ(lib->LoadProfile(p, "General.xml", "MP4"), 1);
 }
 
 TEST_F(ProfileLibrary, UserProfileLifeCycle)
