@@ -98,7 +98,8 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
             const int32_t* matrix =
                 reinterpret_cast<const int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
             const AVDictionaryEntry* rotateTag = av_dict_get(st->metadata, "rotate", nullptr, 0);
-            ist->rotation = matrix ? RotationFromMatrix(matrix) : RotationFromTag(rotateTag ? rotateTag->value : nullptr);
+            ist->rotation =
+                matrix ? RotationFromMatrix(matrix) : RotationFromTag(rotateTag ? rotateTag->value : nullptr);
             const bool turned = ist->rotation == 90 || ist->rotation == 270;
             const int width = turned ? par->height : par->width;
             const int height = turned ? par->width : par->height;

@@ -9,10 +9,6 @@
 #include <sstream>
 #include <unistd.h>
 
-extern "C" {
-#include <libavutil/display.h>
-}
-
 #include "EngineTestUtil.h"
 #include "engine/CFFmpeg.h"
 #include "engine/InputRules.h"
@@ -282,7 +278,8 @@ TEST(RealWorldInput, NonSquarePixelsCountAtTheirDisplayWidth)
 {
     const std::string source = qxtest::CustomClip(
         "h264_720x576_sar16_15.mp4", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2", "-vf",
-                                      "setsar=16/15", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+                                      "setsar=16/15", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                      "yuv420p"});
     qxtest::TempDir dir;
     CFFmpeg engine;
 
