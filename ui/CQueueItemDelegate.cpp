@@ -1,6 +1,8 @@
 #include "CQueueItemDelegate.h"
 
+#include "ArtPaths.h"
 #include "CQueueModel.h"
+#include "CRixoProgressBar.h"
 #include "CRixoListCtrl.h"
 #include "common/ConvertJob.h"
 #include "common/JobCodes.h"
@@ -11,8 +13,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
-
-int CQueueItemDelegate::s_marqueeStep = 0;
 
 namespace {
 const QColor kGradientTop(130, 200, 236);
@@ -29,6 +29,7 @@ CQueueItemDelegate::CQueueItemDelegate(CQuillexApp* app, CQueueModel* model, CRi
     m_numberFont.setBold(true);
     m_numberFont.setItalic(true);
     m_numberFont.setStyleHint(QFont::SansSerif);
+    m_stateImages = QPixmap(QString::fromLatin1(art::kStateStrip));
 }
 
 QSize CQueueItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -70,7 +71,7 @@ void CQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         break;
     case CQueueModel::ColIcon: {
         const int status = record.job.status;
-        const int images = m_stateImages.isNull() ? 0 : m_stateImages.width() / 16;
+        const int images = m_stateImages.isNull() ? 0 : m_stateImages.width() / art::kStateIconSize;
         if (status >= 0 && status < images && status <= JobStatus_Paused)
             painter->drawPixmap(cell.left() + 2, cell.top() + 2, m_stateImages, status * 16, 0, 16, 16);
         break;
@@ -94,7 +95,9 @@ void CQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, const ListFile_Process& record) const
 {
     const ConvertJob& job = record.job;
-    const QRect bar = cell.adjusted(1, 2, -2, -2);
+    // The bar cell reaches 3 pixels into the name column, as the list's
+    // cells are drawn.
+    QRect bar = cell.adjusted(-3, 0, 0, 0);
     auto percent = [&job] {
         if (job.totalSeconds == 0)
             return 0;
@@ -105,12 +108,12 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
     switch (job.status) {
     case JobStatus_Converting:
         if (CQueueModel::IsVob(job.sourcePath))
-            PaintMarqueeBar(painter, bar, QString(), true);
+            CRixoProgressBar::PaintMarqueeBar(painter, bar, QString(), kGradientTop, kGradientBottom, true);
         else if (job.secondsDone >= 0 && job.totalSeconds >= 0)
-            PaintPercentBar(painter, bar, percent());
+            CRixoProgressBar::PaintPercentBar(painter, bar, Qt::black, Qt::white, percent(), kGradientTop, kGradientBottom);
         break;
     case JobStatus_Completed:
-        PaintPercentBar(painter, bar, 100);
+        CRixoProgressBar::PaintPercentBar(painter, bar, Qt::black, Qt::white, 100, kGradientTop, kGradientBottom);
         break;
     case JobStatus_Failed:
         word(StateText("IDS_PROGRESS_ERROR", "Failed"));
@@ -119,9 +122,11 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
         if (job.secondsDone < 0 || job.totalSeconds < 0)
             break;
         if (CQueueModel::IsVob(job.sourcePath))
-            PaintMarqueeBar(painter, bar, StateText("IDS_PROGRESS_PAUSED", "Paused"), false);
+            CRixoProgressBar::PaintMarqueeBar(painter, bar, StateText("IDS_PROGRESS_PAUSED", "Paused"), kGradientTop,
+                                              kGradientBottom, false);
         else
-            PaintTextBar(painter, bar, percent(), StateText("IDS_PROGRESS_PAUSED", "Paused"));
+            CRixoProgressBar::PaintTextBar(painter, bar, percent(), StateText("IDS_PROGRESS_PAUSED", "Paused"), kGradientTop,
+                                           kGradientBottom);
         break;
     case JobStatus_Waiting:
         word(StateText("IDS_PROGRESS_WAIT", "Queued"));
@@ -131,66 +136,3 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
     }
 }
 
-namespace {
-void PaintBarFrame(QPainter* painter, const QRect& bar)
-{
-    painter->fillRect(bar, Qt::white);
-    painter->setPen(QColor(160, 180, 205));
-    painter->drawRect(bar.adjusted(0, 0, -1, -1));
-}
-
-QLinearGradient BarGradient(const QRect& bar)
-{
-    QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
-    gradient.setColorAt(0.0, kGradientTop);
-    gradient.setColorAt(1.0, kGradientBottom);
-    return gradient;
-}
-
-// The caption in black beside the filled part and in white over it.
-void PaintBarCaption(QPainter* painter, const QRect& bar, const QRect& filled, const QString& caption)
-{
-    QFont font = painter->font();
-    font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(Qt::black);
-    painter->drawText(bar, Qt::AlignCenter, caption);
-    painter->save();
-    painter->setClipRect(filled);
-    painter->setPen(Qt::white);
-    painter->drawText(bar, Qt::AlignCenter, caption);
-    painter->restore();
-}
-}  // namespace
-
-void CQueueItemDelegate::PaintPercentBar(QPainter* painter, const QRect& bar, int percent) const
-{
-    PaintTextBar(painter, bar, percent, QStringLiteral("%1%").arg(percent));
-}
-
-void CQueueItemDelegate::PaintTextBar(QPainter* painter, const QRect& bar, int percent, const QString& caption) const
-{
-    PaintBarFrame(painter, bar);
-    const QRect inner = bar.adjusted(1, 1, -1, -1);
-    const QRect filled(inner.left(), inner.top(), inner.width() * std::clamp(percent, 0, 100) / 100, inner.height());
-    if (filled.width() > 0)
-        painter->fillRect(filled, BarGradient(inner));
-    PaintBarCaption(painter, bar, filled, caption);
-}
-
-void CQueueItemDelegate::PaintMarqueeBar(QPainter* painter, const QRect& bar, const QString& caption, bool advance) const
-{
-    PaintBarFrame(painter, bar);
-    const QRect inner = bar.adjusted(1, 1, -1, -1);
-    const int block = std::max(inner.width() / 4, 8);
-    const int span = inner.width() + block;
-    const int offset = span > 0 ? (s_marqueeStep * 4) % span : 0;
-    const QRect moving(inner.left() - block + offset, inner.top(), block, inner.height());
-    const QRect filled = moving.intersected(inner);
-    if (filled.width() > 0)
-        painter->fillRect(filled, BarGradient(inner));
-    if (advance)
-        ++s_marqueeStep;
-    if (!caption.isEmpty())
-        PaintBarCaption(painter, bar, filled, caption);
-}

@@ -21,16 +21,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The running indicator's shared animation step.
-    static int s_marqueeStep;
-
     static QColor OddRowColor() { return QColor(239, 237, 238); }
 
 private:
     void PaintStateCell(QPainter* painter, const QRect& cell, const struct ListFile_Process& record) const;
-    void PaintPercentBar(QPainter* painter, const QRect& cell, int percent) const;
-    void PaintTextBar(QPainter* painter, const QRect& cell, int percent, const QString& caption) const;
-    void PaintMarqueeBar(QPainter* painter, const QRect& cell, const QString& caption, bool advance) const;
     QString StateText(const char* key, const char* englishDefault) const;
 
     CQuillexApp* m_app;
