@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 const QString MyMessageBox::kCaption = QStringLiteral("Ravix Video Converter    ");
 
@@ -90,6 +91,14 @@ void MyMessageBox::ApplyTexts()
     } else {
         m_checkBox->show();
     }
+    // A longer translation widens its button to the left; the right edges stay.
+    const QRect cancel = Du(173, 49, 53, 14);
+    const int cancelWidth = std::max(cancel.width(), m_cancelButton->sizeHint().width());
+    m_cancelButton->setGeometry(cancel.right() + 1 - cancelWidth, cancel.top(), cancelWidth, cancel.height());
+    const QRect ok = Du(115, 49, 55, 14);
+    const int okWidth = std::max(ok.width(), m_okButton->sizeHint().width());
+    const int okRight = std::min(ok.right(), m_cancelButton->x() - 5);
+    m_okButton->setGeometry(okRight + 1 - okWidth, ok.top(), okWidth, ok.height());
 }
 
 void MyMessageBox::showEvent(QShowEvent* event)
