@@ -124,6 +124,13 @@ void CJobPreparation::ApplyProfileToJobs()
     if (keepPath) {
         audio.codecKey = CodecKey(ValueOf(profile.audioCodec));
         video.codecKey = CodecKey(vcodec);
+        audio.channels = -1;
+        audio.bitrateKbps = -1.0f;
+        audio.sampleRateHz = -1;
+        video.bitrateKbps = -1;
+        video.width = -1;
+        video.height = -1;
+        video.frameRateText = "-1";
         keepSource = 1;
     } else {
         keepSource = m_app->m_original ? 1 : 0;
