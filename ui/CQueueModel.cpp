@@ -51,8 +51,8 @@ QString CQueueModel::FileNameOf(const std::string& sourcePath)
 
 QString CQueueModel::TimeText(int32_t ticks)
 {
-    const uint32_t seconds = static_cast<uint32_t>(ticks) / 6u;
-    return QString::fromStdString(FormatHms(static_cast<int32_t>(seconds & 0x7fffffffu)));
+    // A negative count (never written, but possible in a damaged row) shows 0.
+    return QString::fromStdString(FormatHms(ticks < 0 ? 0 : ticks / 6));
 }
 
 bool CQueueModel::IsVob(const std::string& sourcePath)

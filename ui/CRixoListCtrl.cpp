@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -760,8 +761,11 @@ void CRixoListCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void CRixoListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click selects like a single one.
+    // The second press of a double click selects like a single one; the
+    // main window acts on the double click itself.
     mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && m_pressRow >= 0)
+        emit doubleClicked(m_model->index(m_pressRow, CQueueModel::ColName));
 }
 
 // ---------------------------------------------------------------- moving rows
@@ -977,6 +981,15 @@ void CRixoListCtrl::BeginDrag(const QPoint& point)
     m_dragCandidate = false;
     m_selectOnRelease = false;
     m_dragImage = CreateDragImage(nullptr);
+    if (!m_dragImage.isNull()) {
+        m_dragImageWindow = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_dragImageWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dragImageWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_dragImageWindow->setAttribute(Qt::WA_TranslucentBackground);
+        m_dragImageWindow->setPixmap(m_dragImage);
+        m_dragImageWindow->resize(m_dragImage.size());
+        m_dragImageWindow->setWindowOpacity(0.8);
+    }
     m_dropIndex = -1;
     TrackDrag(point);
 }
@@ -984,6 +997,11 @@ void CRixoListCtrl::BeginDrag(const QPoint& point)
 void CRixoListCtrl::TrackDrag(const QPoint& point)
 {
     m_dragPoint = point;
+    if (m_dragImageWindow) {
+        // 10 pixels right of and below the pointer.
+        m_dragImageWindow->move(viewport()->mapToGlobal(point) + QPoint(10, 10));
+        m_dragImageWindow->show();
+    }
     const int n = m_model->rowCount();
     if (viewport()->rect().contains(point) && n > 0) {
         viewport()->setCursor(Qt::ArrowCursor);
@@ -1017,11 +1035,19 @@ void CRixoListCtrl::OnDragScrollTimer()
     viewport()->update();
 }
 
+void CRixoListCtrl::CancelDragReorder()
+{
+    if (!m_dragging)
+        return;
+    EndDrag(QPoint(-1, -1));
+}
+
 void CRixoListCtrl::EndDrag(const QPoint& point)
 {
     m_dragging = 0;
     m_dragScrollTimer.stop();
     m_dragImage = QPixmap();
+    m_dragImageWindow.reset();
     viewport()->unsetCursor();
     const int dropRow = m_dropIndex;
     m_dropIndex = -1;
@@ -1066,8 +1092,4 @@ void CRixoListCtrl::paintEvent(QPaintEvent* event)
     for (int band = n; y < viewport()->height(); ++band, y += kRowHeight)
         if (band % 2 == 1)
             painter.fillRect(QRect(0, y, right, kRowHeight), CQueueItemDelegate::OddRowColor());
-    if (m_dragging && !m_dragImage.isNull()) {
-        painter.setOpacity(0.8);
-        painter.drawPixmap(m_dragPoint + QPoint(10, 10), m_dragImage);
-    }
 }

@@ -15,6 +15,7 @@ class CQueueItemDelegate;
 class CQueueModel;
 class IFileChooser;
 class IPrompter;
+class QLabel;
 
 // The main window's list of input videos. It shows the conversion service's
 // rows (CQueueModel) and fills, orders and selects them: adding files by the
@@ -81,6 +82,10 @@ public:
     // The Remove command's condition: rows selected and none of them busy.
     bool CanRemoveSelected() const;
 
+    // Ends a drag-reorder under way without moving anything (the job-ended
+    // handling does so before it rebuilds the rows).
+    void CancelDragReorder();
+
     bool IsRowSelected(int row) const;
     int RowsPerPage() const;
     int DropHighlightRow() const { return m_dragging ? m_dropIndex : -1; }
@@ -104,6 +109,8 @@ public:
     int m_firstVisibleRow = 0;
     int m_lastVisibleRow = 0;
     QTimer m_dragScrollTimer;
+    // Shows m_dragImage beside the pointer, over any window, during a drag.
+    std::unique_ptr<QLabel> m_dragImageWindow;
 
 signals:
     void UpdateFileMenu();

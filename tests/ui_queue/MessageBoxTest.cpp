@@ -3,7 +3,10 @@
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 #include "ui/ArtPaths.h"
+#include "core/CConvertService.h"
 #include "ui/CNoticeBox.h"
+#include "ui/CRavixFileDialog.h"
+#include "ui/CRixoListCtrl.h"
 #include "ui/DialogCodes.h"
 #include "ui/MyMessageBox.h"
 
@@ -158,6 +161,18 @@ private slots:
         notice.show();
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
         QVERIFY(!uitest::SaveScreen(&notice, QStringLiteral("notice_box_") + language).isEmpty());
+
+        // The open-file dialog of Add Video Files with the queue's filters.
+        CConvertService service;
+        CRixoListCtrl list(m_app.get(), &service);
+        CRavixFileDialog dialog(list.BuildNameFilters());
+        dialog.setWindowTitle(LoadLangString(QStringLiteral("ADDDIALOG"), QStringLiteral("ADDTITLE"), QString(),
+                                             m_app->GetLanguagePath()));
+        dialog.resize(760, 460);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+        QVERIFY(!uitest::SaveScreen(&dialog, QStringLiteral("add_files_dialog_") + language).isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -399,11 +400,14 @@ private slots:
         SendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
         SendMouse(viewport, QEvent::MouseMove, start + QPoint(0, 12), Qt::NoButton, Qt::LeftButton);
         QCOMPARE(m_list->m_dragging, 1);
+        QVERIFY(m_list->m_dragImageWindow && m_list->m_dragImageWindow->isVisible());
+        QCOMPARE(m_list->m_dragImage.height(), rows.size() * CRixoListCtrl::kRowHeight);
         SendMouse(viewport, QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton);
         if (dropRow >= 0)
             QCOMPARE(m_list->m_dropIndex, dropRow);
         SendMouse(viewport, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(m_list->m_dragging, 0);
+        QVERIFY(!m_list->m_dragImageWindow);
         QCOMPARE(Order(), order);
         QCOMPARE(Selected(), selected);
         auto lock = m_service->Lock();
@@ -435,6 +439,7 @@ private slots:
         const int dropRow = m_list->m_dropIndex;
         QVERIFY(dropRow > page - 1);
         const QString dropName = Names()[dropRow];
+        QVERIFY(!uitest::SaveScreen(m_window.get(), QStringLiteral("queue_list_drag")).isEmpty());
         SendMouse(viewport, QEvent::MouseButtonRelease, edge, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!m_list->m_dragScrollTimer.isActive());
         const QStringList names = Names();
