@@ -1,0 +1,53 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QString>
+
+#include "common/ConvertJob.h"
+
+class CConvertService;
+class CQuillexApp;
+
+// The queue list's rows as a table model over the conversion service: the
+// row order (m_rowKeys, m_rowCount) and the job table (m_fileTable). It keeps
+// no rows of its own; every read takes the service's lock. Columns: 0 row
+// number, 1 state icon, 2 file name, 3 state cell, 4 elapsed, 5 remaining.
+class CQueueModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColNumber = 0, ColIcon, ColName, ColState, ColElapsed, ColRemaining, ColumnCount };
+    // Qt::UserRole: the row's key (uint).
+    static constexpr int KeyRole = Qt::UserRole;
+
+    CQueueModel(CQuillexApp* app, CConvertService* service, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // A copy of the record shown in a row; false when the row has none.
+    bool RowRecord(int row, ListFile_Process* record, uint32_t* key = nullptr) const;
+    // The row's file name: the text of the source path after its last "/".
+    static QString FileNameOf(const std::string& sourcePath);
+    // "hh:mm:ss" of a tick count of the progress timer (six ticks a second).
+    static QString TimeText(int32_t ticks);
+    // The Elapsed and Remaining texts a row shows.
+    static QString ElapsedText(const ListFile_Process& record);
+    static QString RemainingText(const ListFile_Process& record);
+    static bool IsVob(const std::string& sourcePath);
+
+    // The column titles: the titles at creation until the language texts
+    // have been loaded.
+    void LoadColumnTexts();
+    // Every row again (rows added, removed or moved).
+    void Rebuild();
+    // Repaint every row's cells (progress); rebuilds when the count changed.
+    void Refresh();
+
+private:
+    CQuillexApp* m_app;
+    CConvertService* m_service;
+    int m_shownRows = 0;
+    bool m_textsLoaded = false;
+    QString m_titles[ColumnCount];
+};

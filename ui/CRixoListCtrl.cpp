@@ -1,0 +1,1095 @@
+#include "CRixoListCtrl.h"
+
+#include "CFileChooser.h"
+#include "CPrompter.h"
+#include "CQueueItemDelegate.h"
+#include "CQueueModel.h"
+#include "DialogCodes.h"
+#include "common/JobCodes.h"
+#include "core/CConvertService.h"
+#include "core/CQuillexApp.h"
+#include "core/LangString.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+const char* const kExtensions[] = {
+    "avi", "mp4", "mkv", "flv", "wmv", "f4v", "3gp", "3g2", "asf", "mov", "mpg", "mpeg", "rm", "rmvb",
+    "swf", "vob", "mtv", "mxf", "mjpg", "mjpeg", "dv", "dif", "nut", "nsv", "h261", "h263", "h264", "vid",
+    "y4m", "yuv", "flic", "m1v", "m2v", "ts", "m4v", "nuv", "pva", "r3d", "seq", "smk", "4xm", "avs",
+    "cpk", "dxa", "mve", "roq", "rpl", "str", "thp", "vqa", "wc3", "vro", "mts", "webm"};
+
+// The file dialog's rows between "Supported Video Formats" and "All Files":
+// each row's patterns are the list inside its parentheses.
+const char* const kFilterRows[] = {
+    "MPEG-4 Video Files (*.mp4)",
+    "Audio Video Interleave Files (*.avi)",
+    "Flash Video Files (*.flv;*.f4v)",
+    "Windows Media Video Files (*.wmv)",
+    "3GPP Multimedia Files (*.3gp)",
+    "3GPP2 Multimedia Files (*.3g2)",
+    "Advanced Systems Format Files (*.asf)",
+    "Apple QuickTime Files (*.mov)",
+    "DVD Video Object Files (*.vob)",
+    "Real Media Files (*.rm;*.rmvb)",
+    "MPEG Video Files (*.mpg;*.mpeg)",
+    "Flash Movie (*.swf)",
+    "Matroska Video Files (*.mkv)",
+    "MTV Video Format Files (*.mtv)",
+    "Material Exchange Format Files (*.mxf)",
+    "iTunes Video Files (*.m4v)",
+    "MJPEG Video Files (*.mjpg;*.mjpeg)",
+    "Digital Video Files (*.dv;*.dif)",
+    "NUT Open Container Format (*.nut)",
+    "Nullsoft Streaming Video Files (*.nsv)",
+    "Raw H.261 Video Format (*.h261)",
+    "Raw H.263 Video Format (*.h263)",
+    "Raw H.264 Video Format (*.h264)",
+    "Bethesda Softworks Video Format (*.vid)",
+    "YUV4MPEG Pipe Format (*.y4m)",
+    "YUV Video Files (*.yuv)",
+    "Autodesk Animator Filc Video (*.flic)",
+    "MPEG-1 Video Files (*.m1v)",
+    "MPEG-2 Video Files (*.m2v)",
+    "Video Transport Stream Format (*.ts)",
+    "Nuppel Video Files (*.nuv)",
+    "TechnoTrend PVA File And Stream Format (*.pva)",
+    "Red Digital Cinema Video Format (*.r3d)",
+    "Tiertex Limited SEQ Format (*.seq)",
+    "Smacker Compressed Movie Files (*.smk)",
+    "4X Technologies Format (*.4xm)",
+    "Multimedia Format Used By The Creature Shock Game (*.avs)",
+    "Sega Saturn CPK File Format (*.cpk)",
+    "Feeble Files Game Video Format (*.dxa)",
+    "Interplay MVE File Format (*.mve)",
+    "Id Software Game Video Files (*.roq)",
+    "Acorn RISC Movie Format (*.rpl)",
+    "Sony PlayStation Video Stream (*.str)",
+    "Nintendo GameCube THP Video Format (*.thp)",
+    "Westwood Studios Quantized Animation Video Format (*.vqa)",
+    "Wing Commander III Move Format (*.wc3)",
+    "DVD Recorder File Format (*.vro)",
+    "Camera High Definition Format (*.mts)",
+    "WebM Video Files (*.webm)"};
+
+const QString kFixedTitle = QStringLiteral("Ravix Video Converter");
+
+}  // namespace
+
+CRixoListCtrl::CRixoListCtrl(CQuillexApp* app, CConvertService* service, QWidget* parent)
+    : QTableView(parent),
+      m_app(app),
+      m_service(service),
+      m_model(new CQueueModel(app, service, this)),
+      m_realChooser(std::make_unique<CFileChooser>()),
+      m_realPrompter(std::make_unique<CPrompter>(app)),
+      m_chooser(m_realChooser.get()),
+      m_prompter(m_realPrompter.get())
+{
+    setObjectName(QStringLiteral("QueueList"));
+    horizontalHeader()->setObjectName(QStringLiteral("QueueHeader"));
+    setModel(m_model);
+    m_delegate = new CQueueItemDelegate(app, m_model, this);
+    setItemDelegate(m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setMinimumSectionSize(20);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setMouseTracking(false);
+
+    // The all-formats pattern, and the extension list made from it.
+    QString all = QStringLiteral("|");
+    for (const char* ext : kExtensions)
+        all += QStringLiteral("*.") + QString::fromLatin1(ext) + u';';
+    all.chop(1);
+    all += u'|';
+    m_allFormats = all;
+    BuildExtensionList(m_allFormats);
+
+    m_dragScrollTimer.setSingleShot(true);
+    connect(&m_dragScrollTimer, &QTimer::timeout, this, &CRixoListCtrl::OnDragScrollTimer);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { NotifySelection(); });
+}
+
+CRixoListCtrl::~CRixoListCtrl() = default;
+
+void CRixoListCtrl::SetFileChooser(IFileChooser* chooser)
+{
+    m_chooser = chooser ? chooser : m_realChooser.get();
+}
+
+void CRixoListCtrl::SetPrompter(IPrompter* prompter)
+{
+    m_prompter = prompter ? prompter : m_realPrompter.get();
+}
+
+void CRixoListCtrl::SetStateImages(const QPixmap& strip)
+{
+    m_delegate->SetStateImages(strip);
+    viewport()->update();
+}
+
+QString CRixoListCtrl::ListText(const char* key, const char* englishDefault) const
+{
+    return LoadLangString(QStringLiteral("ListCtrl"), QString::fromLatin1(key), QString::fromLatin1(englishDefault),
+                          m_app->GetLanguagePath());
+}
+
+// ---------------------------------------------------------------- columns
+
+void CRixoListCtrl::SetupColumns()
+{
+    const int f = width() - 63;
+    m_columnWidths[0] = 33;
+    m_columnWidths[1] = 30;
+    m_columnWidths[2] = f / 2;
+    m_columnWidths[3] = f / 6;
+    m_columnWidths[4] = f / 6;
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < 5; ++c)
+        setColumnWidth(c, m_columnWidths[c]);
+    setColumnWidth(5, f / 6 + 7);
+    // The row number and the icon keep their widths; the others can be resized.
+    header->setSectionResizeMode(0, QHeaderView::Fixed);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    for (int c = 2; c < 6; ++c)
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+}
+
+void CRixoListCtrl::LoadColumnTexts()
+{
+    setColumnWidth(0, 25);
+    m_model->LoadColumnTexts();
+}
+
+int CRixoListCtrl::RowCount() const
+{
+    auto lock = m_service->Lock();
+    return m_service->m_rowCount;
+}
+
+void CRixoListCtrl::RebuildQueueRows()
+{
+    m_model->Rebuild();
+    if (m_currentRow != -1 && m_currentRow < m_model->rowCount()) {
+        SelectRow(m_currentRow, true);
+        EnsureRowVisible(m_currentRow);
+    }
+}
+
+void CRixoListCtrl::RefreshRows()
+{
+    if (m_model->rowCount() != RowCount())
+        RebuildQueueRows();
+    else
+        m_model->Refresh();
+    viewport()->update();
+}
+
+void CRixoListCtrl::GetSelectedRows(std::vector<int32_t>& rows, int& first, int& last) const
+{
+    rows.clear();
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    first = rows.empty() ? -1 : rows.front();
+    last = rows.empty() ? -1 : rows.back();
+}
+
+void CRixoListCtrl::GetSelectedItemKeys(std::vector<uint32_t>& keys, int& first, int& last) const
+{
+    std::vector<int32_t> rows;
+    GetSelectedRows(rows, first, last);
+    keys.clear();
+    auto lock = m_service->Lock();
+    for (int32_t row : rows)
+        if (row < m_service->m_rowCount)
+            keys.push_back(m_service->m_rowKeys[static_cast<size_t>(row)]);
+}
+
+// ---------------------------------------------------------------- selection helpers
+
+bool CRixoListCtrl::IsRowSelected(int row) const
+{
+    return row >= 0 && row < m_model->rowCount() && selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void CRixoListCtrl::SelectRow(int row, bool select)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    selectionModel()->select(m_model->index(row, 0), (select ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::Deselect) |
+                                                         QItemSelectionModel::Rows);
+}
+
+void CRixoListCtrl::SelectRange(int from, int to)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const int a = std::clamp(std::min(from, to), 0, count - 1);
+    const int b = std::clamp(std::max(from, to), 0, count - 1);
+    selectionModel()->select(QItemSelection(m_model->index(a, 0), m_model->index(b, CQueueModel::ColumnCount - 1)),
+                             QItemSelectionModel::Select);
+}
+
+void CRixoListCtrl::SelectOnly(int row)
+{
+    selectionModel()->clearSelection();
+    SelectRow(row, true);
+}
+
+int CRixoListCtrl::RowsPerPage() const
+{
+    return std::max(1, viewport()->height() / kRowHeight);
+}
+
+void CRixoListCtrl::EnsureRowVisible(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CRixoListCtrl::NotifySelection()
+{
+    emit UpdateFileMenu();
+    emit UpdateRemoveButton();
+    emit UpdateMoveButtons(1);
+}
+
+// ---------------------------------------------------------------- adding files
+
+void CRixoListCtrl::BuildExtensionList(const QString& pattern)
+{
+    m_extensions.clear();
+    const int bar = pattern.indexOf(u'|');
+    if (bar < 0)
+        return;
+    QString text = pattern.mid(bar);
+    text = text.mid(1, text.size() - 2);
+    text.remove(QStringLiteral("*."));
+    for (const QString& piece : text.split(u';'))
+        if (!piece.isEmpty())
+            m_extensions.push_back(piece);
+}
+
+bool CRixoListCtrl::IsSupportedExtension(const QString& ext) const
+{
+    if (ext.isEmpty())
+        return false;
+    for (const QString& entry : m_extensions)
+        if (entry.compare(ext, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool CRixoListCtrl::IsFileQueued(const QString& path) const
+{
+    const std::string wanted = path.toStdString();
+    auto lock = m_service->Lock();
+    for (int32_t i = 0; i < m_service->m_rowCount; ++i) {
+        const auto it = m_service->m_fileTable.find(m_service->m_rowKeys[static_cast<size_t>(i)]);
+        if (it != m_service->m_fileTable.end() && it->second.job.sourcePath == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString CRixoListCtrl::ExtensionOf(const QString& path)
+{
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const int dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QStringList CRixoListCtrl::BuildNameFilters() const
+{
+    // The dialog reads a row's patterns from the parentheses at its end,
+    // separated by blanks.
+    QStringList filters;
+    QString all = m_allFormats.mid(1, m_allFormats.size() - 2);
+    filters << ListText("IDS_MEDIA_FORMAT", "Supported Video Formats") + QStringLiteral(" (") +
+                   all.replace(u';', u' ') + u')';
+    for (const char* row : kFilterRows)
+        filters << QString::fromLatin1(row).replace(u';', u' ');
+    QString allFiles = ListText("IDS_ALL_FILES", "All Files (*.*)");
+    const int paren = allFiles.lastIndexOf(u'(');
+    if (paren > 0)
+        allFiles = allFiles.left(paren).trimmed();
+    filters << allFiles + QStringLiteral(" (*)");
+    return filters;
+}
+
+int CRixoListCtrl::RowLimit() const
+{
+    return std::min(m_app->m_addedMaxFiles, static_cast<int>(CConvertService::MaxRows));
+}
+
+void CRixoListCtrl::AppendRow(const QString& path)
+{
+    auto lock = m_service->Lock();
+    if (m_service->m_rowCount >= CConvertService::MaxRows)
+        return;
+    if (m_service->m_rowCount == 0)
+        m_nextKey = kFirstKeyBase;
+    ++m_nextKey;
+    const uint32_t key = m_nextKey;
+    ListFile_Process row;
+    row.job.sourcePath = path.toStdString();
+    row.job.outputPath.clear();
+    row.job.status = JobStatus_None;
+    row.job.elapsedTicks = 0;
+    row.job.remainingTicks = 0;
+    row.pid = -1;
+    row.state = JobState_Idle;
+    // The entry first, then the row count.
+    m_service->m_fileTable[key] = row;
+    m_service->m_rowKeys[static_cast<size_t>(m_service->m_rowCount)] = key;
+    ++m_service->m_rowCount;
+}
+
+void CRixoListCtrl::ShowLimitMessage(bool withIcon)
+{
+    const QString text = ListText("IDS_ADDFILESMAXCOUNT", "Files count is larger than") +
+                         QStringLiteral(" %1!").arg(m_app->m_addedMaxFiles);
+    m_prompter->ShowMessage(this, kFixedTitle, text, withIcon ? IPrompter::Exclamation : IPrompter::NoIcon);
+}
+
+void CRixoListCtrl::AfterRowsAdded()
+{
+    m_currentRow = RowCount() - 1;
+    selectionModel()->clearSelection();
+    RebuildQueueRows();
+    NotifySelection();
+}
+
+void CRixoListCtrl::AddVideoFiles()
+{
+    const QString title = LoadLangString(QStringLiteral("ADDDIALOG"), QStringLiteral("ADDTITLE"),
+                                         QStringLiteral("Add Video Files"), m_app->GetLanguagePath());
+    QStringList files;
+    if (!m_chooser->ChooseFiles(window(), title, BuildNameFilters(), &files))
+        return;
+    bool duplicate = false;
+    // The paths are used as the dialog gives them.
+    for (const QString& path : files) {
+        if (IsFileQueued(path)) {
+            duplicate = true;
+            continue;
+        }
+        if (RowCount() >= RowLimit()) {
+            ShowLimitMessage(true);
+            break;
+        }
+        AppendRow(path);
+    }
+    if (duplicate && m_app->m_unsupportedWarning)
+        m_prompter->ShowPrompt(this, ListText("IDS_EXIST", "Some or all of the files are already existed!"), false);
+    emit ShowQueueList();
+    AfterRowsAdded();
+    setFocus();
+}
+
+void CRixoListCtrl::AddVideoFolder()
+{
+    const QString title =
+        LoadLangString(QStringLiteral("ADDFOLDERDLG"), QStringLiteral("ADDFOLDERTITLE"),
+                       QStringLiteral("Please select the folder with video files to be added to the input video queue:"),
+                       m_app->GetLanguagePath());
+    QString folder;
+    if (!m_chooser->ChooseFolder(this, title, m_lastFolder, &folder))
+        return;
+    m_lastFolder = folder;
+    bool noSupported = true;
+    bool duplicate = false;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir())
+            continue;
+        if (!IsSupportedExtension(ExtensionOf(entry.fileName())))
+            continue;
+        noSupported = false;
+        if (RowCount() >= RowLimit()) {
+            ShowLimitMessage(true);
+            break;
+        }
+        const QString path = dir.filePath(entry.fileName());
+        if (IsFileQueued(path))
+            duplicate = true;
+        else
+            AppendRow(path);
+    }
+    emit ShowQueueList();
+    if (noSupported)
+        m_prompter->ShowMessage(this,
+                                LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                               kFixedTitle, m_app->GetLanguagePath()),
+                                ListText("IDS_SUPPORT_WARNING", "Please make sure you have selected a valid video folder!"),
+                                IPrompter::Exclamation);
+    if (duplicate && m_app->m_unsupportedWarning)
+        m_prompter->ShowPrompt(this, ListText("IDS_EXIST", "Some or all of the files are already existed!"), false);
+    if (RowCount() > 0)
+        AfterRowsAdded();
+}
+
+void CRixoListCtrl::OnDropFiles(const QStringList& paths)
+{
+    bool unsupported = false;
+    bool duplicate = false;
+    bool full = false;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QDir dir(path);
+            const QFileInfoList entries = dir.entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+            for (const QFileInfo& entry : entries) {
+                if (RowCount() >= RowLimit()) {
+                    full = true;
+                    break;
+                }
+                if (entry.isHidden() || entry.isDir())
+                    continue;
+                if (!IsSupportedExtension(ExtensionOf(entry.fileName()))) {
+                    unsupported = true;
+                    continue;
+                }
+                const QString file = dir.filePath(entry.fileName());
+                if (IsFileQueued(file)) {
+                    duplicate = true;
+                    continue;
+                }
+                AppendRow(file);
+            }
+        } else if (!IsSupportedExtension(ExtensionOf(path))) {
+            unsupported = true;
+        } else if (IsFileQueued(path)) {
+            duplicate = true;
+        } else if (RowCount() >= RowLimit()) {
+            full = true;
+        } else {
+            AppendRow(path);
+        }
+        if (full) {
+            ShowLimitMessage(false);
+            break;
+        }
+    }
+    if (RowCount() > 0)
+        AfterRowsAdded();
+    if (m_app->m_unsupportedWarning) {
+        QString text;
+        if (duplicate && unsupported)
+            text = ListText("IDS_EXIST_UNSUPPORT",
+                            "Some of the files are already existed and some are not supported and ignored!");
+        else if (duplicate)
+            text = ListText("IDS_EXIST", "Some or all of the files are already existed!");
+        else if (unsupported)
+            text = ListText("IDS_UNSUPPORT", "Some or all of the files are not supported and ignored!");
+        if (!text.isEmpty())
+            m_prompter->ShowPrompt(this, text, false);
+    }
+}
+
+void CRixoListCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CRixoListCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CRixoListCtrl::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (!paths.isEmpty())
+        OnDropFiles(paths);
+}
+
+// ---------------------------------------------------------------- clicks and keys
+
+void CRixoListCtrl::OnClick(int row, Qt::KeyboardModifiers modifiers)
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    if (rows.empty()) {
+        m_currentRow = -1;
+        NotifySelection();
+        return;
+    }
+    m_currentRow = row;
+    m_anchorRow = (modifiers & Qt::ControlModifier) && row >= 0 ? row : -1;
+    if (m_singleRowValid == 1 && (modifiers & Qt::ShiftModifier) && row >= 0)
+        SelectRange(m_singleRow, row);
+    m_singleRowValid = 0;
+    NotifySelection();
+    setFocus();
+}
+
+void CRixoListCtrl::OnKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int n = RowCount();
+    if (key == Qt::Key_A && (modifiers & Qt::ControlModifier)) {
+        OnSelectAll();
+        return;
+    }
+    if (key == Qt::Key_Delete) {
+        if (CanRemoveSelected())
+            RemoveSelectedItems();
+        setFocus();
+        return;
+    }
+    if (m_currentRow == -1) {
+        std::vector<int32_t> rows;
+        int first = -1;
+        int last = -1;
+        GetSelectedRows(rows, first, last);
+        m_currentRow = first;
+    }
+    const bool shift = modifiers & Qt::ShiftModifier;
+    int r = m_currentRow;
+    if (r >= n)
+        r = m_currentRow = n - 1;
+    if (r != -1 && key == Qt::Key_Up && r != 0) {
+        if (shift) {
+            const bool above = IsRowSelected(r - 1);
+            const bool below = IsRowSelected(r + 1);
+            if (above && !below && r != m_anchorRow)
+                SelectRow(r, false);
+            if (above && below)
+                SelectRow(r, true);
+            if (r == m_anchorRow)
+                SelectRow(r, true);
+            m_currentRow = --r;
+            SelectRow(r, true);
+            EnsureRowVisible(r);
+            m_anchorRow = -1;
+        } else {
+            m_currentRow = --r;
+            SelectOnly(r);
+            EnsureRowVisible(r);
+        }
+        emit UpdateMoveButtons(1);
+    } else if (r != -1 && key == Qt::Key_Down && r != n - 1) {
+        if (shift) {
+            const bool below = IsRowSelected(r + 1);
+            const bool above = IsRowSelected(r - 1);
+            if (below && !above && r != m_anchorRow)
+                SelectRow(r, false);
+            if (below && above)
+                SelectRow(r, true);
+            if (r == m_anchorRow)
+                SelectRow(r, true);
+            m_currentRow = ++r;
+            SelectRow(r, true);
+            EnsureRowVisible(r);
+            m_anchorRow = -1;
+        } else {
+            m_currentRow = ++r;
+            SelectOnly(r);
+            EnsureRowVisible(r);
+        }
+        emit UpdateMoveButtons(1);
+    }
+    setFocus();
+}
+
+void CRixoListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    // Every key that reaches the list is taken here: the standard list keys
+    // (Home, End, Page Up, Page Down, letters) do nothing.
+    OnKeyDown(event->key(), event->modifiers());
+    event->accept();
+}
+
+void CRixoListCtrl::OnSelectAll()
+{
+    const int n = m_model->rowCount();
+    if (n > 0)
+        SelectRange(0, n - 1);
+    NotifySelection();
+    setFocus();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CRixoListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    const int row = rowAt(point.y());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    m_pressRow = row;
+    m_pressPoint = point;
+    m_dragCandidate = false;
+    m_selectOnRelease = false;
+    setFocus();
+    if (row < 0) {
+        // A press in the empty part of the list starts a rubber band.
+        if (!(modifiers & (Qt::ControlModifier | Qt::ShiftModifier)))
+            selectionModel()->clearSelection();
+        m_marqueeActive = 1;
+        event->accept();
+        return;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        SelectRow(row, !IsRowSelected(row));
+        m_selectionMark = row;
+    } else if (modifiers & Qt::ShiftModifier) {
+        selectionModel()->clearSelection();
+        SelectRange(m_selectionMark >= 0 ? m_selectionMark : row, row);
+    } else {
+        // A press on a selected row keeps the selection until the release,
+        // so that the selected rows can be dragged.
+        if (IsRowSelected(row))
+            m_selectOnRelease = true;
+        else
+            SelectOnly(row);
+        m_selectionMark = row;
+        m_dragCandidate = true;
+    }
+    event->accept();
+}
+
+void CRixoListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (m_dragging) {
+        TrackDrag(point);
+        event->accept();
+        return;
+    }
+    if (m_marqueeActive == 1) {
+        const int row = rowAt(point.y());
+        if (row >= 0) {
+            const int n = m_model->rowCount();
+            selectionModel()->clearSelection();
+            SelectRange(row, n - 1);
+            NotifySelection();
+        }
+        setFocus();
+        event->accept();
+        return;
+    }
+    if (m_dragCandidate && (event->buttons() & Qt::LeftButton) &&
+        (point - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        BeginDrag(point);
+    }
+    event->accept();
+}
+
+void CRixoListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    if (m_dragging) {
+        EndDrag(point);
+        event->accept();
+        return;
+    }
+    m_dragCandidate = false;
+    if (m_marqueeActive == 1)
+        m_marqueeActive = 0;
+    if (m_selectOnRelease) {
+        m_selectOnRelease = false;
+        SelectOnly(m_pressRow);
+    }
+    OnClick(m_pressRow, event->modifiers());
+    event->accept();
+}
+
+void CRixoListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click selects like a single one; the
+    // main window acts on the double click itself.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && m_pressRow >= 0)
+        emit doubleClicked(m_model->index(m_pressRow, CQueueModel::ColName));
+}
+
+// ---------------------------------------------------------------- moving rows
+
+void CRixoListCtrl::MoveItemUp()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    if (first <= 0)
+        return;
+    int k = 0;
+    {
+        auto lock = m_service->Lock();
+        auto& keys = m_service->m_rowKeys;
+        int t = first - 1;
+        for (int32_t r : rows) {
+            for (int p = r; p > t; --p)
+                std::swap(keys[static_cast<size_t>(p)], keys[static_cast<size_t>(p - 1)]);
+            ++t;
+            ++k;
+        }
+    }
+    m_currentRow = -1;
+    RebuildQueueRows();
+    SelectRange(first - 1, first + k - 2);
+    EnsureRowVisible(std::min(first + 2, m_model->rowCount() - 1));
+    emit UpdateMoveButtons(1);
+    setFocus();
+}
+
+void CRixoListCtrl::MoveItemDown()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    const int n = RowCount();
+    // A block that already ends at the bottom cannot move down.
+    if (first < 0 || last >= n - 1)
+        return;
+    const int count = static_cast<int>(rows.size());
+    {
+        auto lock = m_service->Lock();
+        auto& keys = m_service->m_rowKeys;
+        const int t = last + 1;
+        for (int k = 0; k < count; ++k) {
+            const int r = rows[static_cast<size_t>(count - 1 - k)];
+            for (int p = r; p < t - k; ++p)
+                std::swap(keys[static_cast<size_t>(p)], keys[static_cast<size_t>(p + 1)]);
+        }
+    }
+    m_currentRow = -1;
+    RebuildQueueRows();
+    SelectRange(last + 2 - count, last + 1);
+    EnsureRowVisible(std::min(last + 4, m_model->rowCount() - 1));
+    emit UpdateMoveButtons(1);
+    setFocus();
+}
+
+QPixmap CRixoListCtrl::CreateDragImage(QPoint* cursor) const
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    const int w = columnWidth(CQueueModel::ColName);
+    const int h = kRowHeight;
+    if (rows.empty() || w <= 0)
+        return {};
+    QPixmap image(w, static_cast<int>(rows.size()) * h);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    font.setStyleHint(QFont::SansSerif);
+    painter.setFont(font);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QRect band(0, static_cast<int>(i) * h, w, h);
+        painter.fillRect(band, QColor(152, 152, 152));
+        painter.setPen(QColor(110, 110, 110));
+        painter.drawLine(band.left(), band.bottom() - 1, band.right(), band.bottom() - 1);
+        painter.setPen(Qt::white);
+        painter.drawLine(band.left(), band.bottom(), band.right(), band.bottom());
+        painter.setPen(Qt::black);
+        const QString text = m_model->index(rows[i], CQueueModel::ColName).data().toString();
+        painter.drawText(band.adjusted(10, 3, -5, 0), Qt::AlignLeft | Qt::AlignTop, text);
+    }
+    painter.end();
+    if (cursor)
+        *cursor = QCursor::pos();
+    return image;
+}
+
+std::vector<uint32_t> CRixoListCtrl::MoveDraggedItems(int dropRow, int count)
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    if (count <= 0 || rows.empty() || IsRowSelected(dropRow))
+        return {};
+    std::vector<uint32_t> moved;
+    {
+        auto lock = m_service->Lock();
+        const int n = m_service->m_rowCount;
+        if (dropRow < 0 || dropRow >= n)
+            return {};
+        auto& keys = m_service->m_rowKeys;
+        const uint32_t dropKey = keys[static_cast<size_t>(dropRow)];
+        std::vector<uint32_t> order;
+        for (int i = 0; i < n; ++i) {
+            if (std::binary_search(rows.begin(), rows.end(), i))
+                moved.push_back(keys[static_cast<size_t>(i)]);
+            else
+                order.push_back(keys[static_cast<size_t>(i)]);
+        }
+        // The moved rows, in their order, follow the drop row.
+        const auto at = std::find(order.begin(), order.end(), dropKey);
+        order.insert(at + 1, moved.begin(), moved.end());
+        for (int i = 0; i < n; ++i)
+            keys[static_cast<size_t>(i)] = order[static_cast<size_t>(i)];
+    }
+    m_currentRow = -1;
+    RebuildQueueRows();
+    return moved;
+}
+
+bool CRixoListCtrl::CanRemoveSelected() const
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    return !rows.empty() && RowCount() > 0 && m_service->CanRemoveSelection(rows);
+}
+
+void CRixoListCtrl::RemoveSelectedItems()
+{
+    if (m_app->m_confirmRemove &&
+        m_prompter->ShowPrompt(this, ListText("IDS_MOVE_WARNING",
+                                              "Are you sure to remove the selected videos from the list?"),
+                               true) != IDOK)
+        return;
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    if (rows.empty())
+        return;
+    {
+        auto lock = m_service->Lock();
+        // Rows with a worker or a pending start stay.
+        if (m_service->m_rowCount == 0 || !m_service->CanRemoveSelection(rows))
+            return;
+        auto& keys = m_service->m_rowKeys;
+        int removed = 0;
+        for (int32_t r : rows) {
+            const int i = r - removed;
+            m_service->m_fileTable.erase(keys[static_cast<size_t>(i)]);
+            for (int p = i; p + 1 < m_service->m_rowCount; ++p)
+                keys[static_cast<size_t>(p)] = keys[static_cast<size_t>(p + 1)];
+            keys[static_cast<size_t>(m_service->m_rowCount - 1)] = 0;
+            --m_service->m_rowCount;
+            ++removed;
+        }
+        m_currentRow = first;
+        if (m_currentRow >= m_service->m_rowCount)
+            m_currentRow = m_service->m_rowCount - 1;
+    }
+    selectionModel()->clearSelection();
+    RebuildQueueRows();
+    NotifySelection();
+    setFocus();
+    GetSelectedRows(rows, first, last);
+    if (rows.size() == 1) {
+        m_singleRowValid = 1;
+        m_singleRow = rows.front();
+    }
+}
+
+void CRixoListCtrl::RemoveAllItems()
+{
+    if (m_app->m_confirmRemove &&
+        m_prompter->ShowPrompt(this, ListText("IDS_MOVEALL_WARNING", "Are you sure to remove all files from the list?"),
+                               true) != IDOK)
+        return;
+    {
+        auto lock = m_service->Lock();
+        // Not while a row converts, is paused or waits for its start.
+        if (m_service->m_rowCount == 0 || !m_service->CanRemoveAll())
+            return;
+        m_service->m_fileTable.clear();
+        m_service->m_rowKeys.fill(0);
+        m_service->m_rowCount = 0;
+    }
+    m_currentRow = -1;
+    m_anchorRow = -1;
+    m_singleRowValid = 0;
+    RebuildQueueRows();
+    emit UpdateFileMenu();
+    emit UpdateRemoveButton();
+    emit UpdateMoveButtons(0);
+}
+
+// ---------------------------------------------------------------- drag-reorder
+
+void CRixoListCtrl::BeginDrag(const QPoint& point)
+{
+    m_dragging = 1;
+    m_dragCandidate = false;
+    m_selectOnRelease = false;
+    m_dragImage = CreateDragImage(nullptr);
+    if (!m_dragImage.isNull()) {
+        m_dragImageWindow = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_dragImageWindow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_dragImageWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_dragImageWindow->setAttribute(Qt::WA_TranslucentBackground);
+        m_dragImageWindow->setPixmap(m_dragImage);
+        m_dragImageWindow->resize(m_dragImage.size());
+        m_dragImageWindow->setWindowOpacity(0.8);
+    }
+    m_dropIndex = -1;
+    TrackDrag(point);
+}
+
+void CRixoListCtrl::TrackDrag(const QPoint& point)
+{
+    m_dragPoint = point;
+    if (m_dragImageWindow) {
+        // 10 pixels right of and below the pointer.
+        m_dragImageWindow->move(viewport()->mapToGlobal(point) + QPoint(10, 10));
+        m_dragImageWindow->show();
+    }
+    const int n = m_model->rowCount();
+    if (viewport()->rect().contains(point) && n > 0) {
+        viewport()->setCursor(Qt::ArrowCursor);
+        const int row = rowAt(point.y());
+        m_dropIndex = row >= 0 ? row : n - 1;
+        m_firstVisibleRow = std::max(0, rowAt(0));
+        m_lastVisibleRow = m_firstVisibleRow + RowsPerPage();
+        if ((m_dropIndex == m_firstVisibleRow || m_dropIndex == m_lastVisibleRow - 1) && m_lastVisibleRow <= n)
+            m_dragScrollTimer.start(kDragScrollMs);
+    } else {
+        viewport()->setCursor(Qt::ForbiddenCursor);
+    }
+    viewport()->update();
+}
+
+void CRixoListCtrl::OnDragScrollTimer()
+{
+    const int n = m_model->rowCount();
+    if (!m_dragging || !(0 < m_dropIndex && m_dropIndex < n - 1))
+        return;
+    if (m_dropIndex == m_lastVisibleRow - 1)
+        EnsureRowVisible(m_dropIndex + 1);
+    else if (m_dropIndex == m_firstVisibleRow)
+        EnsureRowVisible(m_dropIndex - 1);
+    const int row = rowAt(m_dragPoint.y());
+    m_dropIndex = row >= 0 ? row : n - 1;
+    m_firstVisibleRow = std::max(0, rowAt(0));
+    m_lastVisibleRow = m_firstVisibleRow + RowsPerPage();
+    if (m_dropIndex == m_firstVisibleRow || m_dropIndex == m_lastVisibleRow - 1)
+        m_dragScrollTimer.start(kDragScrollMs);
+    viewport()->update();
+}
+
+void CRixoListCtrl::CancelDragReorder()
+{
+    if (!m_dragging)
+        return;
+    EndDrag(QPoint(-1, -1));
+}
+
+void CRixoListCtrl::EndDrag(const QPoint& point)
+{
+    m_dragging = 0;
+    m_dragScrollTimer.stop();
+    m_dragImage = QPixmap();
+    m_dragImageWindow.reset();
+    viewport()->unsetCursor();
+    const int dropRow = m_dropIndex;
+    m_dropIndex = -1;
+    if (viewport()->rect().contains(point) && dropRow >= 0) {
+        std::vector<int32_t> rows;
+        int first = -1;
+        int last = -1;
+        GetSelectedRows(rows, first, last);
+        const std::vector<uint32_t> moved = MoveDraggedItems(dropRow, static_cast<int>(rows.size()));
+        if (!moved.empty()) {
+            // Select the moved rows again, found by their keys.
+            std::vector<int> at;
+            {
+                auto lock = m_service->Lock();
+                for (int i = 0; i < m_service->m_rowCount; ++i)
+                    if (std::find(moved.begin(), moved.end(), m_service->m_rowKeys[static_cast<size_t>(i)]) !=
+                        moved.end())
+                        at.push_back(i);
+            }
+            selectionModel()->clearSelection();
+            for (int row : at)
+                SelectRow(row, true);
+            if (!at.empty())
+                EnsureRowVisible(at.back());
+        }
+    }
+    viewport()->update();
+    emit UpdateMoveButtons(1);
+    setFocus();
+}
+
+// ---------------------------------------------------------------- painting
+
+void CRixoListCtrl::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    // Alternating bands continue in the empty part below the rows.
+    const int n = m_model->rowCount();
+    int y = n > 0 ? rowViewportPosition(n - 1) + rowHeight(n - 1) : 0;
+    const int right = horizontalHeader()->length() - horizontalHeader()->offset();
+    for (int band = n; y < viewport()->height(); ++band, y += kRowHeight)
+        if (band % 2 == 1)
+            painter.fillRect(QRect(0, y, right, kRowHeight), CQueueItemDelegate::OddRowColor());
+}

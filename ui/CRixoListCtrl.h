@@ -1,0 +1,170 @@
+#pragma once
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CConvertService;
+class CQuillexApp;
+class CQueueItemDelegate;
+class CQueueModel;
+class IFileChooser;
+class IPrompter;
+class QLabel;
+
+// The main window's list of input videos. It shows the conversion service's
+// rows (CQueueModel) and fills, orders and selects them: adding files by the
+// file dialog, by folder and by drops from a file manager; clicks, Shift and
+// Ctrl, the arrow keys, Delete and Ctrl+A; Move Up and Move Down; and the
+// drag-reorder of the selected rows by mouse, which scrolls the list every
+// 700 ms while the pointer stays on its first or last visible row.
+//
+// Every change of the row order or a row happens under the service's lock.
+// The main window learns of changes through the signals named after its
+// enabling functions.
+class CRixoListCtrl : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 20;
+    static constexpr int kDragScrollMs = 700;  // the drag scroll timer
+    static constexpr uint32_t kFirstKeyBase = 9000;
+
+    CRixoListCtrl(CQuillexApp* app, CConvertService* service, QWidget* parent = nullptr);
+    ~CRixoListCtrl() override;
+
+    // Seams: null gives back the real dialog or box.
+    void SetFileChooser(IFileChooser* chooser);
+    void SetPrompter(IPrompter* prompter);
+    // The 16 x 16 state icons (image n for JobStatus n).
+    void SetStateImages(const QPixmap& strip);
+
+    CQueueModel* Model() const { return m_model; }
+
+    // Columns, titles, rows.
+    void SetupColumns();
+    void LoadColumnTexts();
+    void RebuildQueueRows();
+    // Repaints every row from the service's table (the progress timer's tick).
+    void RefreshRows();
+    void GetSelectedRows(std::vector<int32_t>& rows, int& first, int& last) const;
+    void GetSelectedItemKeys(std::vector<uint32_t>& keys, int& first, int& last) const;
+
+    // Adding files.
+    void AddVideoFiles();
+    void AddVideoFolder();
+    void OnDropFiles(const QStringList& paths);
+    void BuildExtensionList(const QString& pattern);
+    bool IsSupportedExtension(const QString& ext) const;
+    bool IsFileQueued(const QString& path) const;
+    // The text after the last "." of a file's name; empty when it has none.
+    static QString ExtensionOf(const QString& path);
+    // The file dialog's name filters: all supported formats, one row per
+    // kind of file, all files.
+    QStringList BuildNameFilters() const;
+
+    // Selection, keys and reordering.
+    void OnClick(int row, Qt::KeyboardModifiers modifiers);
+    void OnKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void OnSelectAll();
+    void MoveItemUp();
+    void MoveItemDown();
+    QPixmap CreateDragImage(QPoint* cursor) const;
+    // Moves the selected rows' keys right below the drop row, in their
+    // order; returns the keys moved (none when the drop row is selected).
+    std::vector<uint32_t> MoveDraggedItems(int dropRow, int count);
+    void RemoveSelectedItems();
+    void RemoveAllItems();
+    // The Remove command's condition: rows selected and none of them busy.
+    bool CanRemoveSelected() const;
+
+    // Ends a drag-reorder under way without moving anything (the job-ended
+    // handling does so before it rebuilds the rows).
+    void CancelDragReorder();
+
+    bool IsRowSelected(int row) const;
+    int RowsPerPage() const;
+    int DropHighlightRow() const { return m_dragging ? m_dropIndex : -1; }
+
+    // ---- state ----
+    std::vector<QString> m_extensions;
+    QString m_allFormats;
+    int m_columnWidths[5] = {0, 0, 0, 0, 0};
+    int m_currentRow = -1;  // -1: none
+    int m_anchorRow = -1;   // row last Ctrl-clicked; -1: none
+    QString m_lastFolder = QStringLiteral(" ");
+    int m_singleRow = -1;
+    int m_singleRowValid = 0;
+    uint32_t m_nextKey = kFirstKeyBase;  // last key handed out
+    int m_marqueeActive = 0;
+
+    // Drag-reorder.
+    int m_dragging = 0;
+    QPixmap m_dragImage;
+    int m_dropIndex = -1;
+    int m_firstVisibleRow = 0;
+    int m_lastVisibleRow = 0;
+    QTimer m_dragScrollTimer;
+    // Shows m_dragImage beside the pointer, over any window, during a drag.
+    std::unique_ptr<QLabel> m_dragImageWindow;
+
+signals:
+    void UpdateFileMenu();
+    void UpdateRemoveButton();
+    void UpdateMoveButtons(int allow);
+    // Files were added: the main window shows the list instead of the guide.
+    void ShowQueueList();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int RowCount() const;
+    int RowLimit() const;
+    // Appends a row for the file under the next key (the first row of an
+    // empty queue gets 9001).
+    void AppendRow(const QString& path);
+    void ShowLimitMessage(bool withIcon);
+    void SelectRow(int row, bool select);
+    void SelectRange(int from, int to);
+    void SelectOnly(int row);
+    void NotifySelection();
+    void EnsureRowVisible(int row);
+    QString ListText(const char* key, const char* englishDefault) const;
+    void AfterRowsAdded();
+
+    // Drag-reorder steps.
+    void BeginDrag(const QPoint& point);
+    void TrackDrag(const QPoint& point);
+    void EndDrag(const QPoint& point);
+    void OnDragScrollTimer();
+
+    CQuillexApp* m_app;
+    CConvertService* m_service;
+    CQueueModel* m_model;
+    CQueueItemDelegate* m_delegate;
+    std::unique_ptr<IFileChooser> m_realChooser;
+    std::unique_ptr<IPrompter> m_realPrompter;
+    IFileChooser* m_chooser;
+    IPrompter* m_prompter;
+
+    // Mouse press bookkeeping.
+    int m_pressRow = -1;
+    QPoint m_pressPoint;
+    bool m_dragCandidate = false;
+    bool m_selectOnRelease = false;
+    int m_selectionMark = -1;  // where a Shift-click range starts
+    QPoint m_dragPoint;        // the pointer during a drag, in viewport coordinates
+};
