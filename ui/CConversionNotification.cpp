@@ -30,6 +30,7 @@ CConversionNotification::CConversionNotification(QWidget* parent) : CSlideInNoti
     m_fileName->setWordWrap(true);
     QLabel* link = AddLink(DuRect(38, 39, 131, 10), Tr("IDC_STATIC_CLICK_EXPLORE", "Please click here to open folder."));
     link->setObjectName(QStringLiteral("NotificationLink"));
+    FitWidthToTexts();
 }
 
 void CConversionNotification::SetFileName(const QString& name)

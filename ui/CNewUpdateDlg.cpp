@@ -28,6 +28,7 @@ CNewUpdateDlg::CNewUpdateDlg(QWidget* parent) : CSlideInNotice(DuSize(162, 49), 
         ->setObjectName(QStringLiteral("NewUpdateLineTwo"));
     AddLink(DuRect(36, 34, 122, 10), QString::fromLatin1(kHomePageText))
         ->setObjectName(QStringLiteral("NewUpdateLink"));
+    FitWidthToTexts();
 }
 
 void CNewUpdateDlg::ShowNotification() { ShowNotice(kCloseAfterMs); }

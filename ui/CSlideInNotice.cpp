@@ -67,6 +67,20 @@ QLabel* CSlideInNotice::AddLink(const QRect& rect, const QString& text)
     return label;
 }
 
+void CSlideInNotice::FitWidthToTexts()
+{
+    const int margin = 10;
+    int width = this->width();
+    const QList<QLabel*> labels = findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QLabel* label : labels)
+        if (!label->text().isEmpty() && !label->wordWrap())
+            width = std::max(width, label->x() + label->fontMetrics().horizontalAdvance(label->text()) + margin);
+    setFixedWidth(width);
+    for (QLabel* label : labels)
+        if (label->pixmap().isNull())
+            label->setGeometry(label->x(), label->y(), width - margin - label->x(), label->height());
+}
+
 bool CSlideInNotice::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_link && event->type() == QEvent::MouseButtonRelease) {

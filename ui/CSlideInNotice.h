@@ -31,6 +31,10 @@ protected:
     // The link: underlined Verdana, blue, with the hand cursor.
     QLabel* AddLink(const QRect& rect, const QString& text);
     virtual void OnLinkClicked() = 0;
+    // Widens the notice where a text of the current language needs more
+    // room than the layout gives it; every text label then reaches to the
+    // right margin.
+    void FitWidthToTexts();
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
