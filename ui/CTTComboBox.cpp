@@ -36,7 +36,7 @@ void CTTComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect, palette.color(QPalette::Base));
     }
     if (!(option.state & QStyle::State_Enabled) || IsItemDisabled(index))
-        textColour = palette.color(QPalette::Disabled, QPalette::Text);
+        textColour = GreyText(palette);
     painter->save();
     painter->setPen(textColour);
     painter->setFont(option.font);

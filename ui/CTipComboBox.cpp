@@ -86,6 +86,17 @@ bool CTipComboBox::SetItemDisabled(int index, bool disabled)
     return true;
 }
 
+QColor CTipComboBox::GreyText(const QPalette& palette)
+{
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    if (grey != text)
+        return grey;
+    const QColor base = palette.color(QPalette::Base);
+    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                  (text.blue() + base.blue()) / 2);
+}
+
 QWidget* CTipComboBox::GetEditWindow() const
 {
     return lineEdit();
@@ -126,11 +137,10 @@ void CTipComboBox::hidePopup()
     HideTip();
     m_shared.hoverItem = -1;
     QComboBox::hidePopup();
-    if (!m_closedOverFace && view()) {
+    // Nothing chosen (a chosen item is already the combo's selection): the
+    // list's own selection goes back to where it was when it dropped down.
+    if (!m_closedOverFace && view() && currentIndex() == m_selAtDropDown)
         view()->setCurrentIndex(model()->index(m_selAtDropDown, modelColumn(), rootModelIndex()));
-        if (currentIndex() != m_selAtDropDown)
-            setCurrentIndex(m_selAtDropDown);
-    }
 }
 
 void CTipComboBox::AlignDropList()

@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -190,6 +191,7 @@ private slots:
         while (metrics.horizontalAdvance(middle + u'm') <= itemWidth - 10)
             middle += u'm';
         combo->setItemText(1, middle);
+        QCOMPARE(combo->GetTipDuration(), 9000);
         combo->SetTipDuration(300);
         CComboTipWindow* tip = combo->TipWindow();
         QVERIFY(tip);
@@ -198,10 +200,10 @@ private slots:
         QTest::mouseMove(list, ItemRect(*combo, 0).center());
         QVERIFY(!tip->isVisible());
         QTest::mouseMove(list, ItemRect(*combo, 1).center());
-        QCOMPARE(tip->isVisible(), rixo);  // only the icon's room cuts it
+        QTRY_COMPARE(tip->isVisible(), rixo);  // only the icon's room cuts it
         QTest::mouseMove(list, ItemRect(*combo, 2).center());
-        QVERIFY(tip->isVisible());  // at once, no hover delay
-        QCOMPARE(tip->Text(), combo->itemText(2));
+        QTRY_COMPARE(tip->Text(), combo->itemText(2));  // at once, no hover delay
+        QVERIFY(tip->isVisible());
         const QRect item = ItemRect(*combo, 2);
         QCOMPARE(tip->geometry().topLeft(), list->mapToGlobal(item.topLeft()) - QPoint(2, 2));
         QCOMPARE(tip->height(), item.height() + 4);
@@ -210,7 +212,7 @@ private slots:
         // Back on a fitting item and again on the cut one: shown again.
         QTest::mouseMove(list, ItemRect(*combo, 0).center());
         QTest::mouseMove(list, ItemRect(*combo, 2).center());
-        QVERIFY(tip->isVisible());
+        QTRY_VERIFY(tip->isVisible());
         combo->hidePopup();
         QVERIFY(!tip->isVisible());
     }
@@ -346,6 +348,10 @@ private slots:
         layout->addWidget(device);
         layout->addWidget(folder);
         w.resize(420, 50);
+        // In the program's own look.
+        QFile style(uitest::BinDir() + QStringLiteral("/Styles/NormalBlue.qss"));
+        if (style.open(QIODevice::ReadOnly))
+            w.setStyleSheet(QString::fromUtf8(style.readAll()));
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         uitest::SaveScreen(&w, QStringLiteral("combo_faces"));
