@@ -2,6 +2,7 @@
 // the Add button's drop-down menu, toggling, tooltips, the parent's
 // background under the picture, and a picture that cannot be loaded.
 #include "ui/ArtPaths.h"
+#include "ui/CGdiMemDC.h"
 #include "ui/CGdiPlusBitmap.h"
 #include "ui/CGdipButton.h"
 #include "uisupport/UiTestEnv.h"
@@ -363,6 +364,38 @@ private slots:
         QVERIFY(CGdiPlusBitmap::DrawFile(again, good, QRectF(0, 0, 40, 40)));
         again.end();
         QVERIFY(canvas != before);
+    }
+
+    void offscreenDrawingLandsInItsAreaWhenDone()
+    {
+        QImage target(60, 40, QImage::Format_ARGB32);
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        {
+            CGdiMemDC memory(&painter, QRect(10, 5, 20, 10));
+            QVERIFY(memory.IsOffscreen());
+            memory->fillRect(QRect(0, 0, 60, 40), Qt::red);  // clipped to the area
+            memory->fillRect(QRect(12, 6, 2, 2), Qt::blue);   // the target's coordinates
+            QCOMPARE(target.pixelColor(15, 8), QColor(Qt::white));  // nothing yet
+        }
+        painter.end();
+        QCOMPARE(target.pixelColor(15, 8), QColor(Qt::red));
+        QCOMPARE(target.pixelColor(12, 6), QColor(Qt::blue));
+        QCOMPARE(target.pixelColor(9, 8), QColor(Qt::white));
+        QCOMPARE(target.pixelColor(30, 8), QColor(Qt::white));
+        QCOMPARE(target.pixelColor(15, 15), QColor(Qt::white));
+
+        // No area: the target's clip box.
+        QPainter clipped(&target);
+        clipped.setClipRect(QRect(40, 20, 10, 10));
+        {
+            CGdiMemDC memory(&clipped);
+            QCOMPARE(memory.Area(), QRect(40, 20, 10, 10));
+            memory->fillRect(QRect(0, 0, 60, 40), Qt::green);
+        }
+        clipped.end();
+        QCOMPARE(target.pixelColor(45, 25), QColor(Qt::green));
+        QCOMPARE(target.pixelColor(39, 25), QColor(Qt::white));
     }
 
     void rendersTheButtons()
