@@ -136,6 +136,12 @@ private slots:
         QTest::mouseClick(&b, Qt::LeftButton, {}, centre);
         QCOMPARE(clicks.count(), 3);
 
+        // A press taken off the button before the release is no click.
+        QTest::mousePress(&b, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(b.width() + 40, centre.y()));
+        QCOMPARE(clicks.count(), 3);
+        QVERIFY(!b.m_pressed);
+
         QTest::mouseMove(&w.window, QPoint(600, 200));
         QTRY_VERIFY(!b.m_hovering);
         QVERIFY(Shows(b, Picture(art::kRemoveButton)));
@@ -403,6 +409,8 @@ private slots:
         ButtonWindow w;
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        for (CGdipButton* b : w.All())
+            b->m_hovering = false;  // wherever the pointer was left
         uitest::SaveScreen(&w.window, QStringLiteral("image_buttons"));
         w.start.m_hovering = true;
         w.add.m_hovering = true;
