@@ -144,6 +144,13 @@ private slots:
             const QRect r = ItemRect(*combo, i);
             QCOMPARE(list.pixelColor(r.left() + 1 + 8, r.top() + 8), colours[i]);
         }
+        // The item named as drawn without icon shows none.
+        combo->m_noIconItem = 1;
+        combo->view()->viewport()->update();
+        list = combo->view()->viewport()->grab().toImage();
+        QVERIFY(list.pixelColor(ItemRect(*combo, 1).left() + 9, ItemRect(*combo, 1).top() + 8) != colours[1]);
+        QCOMPARE(list.pixelColor(ItemRect(*combo, 0).left() + 9, ItemRect(*combo, 0).top() + 8), colours[0]);
+        combo->m_noIconItem = -1;
         combo->hidePopup();
 
         // Refilled with fewer items, one of them given no icon: nothing stale.

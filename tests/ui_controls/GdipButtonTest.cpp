@@ -1,6 +1,7 @@
 // Image buttons driven with the mouse: the four looks, the round hit area,
 // the Add button's drop-down menu, toggling, tooltips, the parent's
 // background under the picture, and a picture that cannot be loaded.
+#include "core/CQuillexApp.h"
 #include "ui/ArtPaths.h"
 #include "ui/CGdiMemDC.h"
 #include "ui/CGdiPlusBitmap.h"
@@ -254,6 +255,17 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(commands.count(), 1);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    void dropDownMenuSpeaksTheCurrentLanguage()
+    {
+        CQuillexApp app(uitest::BinDir());
+        app.SetLanguageFile(QStringLiteral("German"));
+        CGdipButton add;
+        QCOMPARE(add.SetDropDownMenu(nullptr), 1);
+        const QList<QAction*> actions = add.DropDownMenu()->actions();
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("Videodateien hinzufügen..."));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("Ordner hinzufügen..."));
     }
 
     void fastClicksCountOneByOne()
