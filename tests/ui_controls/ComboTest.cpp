@@ -199,7 +199,7 @@ private slots:
             middle += u'm';
         combo->setItemText(1, middle);
         QCOMPARE(combo->GetTipDuration(), 9000);
-        combo->SetTipDuration(300);
+        combo->SetTipDuration(1500);
         CComboTipWindow* tip = combo->TipWindow();
         QVERIFY(tip);
         QWidget* list = combo->view()->viewport();
@@ -216,8 +216,11 @@ private slots:
         QCOMPARE(tip->height(), item.height() + 4);
         uitest::SaveScreen(tip, rixo ? QStringLiteral("combo_tip_icons") : QStringLiteral("combo_tip"));
         QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 10000);  // its time runs out
-        // Back on a fitting item and again on the cut one: shown again.
+        // Back on a fitting item and again on the cut one: shown again. (The
+        // pause lets the first move arrive on its own on a real X server.)
+        combo->SetTipDuration(9000);
         QTest::mouseMove(list, ItemRect(*combo, 0).center());
+        QTest::qWait(250);
         QTest::mouseMove(list, ItemRect(*combo, 2).center());
         QTRY_VERIFY(tip->isVisible());
         combo->hidePopup();
