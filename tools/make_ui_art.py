@@ -666,6 +666,14 @@ def make_background():
     c.save("background.png", opaque=True)
 
 
+# --- combo box drop-down arrow (used by the style sheet) -------------------------
+def make_combo_arrows():
+    for name, col in (("combo_arrow", BLUE_DARK), ("combo_arrow_disabled", GREY_LIGHT)):
+        c = Canvas(10, 6, unit=6)
+        c.fill(polygon([(0.05, 0.05), (10 / 6 - 0.05, 0.05), (5 / 6, 0.95)]), col)
+        c.save(name + ".png")
+
+
 def write_qrc():
     """Lists every picture under ui/art/ in the resource file ui/quillex.qrc."""
     ui = os.path.dirname(ART)
@@ -686,6 +694,7 @@ def main():
     make_app_icon()
     make_about_header()
     make_background()
+    make_combo_arrows()
     write_qrc()
     print("artwork written to", ART)
 

@@ -24,8 +24,10 @@ inline constexpr char kAppIcon128[] = ":/art/icons/app_128.png";
 inline constexpr char kAppIcon256[] = ":/art/icons/app_256.png";
 
 // Main window background (bitmap 206): 710 x 481, opaque. The top 70 rows are
-// the band behind the image buttons; from row 298 down the panel is the flat
-// colour RGB(228, 237, 248) on which the lower half's labels are painted.
+// the band behind the image buttons and the logo; rows 298 to 404 (behind the
+// profile, split and folder controls) are the flat colour RGB(228, 237, 248)
+// on which the lower half's labels are painted; below, it darkens gently
+// behind the Pause all, Start and Stop all buttons.
 inline constexpr char kBackground[] = ":/art/background.png";
 
 // About box header (bitmap 167): 460 x 60.
@@ -71,6 +73,10 @@ inline constexpr char kMenuStop[] = ":/art/menu/stop.png";                      
 inline constexpr char kMenuStopDisabled[] = ":/art/menu/stop_disabled.png";      // 243
 inline constexpr char kMenuProperties[] = ":/art/menu/properties.png";           // 144
 inline constexpr char kMenuPropertiesDisabled[] = ":/art/menu/properties_disabled.png";  // 158
+
+// Drop-down arrow of the combo boxes (10 x 6), named by the style sheet.
+inline constexpr char kComboArrow[] = ":/art/combo_arrow.png";
+inline constexpr char kComboArrowDisabled[] = ":/art/combo_arrow_disabled.png";
 
 // The resource path of a numbered picture: type "PNG" (the image buttons) or
 // "BITMAP" (background 206, About header 167, state strip 136 and the menu

@@ -68,7 +68,7 @@ void CRixoComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillRect(option.rect, palette.color(QPalette::Base));
     }
     if (!(option.state & QStyle::State_Enabled) || IsItemDisabled(index))
-        textColour = palette.color(QPalette::Disabled, QPalette::Text);
+        textColour = GreyText(palette);
 
     QRect r = option.rect.adjusted(1, 0, -1, 0);
     if (index == m_noIconItem) {

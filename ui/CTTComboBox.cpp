@@ -12,7 +12,12 @@ CTipComboBox::Shared& CTTComboBox::ClassShared()
     return shared;
 }
 
-CTTComboBox::CTTComboBox(QWidget* parent) : CTipComboBox(ClassShared(), 0, 0, parent) {}
+CTTComboBox::CTTComboBox(QWidget* parent) : CTipComboBox(ClassShared(), 0, 0, parent)
+{
+    // The wheel's first notch over a combo without focus gives it the focus
+    // here (HandleWheel), not in the framework before the combo sees it.
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 CTTComboBox::~CTTComboBox() = default;
 
@@ -31,7 +36,7 @@ void CTTComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect, palette.color(QPalette::Base));
     }
     if (!(option.state & QStyle::State_Enabled) || IsItemDisabled(index))
-        textColour = palette.color(QPalette::Disabled, QPalette::Text);
+        textColour = GreyText(palette);
     painter->save();
     painter->setPen(textColour);
     painter->setFont(option.font);

@@ -44,8 +44,10 @@ CTipComboBox::~CTipComboBox()
 
 void CTipComboBox::WatchChildren()
 {
-    if (!m_tipsEnabled)
+    if (!m_tipsEnabled || m_watching)
         return;
+    // Asking for the list makes it, which adds a child: no second round.
+    m_watching = true;
     QWidget* list = view() ? view()->viewport() : nullptr;
     if (list != m_watchedView) {
         if (m_watchedView)
@@ -62,6 +64,7 @@ void CTipComboBox::WatchChildren()
         if (edit)
             edit->installEventFilter(this);
     }
+    m_watching = false;
 }
 
 bool CTipComboBox::SetItemDisabled(int index, bool disabled)
@@ -81,6 +84,17 @@ bool CTipComboBox::SetItemDisabled(int index, bool disabled)
         }
     }
     return true;
+}
+
+QColor CTipComboBox::GreyText(const QPalette& palette)
+{
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    if (grey != text)
+        return grey;
+    const QColor base = palette.color(QPalette::Base);
+    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                  (text.blue() + base.blue()) / 2);
 }
 
 QWidget* CTipComboBox::GetEditWindow() const
@@ -123,11 +137,10 @@ void CTipComboBox::hidePopup()
     HideTip();
     m_shared.hoverItem = -1;
     QComboBox::hidePopup();
-    if (!m_closedOverFace && view()) {
+    // Nothing chosen (a chosen item is already the combo's selection): the
+    // list's own selection goes back to where it was when it dropped down.
+    if (!m_closedOverFace && view() && currentIndex() == m_selAtDropDown)
         view()->setCurrentIndex(model()->index(m_selAtDropDown, modelColumn(), rootModelIndex()));
-        if (currentIndex() != m_selAtDropDown)
-            setCurrentIndex(m_selAtDropDown);
-    }
 }
 
 void CTipComboBox::AlignDropList()
@@ -151,7 +164,10 @@ void CTipComboBox::ShowListItemTip(int index)
     if (index < 0 || index >= count() || index == m_shared.hoverItem)
         return;
     m_shared.hoverItem = index;
-    const QRect item = view()->visualRect(model()->index(index, modelColumn(), rootModelIndex()));
+    // The item as the list shows it (a long item reaches past the list's edge).
+    const QRect item =
+        view()->visualRect(model()->index(index, modelColumn(), rootModelIndex())) &
+        view()->viewport()->rect();
     const QString text = itemText(index);
     const int textWidth = QFontMetrics(m_shared.tipFont).horizontalAdvance(text);
     // QRect's right() is the last pixel inside; the edge outside is right() + 1.

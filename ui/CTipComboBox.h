@@ -52,6 +52,10 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // The grey text of an item that is drawn disabled (a style sheet may give
+    // the disabled text the normal colour: then half way to the background).
+    static QColor GreyText(const QPalette& palette);
+
     // Paints one item of the drop-down list.
     virtual void DrawItem(QPainter* painter, const QStyleOptionViewItem& option, int index) const = 0;
 
@@ -83,4 +87,5 @@ private:
     void WatchChildren();
     QPointer<QWidget> m_watchedView;
     QPointer<QWidget> m_watchedEdit;
+    bool m_watching = false;
 };

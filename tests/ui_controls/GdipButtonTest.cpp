@@ -1,7 +1,9 @@
 // Image buttons driven with the mouse: the four looks, the round hit area,
 // the Add button's drop-down menu, toggling, tooltips, the parent's
 // background under the picture, and a picture that cannot be loaded.
+#include "core/CQuillexApp.h"
 #include "ui/ArtPaths.h"
+#include "ui/CGdiMemDC.h"
 #include "ui/CGdiPlusBitmap.h"
 #include "ui/CGdipButton.h"
 #include "uisupport/UiTestEnv.h"
@@ -135,6 +137,12 @@ private slots:
         QTest::mouseClick(&b, Qt::LeftButton, {}, centre);
         QCOMPARE(clicks.count(), 3);
 
+        // A press taken off the button before the release is no click.
+        QTest::mousePress(&b, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(b.width() + 40, centre.y()));
+        QCOMPARE(clicks.count(), 3);
+        QVERIFY(!b.m_pressed);
+
         QTest::mouseMove(&w.window, QPoint(600, 200));
         QTRY_VERIFY(!b.m_hovering);
         QVERIFY(Shows(b, Picture(art::kRemoveButton)));
@@ -247,6 +255,17 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(commands.count(), 1);
         QCOMPARE(clicks.count(), 1);
+    }
+
+    void dropDownMenuSpeaksTheCurrentLanguage()
+    {
+        CQuillexApp app(uitest::BinDir());
+        app.SetLanguageFile(QStringLiteral("German"));
+        CGdipButton add;
+        QCOMPARE(add.SetDropDownMenu(nullptr), 1);
+        const QList<QAction*> actions = add.DropDownMenu()->actions();
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("Videodateien hinzufügen..."));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("Ordner hinzufügen..."));
     }
 
     void fastClicksCountOneByOne()
@@ -365,11 +384,45 @@ private slots:
         QVERIFY(canvas != before);
     }
 
+    void offscreenDrawingLandsInItsAreaWhenDone()
+    {
+        QImage target(60, 40, QImage::Format_ARGB32);
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        {
+            CGdiMemDC memory(&painter, QRect(10, 5, 20, 10));
+            QVERIFY(memory.IsOffscreen());
+            memory->fillRect(QRect(0, 0, 60, 40), Qt::red);  // clipped to the area
+            memory->fillRect(QRect(12, 6, 2, 2), Qt::blue);   // the target's coordinates
+            QCOMPARE(target.pixelColor(15, 8), QColor(Qt::white));  // nothing yet
+        }
+        painter.end();
+        QCOMPARE(target.pixelColor(15, 8), QColor(Qt::red));
+        QCOMPARE(target.pixelColor(12, 6), QColor(Qt::blue));
+        QCOMPARE(target.pixelColor(9, 8), QColor(Qt::white));
+        QCOMPARE(target.pixelColor(30, 8), QColor(Qt::white));
+        QCOMPARE(target.pixelColor(15, 15), QColor(Qt::white));
+
+        // No area: the target's clip box.
+        QPainter clipped(&target);
+        clipped.setClipRect(QRect(40, 20, 10, 10));
+        {
+            CGdiMemDC memory(&clipped);
+            QCOMPARE(memory.Area(), QRect(40, 20, 10, 10));
+            memory->fillRect(QRect(0, 0, 60, 40), Qt::green);
+        }
+        clipped.end();
+        QCOMPARE(target.pixelColor(45, 25), QColor(Qt::green));
+        QCOMPARE(target.pixelColor(39, 25), QColor(Qt::white));
+    }
+
     void rendersTheButtons()
     {
         ButtonWindow w;
         w.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        for (CGdipButton* b : w.All())
+            b->m_hovering = false;  // wherever the pointer was left
         uitest::SaveScreen(&w.window, QStringLiteral("image_buttons"));
         w.start.m_hovering = true;
         w.add.m_hovering = true;
