@@ -169,7 +169,10 @@ private slots:
         QCOMPARE(m_prompter.kinds, QStringList{QStringLiteral("notice")});
         QTRY_VERIFY_WITH_TIMEOUT(Q(Row(9002).job.outputPath) != firstShortOutput, 10000);
         QCOMPARE(Q(Row(9002).job.outputPath), m_host->outputDir + QStringLiteral("/h264_aac_640x360_25(1).mp4"));
-        QTRY_COMPARE_WITH_TIMEOUT(Status(9002), int(JobStatus_Completed), 180000);
+        // The new name reset its progress; the new conversion reports it again.
+        QTRY_VERIFY_WITH_TIMEOUT(Status(9002) == JobStatus_Completed && Row(9002).job.totalSeconds > 0 &&
+                                     QFileInfo(Q(Row(9002).job.outputPath)).isFile(),
+                                 180000);
         QVERIFY(QFileInfo(firstShortOutput).isFile());
         QVERIFY(QFileInfo(Q(Row(9002).job.outputPath)).isFile());
         QCOMPARE(Row(9001).pid, longPid);
