@@ -99,6 +99,21 @@ void LocalHttpServer::Run()
                         break;  // the client gave up
                 }
             }
+        } else if (m_mode == Mode::Trickle) {
+            bool open = ::send(c, m_reply.data(), m_reply.size(), MSG_NOSIGNAL) >= 0;
+            Clock::time_point next = Clock::now();
+            while (open && !m_stop.load() && Clock::now() < until) {
+                if (Clock::now() >= next) {
+                    open = ::send(c, "x", 1, MSG_NOSIGNAL) == 1;
+                    next = Clock::now() + std::chrono::seconds(2);
+                }
+                pollfd q{c, POLLIN, 0};
+                if (::poll(&q, 1, 100) > 0) {
+                    char b[256];
+                    if (::recv(c, b, sizeof b, 0) <= 0)
+                        break;  // the client gave up
+                }
+            }
         } else {
             std::string out = m_reply;
             if (m_mode == Mode::Flood)

@@ -15,6 +15,7 @@ public:
         Reply,   // sends `reply` and closes
         Silent,  // accepts, reads the request and never answers
         Flood,   // sends `reply`, then padding until the peer stops reading
+        Trickle, // sends `reply`, then one byte every two seconds
     };
 
     LocalHttpServer(Mode mode, std::string reply = {});

@@ -10,6 +10,7 @@
 #include "ui/CConversionNotification.h"
 #include "ui/CNewUpdateDlg.h"
 #include "ui/CSlideIn.h"
+#include "ui/CUpdateDialog.h"
 #include "ui/StartupVersionCheck.h"
 
 #include <QApplication>
@@ -155,6 +156,47 @@ private slots:
         // Gone about ten seconds after it appeared.
         QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), 16000);
         QVERIFY(shown.elapsed() >= CNewUpdateDlg::kCloseAfterMs - 500);
+    }
+
+    void textsFitInEveryLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("German") << "German";
+        QTest::newRow("French") << "French";
+    }
+
+    void textsFitInEveryLanguage()
+    {
+        QFETCH(QString, language);
+        m_app->SetLanguageFile(language);
+        const auto checkFits = [](QWidget* window) {
+            for (QLabel* label : window->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || label->wordWrap())
+                    continue;
+                const int needed = label->fontMetrics().horizontalAdvance(label->text());
+                QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->text()));
+                QVERIFY2(window->rect().contains(label->geometry()), qPrintable(label->text()));
+            }
+        };
+        QPointer<CConversionNotification> done = new CConversionNotification();
+        done->SetFileName(QStringLiteral("holiday-video.avi"));
+        checkFits(done);
+        uitest::SaveScreen(done, QStringLiteral("conversion_notification_") + language);
+        delete done;
+        QPointer<CNewUpdateDlg> notice = new CNewUpdateDlg();
+        checkFits(notice);
+        uitest::SaveScreen(notice, QStringLiteral("new_version_notice_") + language);
+        delete notice;
+        // The update dialog's captions, while it checks a server that never answers.
+        LocalHttpServer server(LocalHttpServer::Mode::Silent);
+        qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
+        CUpdateDialog dialog;
+        dialog.show();
+        checkFits(&dialog);
+        uitest::SaveScreen(&dialog, QStringLiteral("update_dialog_") + language);
+        dialog.reject();
+        m_app->SetLanguageFile(QStringLiteral("English"));
     }
 
 private:

@@ -136,6 +136,9 @@ private slots:
         QTest::newRow("10 MB") << int(LocalHttpServer::Mode::Flood)
                                << QByteArray::fromStdString(kOk + "<rixoversion>3.0.0.563</rixoversion>") << done
                                << "3.0.0.563" << "" << true << "";
+        QTest::newRow("tag behind 64 KiB")
+            << reply << QByteArray::fromStdString(kOk + std::string(70000, ' ') + "<rixoversion>3.0.0.563</rixoversion>")
+            << done << "" << upToDate << false << "";
         QTest::newRow("never answers") << int(LocalHttpServer::Mode::Silent) << QByteArray() << error << "" << ""
                                        << false << "";
         QTest::newRow("refused") << -1 << QByteArray() << error << "" << "" << false << "";
@@ -191,6 +194,20 @@ private slots:
             QVERIFY(m_opened.isEmpty());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
+    }
+
+    void aServerThatTricklesIsCutAtTheBound()
+    {
+        LocalHttpServer server(LocalHttpServer::Mode::Trickle, kOk);
+        PointAt(server);
+        QElapsedTimer clock;
+        clock.start();
+        const VersionQueryOutcome outcome = RunVersionQuery({});
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took >= (kVersionCheckSeconds - 2) * 1000, qPrintable(QString::number(took)));
+        QVERIFY2(took < (kVersionCheckSeconds + 3) * 1000, qPrintable(QString::number(took)));
+        QCOMPARE(int(outcome.result), int(VersionQueryResult::Reply));
+        QCOMPARE(outcome.httpStatus, 200);
     }
 
     void escapeEndsAWaitingCheckAtOnce()
