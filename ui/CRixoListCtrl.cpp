@@ -797,13 +797,13 @@ void CRixoListCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void CRixoListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click selects like a single one; the
-    // main window acts on the double click itself.
+    // The second press of a double click selects like a single one; then
+    // the first selected row is opened (OnDblClick).
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton && m_pressRow >= 0) {
         emit doubleClicked(m_model->index(m_pressRow, CQueueModel::ColName));
-        // The press's release comes after this event; the selection it keeps
-        // is already in place.
+        // No drag can start from a double click, and its release keeps the
+        // selection as it is.
         m_selectOnRelease = false;
         m_dragCandidate = false;
         OnDblClick();
