@@ -1,16 +1,27 @@
 #include "CRixoListCtrl.h"
 
+#include "ArtPaths.h"
+#include "CDesktopOpener.h"
 #include "CFileChooser.h"
+#include "CFilePropertyDlg.h"
 #include "CPrompter.h"
 #include "CQueueItemDelegate.h"
 #include "CQueueModel.h"
+#include "CShowLogDlg.h"
 #include "DialogCodes.h"
+#include "IQueueHost.h"
+#include "common/CTovoFile.h"
 #include "common/JobCodes.h"
+#include "common/LogFileName.h"
+#include "common/ServiceCommand.h"
+#include "common/TimeText.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,6 +35,8 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
+#include <ctime>
+#include <map>
 
 namespace {
 
@@ -97,8 +110,10 @@ CRixoListCtrl::CRixoListCtrl(CQuillexApp* app, CConvertService* service, QWidget
       m_model(new CQueueModel(app, service, this)),
       m_realChooser(std::make_unique<CFileChooser>()),
       m_realPrompter(std::make_unique<CPrompter>(app)),
+      m_realOpener(std::make_unique<CDesktopOpener>()),
       m_chooser(m_realChooser.get()),
-      m_prompter(m_realPrompter.get())
+      m_prompter(m_realPrompter.get()),
+      m_opener(m_realOpener.get())
 {
     setObjectName(QStringLiteral("QueueList"));
     horizontalHeader()->setObjectName(QStringLiteral("QueueHeader"));
@@ -150,6 +165,11 @@ void CRixoListCtrl::SetFileChooser(IFileChooser* chooser)
 void CRixoListCtrl::SetPrompter(IPrompter* prompter)
 {
     m_prompter = prompter ? prompter : m_realPrompter.get();
+}
+
+void CRixoListCtrl::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_opener = opener ? opener : m_realOpener.get();
 }
 
 void CRixoListCtrl::SetStateImages(const QPixmap& strip)
@@ -670,6 +690,22 @@ void CRixoListCtrl::OnSelectAll()
 
 void CRixoListCtrl::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        // As in any list: a right press on a row outside the selection
+        // selects that row alone, one in the empty part clears the selection;
+        // the pop-up menu then acts on the selection.
+        const int row = rowAt(event->position().toPoint().y());
+        setFocus();
+        if (row < 0) {
+            selectionModel()->clearSelection();
+        } else if (!IsRowSelected(row)) {
+            SelectOnly(row);
+            m_currentRow = row;
+            m_selectionMark = row;
+        }
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->accept();
         return;
@@ -761,11 +797,17 @@ void CRixoListCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void CRixoListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click selects like a single one; the
-    // main window acts on the double click itself.
+    // The second press of a double click selects like a single one; then
+    // the first selected row is opened (OnDblClick).
     mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && m_pressRow >= 0)
+    if (event->button() == Qt::LeftButton && m_pressRow >= 0) {
         emit doubleClicked(m_model->index(m_pressRow, CQueueModel::ColName));
+        // No drag can start from a double click, and its release keeps the
+        // selection as it is.
+        m_selectOnRelease = false;
+        m_dragCandidate = false;
+        OnDblClick();
+    }
 }
 
 // ---------------------------------------------------------------- moving rows
@@ -1092,4 +1134,465 @@ void CRixoListCtrl::paintEvent(QPaintEvent* event)
     for (int band = n; y < viewport()->height(); ++band, y += kRowHeight)
         if (band % 2 == 1)
             painter.fillRect(QRect(0, y, right, kRowHeight), CQueueItemDelegate::OddRowColor());
+}
+
+// ---------------------------------------------------------------- row commands
+
+namespace {
+
+QString PopUpText(CQuillexApp* app, const char* key, const char* englishDefault)
+{
+    return LoadLangString(QStringLiteral("PopUpMenu"), QString::fromLatin1(key), QString::fromLatin1(englishDefault),
+                          app->GetLanguagePath());
+}
+
+QIcon MenuIcon(const char* enabled, const char* disabled)
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(QString::fromLatin1(enabled)), QIcon::Normal);
+    icon.addPixmap(QPixmap(QString::fromLatin1(disabled)), QIcon::Disabled);
+    return icon;
+}
+
+// A regular file (not a folder, device or link) that exists.
+bool IsRegularFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isFile() && !info.isSymLink();
+}
+
+}  // namespace
+
+void CRixoListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    QPoint at = event->globalPos();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // From the keyboard: below the current row.
+        std::vector<int32_t> rows;
+        int first = -1;
+        int last = -1;
+        GetSelectedRows(rows, first, last);
+        if (first >= 0)
+            at = viewport()->mapToGlobal(QPoint(columnViewportPosition(CQueueModel::ColName),
+                                                rowViewportPosition(first) + kRowHeight));
+    }
+    ShowQueueMenu(at);
+}
+
+void CRixoListCtrl::ShowQueueMenu(const QPoint& globalPos)
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+
+    struct Entry {
+        int id;
+        const char* key;
+        const char* text;
+        const char* icon;
+        const char* disabledIcon;
+    };
+    static const Entry kEntries[] = {
+        {ID_PLAY, "IDS_Play", "Play...", art::kMenuPlay, art::kMenuPlayDisabled},
+        {ID_OPEN_FILE_LOCATION, "IDS_OpenFileLoation", "Open File Location...", art::kMenuOpenLocation,
+         art::kMenuOpenLocationDisabled},
+        {ID_SHOW_LOG, "IDS_ShowLog", "Show Log", nullptr, nullptr},
+        {0, nullptr, nullptr, nullptr, nullptr},
+        {ID_ADD, "IDS_Add", "Add...", art::kMenuAdd, art::kMenuAddDisabled},
+        {ID_REMOVE, "IDS_Remove", "Remove", art::kMenuRemove, art::kMenuRemoveDisabled},
+        {ID_REMOVE_ALL, "IDS_RemoveAll", "Remove All", art::kMenuRemoveAll, art::kMenuRemoveAllDisabled},
+        {0, nullptr, nullptr, nullptr, nullptr},
+        {ID_CONVERT_SELECTED, "IDS_ConvertSelectedItems", "Convert Selected Videos", art::kMenuConvert,
+         art::kMenuConvertDisabled},
+        {ID_PAUSE_SELECTED, "IDS_PauseSelectedItems", "Pause Selected Videos", art::kMenuPause,
+         art::kMenuPauseDisabled},
+        {ID_STOP_SELECTED, "IDS_StopSelectedItems", "Stop Selected Videos", art::kMenuStop, art::kMenuStopDisabled},
+        {0, nullptr, nullptr, nullptr, nullptr},
+        {ID_PROPERTIES, "IDS_Properties", "Properties...", art::kMenuProperties, art::kMenuPropertiesDisabled},
+    };
+
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("QueueMenu"));
+    for (const Entry& entry : kEntries) {
+        if (entry.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        // The texts are plain: a "&" in a translation is shown, not taken as
+        // a shortcut mark.
+        QString text = PopUpText(m_app, entry.key, entry.text);
+        text.replace(u'&', QStringLiteral("&&"));
+        QAction* action = menu.addAction(text);
+        action->setData(entry.id);
+        if (entry.icon)
+            action->setIcon(MenuIcon(entry.icon, entry.disabledIcon));
+    }
+
+    // Which entries the service's predicates allow, read together under its lock.
+    std::map<int, bool> enabled;
+    {
+        auto lock = m_service->Lock();
+        const bool canAdd = m_service->CanAddItems();
+        if (rows.empty()) {
+            m_currentRow = -1;
+            for (const Entry& entry : kEntries)
+                enabled[entry.id] = false;
+            enabled[ID_ADD] = canAdd;
+        } else {
+            const bool canPlay = m_service->CanPlaySelection(rows);
+            enabled[ID_PLAY] = canPlay;
+            enabled[ID_OPEN_FILE_LOCATION] = canPlay;
+            enabled[ID_SHOW_LOG] = true;
+            enabled[ID_ADD] = canAdd;
+            enabled[ID_REMOVE] = m_service->CanRemoveSelection(rows);
+            enabled[ID_REMOVE_ALL] = m_service->CanRemoveAll();
+            enabled[ID_CONVERT_SELECTED] = m_service->CanStartSelection(rows);
+            enabled[ID_PAUSE_SELECTED] = m_service->CanPauseSelection(rows);
+            enabled[ID_STOP_SELECTED] = m_service->CanStopSelection(rows);
+            enabled[ID_PROPERTIES] = true;
+        }
+    }
+    NotifySelection();
+    for (QAction* action : menu.actions())
+        if (!action->isSeparator())
+            action->setEnabled(enabled[action->data().toInt()]);
+
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen)
+        OnMenuCommand(chosen->data().toInt());
+}
+
+void CRixoListCtrl::OnMenuCommand(int id)
+{
+    switch (id) {
+    case ID_PLAY:
+        PlayOutputFile();
+        break;
+    case ID_OPEN_FILE_LOCATION:
+        OpenFileLocation();
+        break;
+    case ID_ADD:
+        AddVideoFiles();
+        break;
+    case ID_REMOVE:
+        RemoveSelectedItems();
+        break;
+    case ID_REMOVE_ALL:
+        RemoveAllItems();
+        break;
+    case ID_PROPERTIES:
+        ShowItemProperties();
+        break;
+    case ID_CONVERT_SELECTED:
+        ConvertSelectedItems();
+        break;
+    case ID_PAUSE_SELECTED:
+        PauseSelectedItems();
+        break;
+    case ID_STOP_SELECTED:
+        StopSelectedItems();
+        break;
+    case ID_SHOW_LOG:
+        ShowItemLog();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CRixoListCtrl::CopySelectedRow(int index, ListFile_Process* row, uint32_t* key) const
+{
+    auto lock = m_service->Lock();
+    if (index < 0 || index >= m_service->m_rowCount)
+        return false;
+    const uint32_t rowKey = m_service->m_rowKeys[static_cast<size_t>(index)];
+    if (key)
+        *key = rowKey;
+    return m_service->CopyRow(rowKey, row);
+}
+
+QString CRixoListCtrl::FirstSplitPart(const QString& outputPath)
+{
+    const int slash = outputPath.lastIndexOf(u'/');
+    const int dot = outputPath.lastIndexOf(u'.');
+    if (dot <= slash)
+        return outputPath + QStringLiteral("--1");
+    return outputPath.left(dot) + QStringLiteral("--1") + outputPath.mid(dot);
+}
+
+QString CRixoListCtrl::FindOutputFile(const QString& outputPath)
+{
+    if (IsRegularFile(outputPath))
+        return outputPath;
+    const QString part = FirstSplitPart(outputPath);
+    if (!outputPath.isEmpty() && IsRegularFile(part))
+        return part;
+    return {};
+}
+
+void CRixoListCtrl::ShowPlayMessage(const QString& text)
+{
+    m_prompter->ShowMessage(this, kFixedTitle, text, IPrompter::Exclamation);
+}
+
+void CRixoListCtrl::ShowDialogMessage(const char* key, const char* englishDefault)
+{
+    const QString language = m_app->GetLanguagePath();
+    m_prompter->ShowMessage(this,
+                            LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                           kFixedTitle, language),
+                            LoadLangString(QStringLiteral("QuillexDialog"), QString::fromLatin1(key),
+                                           QString::fromLatin1(englishDefault), language),
+                            IPrompter::Exclamation);
+}
+
+void CRixoListCtrl::OpenWithShell(const QString& file, const QString& shownPath)
+{
+    const QString language = m_app->GetLanguagePath();
+    // Only a regular file is handed to the desktop: never a folder, a
+    // device or a link put in the output's place.
+    if (!IsRegularFile(file)) {
+        const QString text = LoadLangString(QStringLiteral("PlayMesBox"), QStringLiteral("IDC_STATIC_FILE"),
+                                            QStringLiteral("Can not find corresponding file"), language);
+        ShowPlayMessage(QStringLiteral("%1 \n%2").arg(text, shownPath));
+        return;
+    }
+    if (!m_opener->OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
+        ShowPlayMessage(LoadLangString(QStringLiteral("PlayMesBox"), QStringLiteral("IDC_STATIC_PLAYER"),
+                                       QStringLiteral("Can not find corresponding player."), language));
+}
+
+void CRixoListCtrl::PlayOutputFile()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    // The completed row furthest down the selection.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        ListFile_Process row;
+        if (!CopySelectedRow(*it, &row) || row.job.status != JobStatus_Completed)
+            continue;
+        const QString output = QString::fromStdString(row.job.outputPath);
+        const QString file = FindOutputFile(output);
+        OpenWithShell(file.isEmpty() ? output : file, output);
+        return;
+    }
+}
+
+void CRixoListCtrl::OpenFileLocation()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    ListFile_Process row;
+    if (rows.empty() || !CopySelectedRow(first, &row))
+        return;
+    QString file;
+    if (row.job.status == JobStatus_Completed)
+        file = FindOutputFile(QString::fromStdString(row.job.outputPath));
+    else if (IsRegularFile(QString::fromStdString(row.job.sourcePath)))
+        file = QString::fromStdString(row.job.sourcePath);
+    // A file that is no longer there cannot be shown: nothing happens.
+    if (!file.isEmpty())
+        m_opener->RevealFile(QFileInfo(file).absoluteFilePath());
+}
+
+void CRixoListCtrl::ShowItemLog()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    ListFile_Process row;
+    QString path = QString::fromStdString(LogFolder());
+    if (!rows.empty() && CopySelectedRow(first, &row))
+        path = QString::fromStdString(LogFilePath(row.job.sourcePath));
+    CShowLogDlg viewer(window());
+    viewer.m_logPath = path;
+    emit DialogShown(&viewer);
+    viewer.exec();
+}
+
+void CRixoListCtrl::ShowItemProperties()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    ListFile_Process row;
+    if (rows.empty() || !CopySelectedRow(first, &row))
+        return;
+    CFilePropertyDlg dialog(m_service, window());
+    dialog.m_sourcePath = QString::fromStdString(row.job.sourcePath);
+    const QString output = QString::fromStdString(row.job.outputPath);
+    const QString file = FindOutputFile(output);
+    // A split output is described by its first part.
+    dialog.m_outputPath = file.isEmpty() ? output : file;
+    dialog.m_jobStatus = row.job.status;
+    QString time = QString::fromStdString(FormatHms(row.job.elapsedTicks < 0 ? 0 : row.job.elapsedTicks / 6));
+    if (time == QStringLiteral("00:00:00"))
+        time = QStringLiteral("00:00:01");
+    dialog.SetConvertTime(time);
+    emit DialogShown(&dialog);
+    dialog.exec();
+}
+
+void CRixoListCtrl::OnDblClick()
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    ListFile_Process row;
+    if (rows.empty() || !CopySelectedRow(first, &row))
+        return;
+    if (row.job.status == JobStatus_Completed) {
+        const QString output = QString::fromStdString(row.job.outputPath);
+        const QString file = FindOutputFile(output);
+        OpenWithShell(file.isEmpty() ? output : file, output);
+    } else if (row.job.status == JobStatus_Failed) {
+        const QString source = QString::fromStdString(row.job.sourcePath);
+        OpenWithShell(source, source);
+    } else {
+        CFilePropertyDlg dialog(m_service, window());
+        dialog.m_sourcePath = QString::fromStdString(row.job.sourcePath);
+        dialog.m_jobStatus = row.job.status;
+        emit DialogShown(&dialog);
+        dialog.exec();
+    }
+}
+
+bool CRixoListCtrl::CommandQueueHasRoom() const
+{
+    auto lock = m_service->Lock();
+    return m_service->m_commandQueue.IsEnabled() && m_service->m_commandQueue.Count() < LinkedQueue::MaxWaiting;
+}
+
+void CRixoListCtrl::PushSelectedCommand(int32_t code)
+{
+    std::vector<uint32_t> keys;
+    int first = -1;
+    int last = -1;
+    GetSelectedItemKeys(keys, first, last);
+    if (keys.empty())
+        return;
+    auto command = std::make_unique<ServiceCommand>();
+    command->created = static_cast<int64_t>(std::time(nullptr));
+    command->keys = keys;
+    command->code = code;
+    // A full or disabled queue keeps nothing; the command goes with `command`.
+    m_service->PushCommand(command);
+}
+
+void CRixoListCtrl::PauseSelectedItems()
+{
+    PushSelectedCommand(JobCommand_Pause);
+}
+
+void CRixoListCtrl::StopSelectedItems()
+{
+    PushSelectedCommand(JobCommand_Stop);
+}
+
+void CRixoListCtrl::ConvertSelectedItems()
+{
+    emit SetStartedSinceEnd(1);
+    if (!m_host)
+        return;
+    if (m_host->OutputDir().isEmpty()) {
+        ShowDialogMessage("IDS_MSG_OUTPUTMSG", "Output directory is empty.");
+        return;
+    }
+    if (m_app->m_currentProfile.useFFmpeg == 0 || m_app->m_deviceType.isEmpty()) {
+        ShowDialogMessage("IDS_MSG_CHOOSE_PROFILE", "Please choose a specific profile!");
+        return;
+    }
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    std::vector<uint32_t> selected;
+    GetSelectedItemKeys(selected, first, last);
+    if (selected.empty())
+        return;
+
+    const int unchanged = m_host->CheckSettingsUnchanged();
+    if (unchanged == 1 && m_service->CanPlaySelection(rows) && m_prompter->ShowNotice(this) != IDOK)
+        return;
+    // A command the service cannot take now changes nothing and is not lost
+    // unseen.
+    if (!CommandQueueHasRoom()) {
+        ShowDialogMessage("IDS_MSG_COMMAND_REFUSED",
+                          "Too many requests are waiting. Please try again in a moment.");
+        return;
+    }
+
+    // A row that converts, is about to start, waits for its turn or still has
+    // a worker (other than a paused one, which resumes) is left as it is: it
+    // keeps its output name and gets no new start.
+    const auto startable = [](const ListFile_Process& row) {
+        if (row.state == JobState_Starting || row.job.status == JobStatus_Converting ||
+            row.job.status == JobStatus_Waiting)
+            return false;
+        return row.pid == -1 || (row.job.status == JobStatus_Paused && row.state == JobState_Paused);
+    };
+    const auto startableKeys = [&] {
+        std::vector<uint32_t> keys;
+        auto lock = m_service->Lock();
+        for (uint32_t key : selected) {
+            const auto it = m_service->m_fileTable.find(key);
+            if (it != m_service->m_fileTable.end() && startable(it->second))
+                keys.push_back(key);
+        }
+        return keys;
+    };
+    if (startableKeys().empty())
+        return;
+
+    CJobPreparation* preparation = m_host->JobPreparation();
+    preparation->ApplyProfileToJobs();
+    m_host->FileHelper()->ReservedNames().clear();
+    // The split value is the same for every row: a refused value is told once,
+    // and the rows keep their split limits.
+    SplitValues split = m_host->ReadSplitControls();
+    bool splitValid = true;
+    for (uint32_t key : startableKeys()) {
+        if (!splitValid)
+            break;
+        splitValid = preparation->ApplySplitSettingsToRow(split, key);
+    }
+    if (splitValid)
+        m_host->WriteSplitControls(split);
+
+    {
+        // Naming and queueing under one hold of the service's lock: no row
+        // named here can start from an older name meanwhile, and a command
+        // the queue refuses gives every row its old name back.
+        auto lock = m_service->Lock();
+        const std::vector<uint32_t> keys = startableKeys();
+        if (keys.empty())
+            return;
+        std::vector<std::pair<uint32_t, ConvertJob>> before;
+        for (uint32_t key : keys) {
+            before.emplace_back(key, m_service->m_fileTable[key].job);
+            preparation->AssignOutputPathForRow(m_host->OutputDir(), key);
+        }
+        auto command = std::make_unique<ServiceCommand>();
+        command->created = static_cast<int64_t>(std::time(nullptr));
+        command->keys = keys;
+        command->code = JobCommand_Start;
+        if (m_service->PushCommand(command) != 1) {
+            for (const auto& [key, job] : before)
+                m_service->ModifyRow(key, [&job](ListFile_Process& row) { row.job = job; });
+            lock.unlock();
+            ShowDialogMessage("IDS_MSG_COMMAND_REFUSED",
+                              "Too many requests are waiting. Please try again in a moment.");
+            return;
+        }
+    }
+    emit SetProgressTimer();
 }

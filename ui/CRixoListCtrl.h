@@ -13,9 +13,14 @@ class CConvertService;
 class CQuillexApp;
 class CQueueItemDelegate;
 class CQueueModel;
+class IDesktopOpener;
 class IFileChooser;
 class IPrompter;
+class IQueueHost;
+class QDialog;
 class QLabel;
+class QMenu;
+struct ListFile_Process;
 
 // The main window's list of input videos. It shows the conversion service's
 // rows (CQueueModel) and fills, orders and selects them: adding files by the
@@ -23,6 +28,11 @@ class QLabel;
 // Ctrl, the arrow keys, Delete and Ctrl+A; Move Up and Move Down; and the
 // drag-reorder of the selected rows by mouse, which scrolls the list every
 // 700 ms while the pointer stays on its first or last visible row.
+//
+// Its pop-up menu (right click) acts on the selected rows: play the output,
+// show it in the file manager, show the conversion log, add, remove, convert,
+// pause or stop the selected rows, and show a file's properties; a double
+// click opens the converted (or failed source) file or the properties.
 //
 // Every change of the row order or a row happens under the service's lock.
 // The main window learns of changes through the signals named after its
@@ -34,12 +44,28 @@ public:
     static constexpr int kDragScrollMs = 700;  // the drag scroll timer
     static constexpr uint32_t kFirstKeyBase = 9000;
 
+    // Commands of the pop-up menu.
+    static constexpr int ID_PLAY = 4000;
+    static constexpr int ID_OPEN_FILE_LOCATION = 4001;
+    static constexpr int ID_ADD = 4002;
+    static constexpr int ID_REMOVE = 4003;
+    static constexpr int ID_REMOVE_ALL = 4004;
+    static constexpr int ID_PROPERTIES = 4007;
+    static constexpr int ID_CONVERT_SELECTED = 50000;
+    static constexpr int ID_PAUSE_SELECTED = 50001;
+    static constexpr int ID_STOP_SELECTED = 50002;
+    static constexpr int ID_SHOW_LOG = 50003;
+
     CRixoListCtrl(CQuillexApp* app, CConvertService* service, QWidget* parent = nullptr);
     ~CRixoListCtrl() override;
 
     // Seams: null gives back the real dialog or box.
     void SetFileChooser(IFileChooser* chooser);
     void SetPrompter(IPrompter* prompter);
+    void SetDesktopOpener(IDesktopOpener* opener);
+    // The main window's side of Convert Selected Videos; without it that
+    // command does nothing.
+    void SetHost(IQueueHost* host) { m_host = host; }
     // The 16 x 16 state icons (image n for JobStatus n).
     void SetStateImages(const QPixmap& strip);
 
@@ -82,6 +108,24 @@ public:
     // The Remove command's condition: rows selected and none of them busy.
     bool CanRemoveSelected() const;
 
+    // Row commands (the pop-up menu's entries) and the double click.
+    void ShowQueueMenu(const QPoint& globalPos);
+    void OnMenuCommand(int id);
+    void PlayOutputFile();
+    void OpenFileLocation();
+    void ShowItemLog();
+    void ShowItemProperties();
+    void ConvertSelectedItems();
+    void PauseSelectedItems();
+    void StopSelectedItems();
+    void OnDblClick();
+    // The file a completed row produced: its output, or, when the output was
+    // split, the first part ("--1" before the extension). Empty when neither
+    // is a regular file.
+    static QString FindOutputFile(const QString& outputPath);
+    // The output path with "--1" before the extension of its file name.
+    static QString FirstSplitPart(const QString& outputPath);
+
     // Ends a drag-reorder under way without moving anything (the job-ended
     // handling does so before it rebuilds the rows).
     void CancelDragReorder();
@@ -118,6 +162,13 @@ signals:
     void UpdateMoveButtons(int allow);
     // Files were added: the main window shows the list instead of the guide.
     void ShowQueueList();
+    // Convert Selected Videos: the main window sets m_startedSinceEnd to the
+    // value, and starts its progress timer (TIMER_PROGRESS, 166 ms).
+    void SetStartedSinceEnd(int value);
+    void SetProgressTimer();
+    // A dialog of the list (log viewer, properties) is about to run modally;
+    // the close countdown closes it with the program.
+    void DialogShown(QDialog* dialog);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -129,6 +180,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int RowCount() const;
@@ -145,6 +197,16 @@ private:
     QString ListText(const char* key, const char* englishDefault) const;
     void AfterRowsAdded();
 
+    // Row command steps.
+    bool CopySelectedRow(int index, ListFile_Process* row, uint32_t* key = nullptr) const;
+    // Opens a file with the desktop's program after checking that it is a
+    // regular file; `shownPath` names it in the "file not found" message.
+    void OpenWithShell(const QString& file, const QString& shownPath);
+    void ShowPlayMessage(const QString& text);
+    void ShowDialogMessage(const char* key, const char* englishDefault);
+    void PushSelectedCommand(int32_t code);
+    bool CommandQueueHasRoom() const;
+
     // Drag-reorder steps.
     void BeginDrag(const QPoint& point);
     void TrackDrag(const QPoint& point);
@@ -157,8 +219,11 @@ private:
     CQueueItemDelegate* m_delegate;
     std::unique_ptr<IFileChooser> m_realChooser;
     std::unique_ptr<IPrompter> m_realPrompter;
+    std::unique_ptr<IDesktopOpener> m_realOpener;
     IFileChooser* m_chooser;
     IPrompter* m_prompter;
+    IDesktopOpener* m_opener;
+    IQueueHost* m_host = nullptr;
 
     // Mouse press bookkeeping.
     int m_pressRow = -1;
