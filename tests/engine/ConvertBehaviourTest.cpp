@@ -100,57 +100,70 @@ TEST(ConvertAspect, PadPutsBlackBarsAndCropFillsTheFrame)
 
 TEST(ConvertSplit, PartsByTimeAddUpToTheInput)
 {
-    qxtest::TempDir dir;
-    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
-    job.video.width = 320;
-    job.video.height = 180;
-    job.splitDuration = 4000000;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
-    int beat = 0, done = 0, total = 0;
-    engine.GetProgress(beat, done, total);
-    EXPECT_EQ(10, total);
-    EXPECT_EQ(10, done);
+    // At any thread count: frames inside the decoders and encoders do not
+    // move the parts' ends.
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+        job.video.width = 320;
+        job.video.height = 180;
+        job.splitDuration = 4000000;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, job));
+        int beat = 0, done = 0, total = 0;
+        engine.GetProgress(beat, done, total);
+        EXPECT_EQ(10, total);
+        EXPECT_EQ(10, done);
 
-    EXPECT_FALSE(qxtest::FileExists(dir.File("clip.mp4")));
-    double sum = 0;
-    for (int n = 1; n <= 3; ++n) {
-        auto probe = qxtest::Probe(dir.File("clip--" + std::to_string(n) + ".mp4"));
-        ASSERT_TRUE(probe.ok) << n;
-        ASSERT_TRUE(probe.First("video") && probe.First("audio"));
-        if (n < 3) {
-            EXPECT_NEAR(4.0, probe.Duration(), 0.2) << n;
+        EXPECT_FALSE(qxtest::FileExists(dir.File("clip.mp4")));
+        double sum = 0;
+        for (int n = 1; n <= 3; ++n) {
+            auto probe = qxtest::Probe(dir.File("clip--" + std::to_string(n) + ".mp4"));
+            ASSERT_TRUE(probe.ok) << n;
+            ASSERT_TRUE(probe.First("video") && probe.First("audio"));
+            if (n < 3) {
+                EXPECT_NEAR(4.0, probe.Duration(), 0.05) << n;
+            }
+            sum += probe.Duration();
         }
-        sum += probe.Duration();
+        EXPECT_FALSE(qxtest::FileExists(dir.File("clip--4.mp4")));
+        EXPECT_NEAR(10.0, sum, 0.1);
     }
-    EXPECT_FALSE(qxtest::FileExists(dir.File("clip--4.mp4")));
-    EXPECT_NEAR(10.0, sum, 0.3);
 }
 
 TEST(ConvertSplit, PartsBySizeEndJustPastTheLimit)
 {
-    qxtest::TempDir dir;
-    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
-    job.video.width = 320;
-    job.video.height = 180;
-    job.video.bitrateKbps = 400;
-    job.splitSize = 200 * 1024;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
-    double sum = 0;
-    int parts = 0;
-    for (int n = 1; qxtest::FileExists(dir.File("clip--" + std::to_string(n) + ".mp4")); ++n) {
-        std::string part = dir.File("clip--" + std::to_string(n) + ".mp4");
-        auto probe = qxtest::Probe(part);
-        ASSERT_TRUE(probe.ok) << part;
-        sum += probe.Duration();
-        ++parts;
-        if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4"))) {
-            EXPECT_GT(qxtest::FileSize(part), job.splitSize) << part;
+    // What the encoders still hold counts towards the size, so that with
+    // many threads a part does not run far past its limit either.
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+        job.video.width = 320;
+        job.video.height = 180;
+        job.video.bitrateKbps = 400;
+        job.splitSize = 200 * 1024;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, job));
+        double sum = 0;
+        int parts = 0;
+        for (int n = 1; qxtest::FileExists(dir.File("clip--" + std::to_string(n) + ".mp4")); ++n) {
+            std::string part = dir.File("clip--" + std::to_string(n) + ".mp4");
+            auto probe = qxtest::Probe(part);
+            ASSERT_TRUE(probe.ok) << part;
+            sum += probe.Duration();
+            ++parts;
+            if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4"))) {
+                EXPECT_GT(qxtest::FileSize(part), job.splitSize) << part;
+                EXPECT_LT(qxtest::FileSize(part), job.splitSize * 13 / 10) << part;
+            }
         }
+        EXPECT_GE(parts, 2);
+        EXPECT_NEAR(10.0, sum, 0.15);
     }
-    EXPECT_GE(parts, 2);
-    EXPECT_NEAR(10.0, sum, 0.3);
 }
 
 TEST(ConvertStop, StopFromAnotherThreadGivesAPlayableOutput)
