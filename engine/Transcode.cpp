@@ -259,7 +259,7 @@ Transcode::LoopEnd Transcode::PacketLoop()
             if (keySource) {
                 awaitingKey = true;
             } else if (LatestDelivered() != INT64_MIN) {
-                SetPartEnd(LatestDelivered());
+                m_partEnd = LatestDelivered();
                 continue;
             }
         }
@@ -285,7 +285,7 @@ Transcode::LoopEnd Transcode::PacketLoop()
             const int64_t ts = PacketTime(ist, pkt);
             if (ts != INT64_MIN &&
                 (awaitingKey || (m_opt.recordingTime != INT64_MAX && ts >= m_opt.startTime + m_opt.recordingTime)))
-                SetPartEnd(ts);
+                m_partEnd = ts;
         }
         if (BelongsToLaterPart(ist, pkt)) {
             HoldPacket(ist, pkt);

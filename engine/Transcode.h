@@ -127,7 +127,6 @@ private:
 
     // Split parts: where the current part ends, and what waits for the next.
     void StartPart();
-    void SetPartEnd(int64_t end);
     bool PartComplete();
     LoopEnd EndOfInput();
     void DrainIdleDecoders();

@@ -103,11 +103,6 @@ void Transcode::ReplayHeldFrames()
     }
 }
 
-void Transcode::SetPartEnd(int64_t end)
-{
-    m_partEnd = end;
-}
-
 bool Transcode::PartComplete()
 {
     if (m_partEnd == INT64_MAX)
