@@ -2,6 +2,10 @@
 
 #include <new>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "engine/EngineFailure.h"
 #include "engine/EngineLog.h"
 #include "engine/MediaInfoReader.h"
@@ -14,6 +18,7 @@ CFFmpeg::~CFFmpeg() = default;
 int CFFmpeg::ResetOptions()
 {
     m_options = TranscodeOptions();
+    m_options.threadCount = m_threadCount;
     stopRequested = 0;
     secondsDone = 0;
     totalSeconds = 0;
@@ -40,6 +45,11 @@ int CFFmpeg::GetMediaInfo(const std::string& path, MediaInfo& info)
 int CFFmpeg::Convert(const ConvertJob& job)
 {
     EngineLog log(m_logFile);
+    m_options.threadCount = m_threadCount;
+    if (m_threadCount == 0)
+        av_log(nullptr, AV_LOG_INFO, "Threads: auto\n");
+    else
+        av_log(nullptr, AV_LOG_INFO, "Threads: %d\n", m_threadCount);
     int result = 0;
     try {
         Transcode transcode(m_options, Transcode::Progress{stopRequested, secondsDone, totalSeconds}, m_safePoint);
@@ -64,6 +74,12 @@ void CFFmpeg::GetProgress(int& heartbeat, int& done, int& total)
     ++heartbeat;
     done = secondsDone;
     total = totalSeconds;
+}
+
+void CFFmpeg::SetThreadCount(int count)
+{
+    m_threadCount = count < 0 ? 1 : count;
+    m_options.threadCount = m_threadCount;
 }
 
 void CFFmpeg::SetSafePointHook(std::function<void()> hook)

@@ -27,6 +27,11 @@ public:
     // Set it before Convert; an empty function is not called.
     void SetSafePointHook(std::function<void()> hook);
 
+    // The number of threads every decoder, encoder and the filter graph of a
+    // conversion use: 1 (the default) one thread, 0 FFmpeg's own choice,
+    // n > 1 n threads. Kept across ResetOptions; set it before Convert.
+    void SetThreadCount(int count);
+
     TRANSCODER_T kind;
     // The conversion's log file (UTF-8); nullptr: no log file. Not owned.
     // Set before ResetOptions.
@@ -45,4 +50,5 @@ private:
     TranscodeOptions m_options;      // converting thread only
     std::string m_logFile;           // copy of logPath taken by ResetOptions
     std::function<void()> m_safePoint;  // set before Convert, called by the converting thread
+    int m_threadCount = 1;           // set before Convert, read by the converting thread
 };

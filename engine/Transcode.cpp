@@ -19,10 +19,9 @@ Transcode::Transcode(TranscodeOptions& options, Progress progress, std::function
     : m_opt(options),
       m_progress(progress),
       m_safePoint(std::move(safePoint)),
-      m_readPacket(av_packet_alloc()),
-      m_pendingPacket(av_packet_alloc())
+      m_readPacket(av_packet_alloc())
 {
-    if (!m_readPacket || !m_pendingPacket)
+    if (!m_readPacket)
         Fail(1);
 }
 
@@ -227,7 +226,16 @@ void Transcode::TranscodeParts(const std::string& outputPath)
     for (int part = 0;; ++part) {
         const std::string name = split ? MakeSplitPartName(outputPath) : outputPath;
         SetUpOutput(name, part == 0);
+        StartPart();
         LoopEnd end = PacketLoop();
+        if (end == LoopEnd::Limit && !NextPartLongerThanAFrame()) {
+            // What is left of the input is shorter than a frame: it ends
+            // this part instead of making one of its own.
+            m_lastPart = true;
+            m_partEnd = INT64_MAX;
+            StartPart();
+            end = PacketLoop();
+        }
         if (end == LoopEnd::InputDone || end == LoopEnd::Stopped)
             FlushDecoders();
         // An input that stops clearly before the end its container states
@@ -255,6 +263,8 @@ void Transcode::TranscodeParts(const std::string& outputPath)
             break;
         if (m_progress.stopRequested)
             break;
+        // The next part's timestamps count from where this one ended.
+        m_opt.startTime = m_partEnd;
     }
     for (auto& ist : m_inputStreams)
         ist->dec.reset();
@@ -264,43 +274,21 @@ void Transcode::TranscodeParts(const std::string& outputPath)
     }
 }
 
-double Transcode::StreamPosition(const OutputStream& ost) const
-{
-    if (ost.copy)
-        return ost.copyEnd;
-    if (!ost.enc)
-        return 0;
-    if (ost.type == AVMEDIA_TYPE_VIDEO)
-        return ost.syncOpts * av_q2d(ost.enc->time_base);
-    if (ost.type == AVMEDIA_TYPE_AUDIO)
-        return ost.enc->sample_rate ? static_cast<double>(ost.syncOpts) / ost.enc->sample_rate : 0;
-    return std::numeric_limits<double>::infinity();  // subtitles are sparse
-}
-
 Transcode::LoopEnd Transcode::PacketLoop()
 {
     m_partPackets = 0;
     AVPacket* pkt = m_readPacket.get();
 
-    // A copied video stream can only start a part with a key frame: once the
-    // limit is reached its part goes on up to the next key packet, which
-    // opens the next part.
-    const InputStream* keySource = nullptr;
-    for (const auto& ost : m_outputStreams) {
-        if (ost->copy && ost->type == AVMEDIA_TYPE_VIDEO) {
-            keySource = ost->source;
-            break;
-        }
-    }
+    // A copied video stream can only start a part with a key frame: past the
+    // limit its part goes on up to the next key packet, which opens the next
+    // part.
+    const InputStream* keySource = CopiedVideoSource();
     bool awaitingKey = false;
 
     for (;;) {
         if (m_safePoint)
             m_safePoint();
 
-        // The output that lags most decides; with one input it only tells
-        // whether the input is exhausted and whether a part is full.
-        double smallest = std::numeric_limits<double>::infinity();
         for (const auto& ost : m_outputStreams) {
             // maxFrames: video, audio, data, subtitle.
             const int kind = ost->type == AVMEDIA_TYPE_VIDEO      ? 0
@@ -309,51 +297,57 @@ Transcode::LoopEnd Transcode::PacketLoop()
                                                                   : 2;
             if (ost->frameNumber >= m_opt.maxFrames[kind])
                 return LoopEnd::InputDone;
-            smallest = std::min(smallest, StreamPosition(*ost));
         }
-        if (m_inputEof && !m_hasPendingPacket)
-            return LoopEnd::InputDone;
 
-        // A part ends at its limit once it holds at least one packet.
-        if (!awaitingKey && m_partPackets > 0 &&
-            (smallest >= m_opt.recordingTime / 1e6 ||
-             (m_opt.fileSizeLimit && m_output->pb && avio_tell(m_output->pb) > m_opt.fileSizeLimit))) {
+        // The part is over once every stream has come to its end.
+        if (PartComplete())
+            return LoopEnd::Limit;
+
+        // A size limit ends the part where its streams stand; what the
+        // encoders still hold counts towards the size.
+        if (!m_lastPart && m_opt.fileSizeLimit && m_partEnd == INT64_MAX && !awaitingKey && m_partPackets > 0 &&
+            EstimatedPartSize() > m_opt.fileSizeLimit) {
             if (keySource) {
                 awaitingKey = true;
-            } else {
-                // The next part starts where the input of the last output
-                // stream stands; sparse subtitles do not tell where the input is.
-                for (auto it = m_outputStreams.rbegin(); it != m_outputStreams.rend(); ++it) {
-                    if ((*it)->type != AVMEDIA_TYPE_SUBTITLE && (*it)->source) {
-                        m_opt.startTime = (*it)->source->pts;
-                        break;
-                    }
-                }
-                return LoopEnd::Limit;
+            } else if (LatestDelivered() != INT64_MIN) {
+                m_partEnd = LatestDelivered();
+                continue;
             }
         }
 
         InputStream* source = nullptr;
-        if (m_hasPendingPacket) {
-            // The key packet that ended the previous part opens this one.
-            av_packet_move_ref(pkt, m_pendingPacket.get());
-            m_hasPendingPacket = false;
+        if (!m_replay.empty()) {
+            // Packets read for this part while the previous one was finished.
+            av_packet_move_ref(pkt, m_replay.front().get());
+            m_replay.pop_front();
             source = m_inputStreams[pkt->stream_index].get();
+        } else if (m_inputEof) {
+            return EndOfInput();
         } else {
             source = ReadPacket(pkt);
             if (!source)
                 continue;
-            if (awaitingKey && source == keySource && (pkt->flags & AV_PKT_FLAG_KEY)) {
-                // The next part starts at this key frame.
-                const AVRational tb = source->st->time_base;
-                const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-                m_opt.startTime = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AV_TIME_BASE_Q) : source->nextPts;
-                av_packet_move_ref(m_pendingPacket.get(), pkt);
-                m_hasPendingPacket = true;
-                return LoopEnd::Limit;
-            }
         }
         InputStream& ist = *source;
+
+        if (&ist == keySource && !m_lastPart && m_partEnd == INT64_MAX && m_partPackets > 0 &&
+            (pkt->flags & AV_PKT_FLAG_KEY)) {
+            // The next part starts at the first key frame past the limit.
+            const int64_t ts = PacketTime(ist, pkt);
+            if (ts != INT64_MIN &&
+                (awaitingKey || (m_opt.recordingTime != INT64_MAX && ts >= m_opt.startTime + m_opt.recordingTime)))
+                m_partEnd = ts;
+        }
+        if (BelongsToLaterPart(ist, pkt)) {
+            HoldPacket(ist, pkt);
+            continue;
+        }
+        if (!ist.decodingNeeded) {
+            const int64_t ts = PacketTime(ist, pkt);
+            if (ts != INT64_MIN)
+                ist.deliveredEnd = std::max(ist.deliveredEnd,
+                                            ts + av_rescale_q(pkt->duration, ist.st->time_base, AV_TIME_BASE_Q));
+        }
 
         const bool ok = ProcessPacket(ist, pkt);
         av_packet_unref(pkt);
@@ -529,14 +523,8 @@ int Transcode::ReceiveFrames(InputStream& ist)
             duration = av_rescale_q(1, av_inv_q(ist.st->avg_frame_rate), AV_TIME_BASE_Q);
         }
         ist.nextPts = ist.pts + duration;
-        for (auto& ost : m_outputStreams) {
-            if (ost->source != &ist || ost->copy || !ost->enc)
-                continue;
-            if (type == AVMEDIA_TYPE_VIDEO)
-                VideoFrame(*ost, frame);
-            else
-                AudioFrame(*ost, frame);
-        }
+        if (OutputStream* ost = EncoderOf(ist))
+            DeliverFrame(ist, *ost, frame, ist.pts, duration);
         av_frame_unref(frame);
     }
 }
@@ -544,8 +532,10 @@ int Transcode::ReceiveFrames(InputStream& ist)
 void Transcode::FlushDecoders()
 {
     for (auto& ist : m_inputStreams) {
-        if (ist->decodingNeeded && ist->dec)
+        if (ist->decodingNeeded && ist->dec && !ist->drained) {
             ProcessPacket(*ist, nullptr);
+            ist->drained = true;
+        }
     }
 }
 
@@ -566,6 +556,9 @@ void Transcode::FinishPart()
     if (av_write_trailer(m_output.get()) < 0)
         Fail(1);
     for (const auto& ost : m_outputStreams) {
+        const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
+        if (kind >= 0 && ost->packetsOut > 0)
+            m_bytesPerFrame[kind] = static_cast<double>(ost->bytesOut) / ost->packetsOut;
         if (ost->dropped || ost->repeated)
             av_log(nullptr, AV_LOG_INFO, "stream %d: frames dropped %lld, repeated %lld\n", ost->st->index,
                    static_cast<long long>(ost->dropped), static_cast<long long>(ost->repeated));
@@ -577,6 +570,8 @@ void Transcode::FinishPart()
 void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
 {
     int ret = avcodec_send_frame(ost.enc.get(), frame);
+    if (frame && ret >= 0)
+        ++ost.framesSent;
     if (ret < 0 && ret != AVERROR_EOF) {
         av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
         Fail(1);
@@ -600,6 +595,9 @@ void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
 void Transcode::WritePacket(OutputStream& ost, AVPacket* pkt)
 {
     pkt->stream_index = ost.st->index;
+    if (ost.packetsOut++ == 0)
+        ost.firstPacketBytes = pkt->size;
+    ost.bytesOut += pkt->size;
     if (av_interleaved_write_frame(m_output.get(), pkt) < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write a packet of stream %d\n", ost.st->index);
         Fail(1);

@@ -5,6 +5,7 @@
 // EngineFailure, releases everything on the way out.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,14 @@
 #include "engine/FFmpegPtr.h"
 #include "engine/JobRules.h"
 #include "engine/TranscodeOptions.h"
+
+// A decoded frame that belongs to a later split part than the current one,
+// with its timestamp and duration (microseconds of the conversion).
+struct HeldFrame {
+    FramePtr frame;
+    int64_t pts = 0;
+    int64_t duration = 0;
+};
 
 struct InputStream {
     AVStream* st = nullptr;
@@ -25,6 +34,14 @@ struct InputStream {
     bool decodingNeeded = false;    // feeds an encoder
     int64_t pts = 0;                // current timestamp, microseconds
     int64_t nextPts = AV_NOPTS_VALUE;
+
+    // Split parts. Frames of this stream at or past the current part's end
+    // wait here for the next part; once one has come, nothing more of this
+    // stream belongs to the current part.
+    std::deque<HeldFrame> held;
+    bool partDone = false;
+    int64_t deliveredEnd = INT64_MIN;  // end of what the current part received, microseconds
+    bool drained = false;              // the decoder has given out its last frame
 };
 
 struct OutputStream {
@@ -61,9 +78,14 @@ struct OutputStream {
     // Frames or samples written (encoder time base) and frames counted.
     int64_t syncOpts = 0;
     int64_t frameNumber = 0;
-    // Stream copy: waiting for the first key packet; end of the written data.
+    // Frames given to the encoder, and the packets and bytes it gave back:
+    // what an encoder still holds counts towards a part's size.
+    int64_t framesSent = 0;
+    int64_t packetsOut = 0;
+    int64_t bytesOut = 0;
+    int64_t firstPacketBytes = 0;
+    // Stream copy: waiting for the first key packet.
     bool seenKey = false;
-    double copyEnd = 0;             // seconds of output
 };
 
 class Transcode {
@@ -109,7 +131,26 @@ private:
     void FlushDecoders();
     void FlushEncoders();
     void FinishPart();
-    double StreamPosition(const OutputStream& ost) const;
+
+    // Split parts: where the current part ends, and what waits for the next.
+    void StartPart();
+    bool PartComplete();
+    LoopEnd EndOfInput();
+    void DrainIdleDecoders();
+    bool HoldsPacketsOf(const InputStream& ist) const;
+    bool AnythingHeld() const;
+    bool NextPartLongerThanAFrame();
+    void ReplayHeldFrames();
+    void HoldPacket(InputStream& ist, AVPacket* pkt);
+    bool BelongsToLaterPart(InputStream& ist, const AVPacket* pkt) const;
+    int64_t PacketTime(const InputStream& ist, const AVPacket* pkt) const;
+    int64_t LatestDelivered() const;
+    int64_t EstimatedPartSize() const;
+    OutputStream* EncoderOf(const InputStream& ist) const;
+    const InputStream* CopiedVideoSource() const;
+    // Gives a decoded frame to the current part, or holds it (or the part of
+    // an audio frame past the end) for the next one.
+    void DeliverFrame(InputStream& ist, OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration);
 
     // Output set-up (per part).
     void SetUpOutput(const std::string& path, bool firstPart);
@@ -123,12 +164,12 @@ private:
 
     // Video path.
     void BuildFilterGraph(OutputStream& ost);
-    void VideoFrame(OutputStream& ost, AVFrame* frame);
+    void VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts);
     void EncodeVideo(OutputStream& ost, AVFrame* picture);
     void FlushVideoEncoder(OutputStream& ost);
 
     // Audio, subtitle and copy path.
-    void AudioFrame(OutputStream& ost, AVFrame* frame);
+    void AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts);
     void SetUpResampler(OutputStream& ost, const AVFrame* frame);
     void EncodeFromFifo(OutputStream& ost, bool last);
     void EncodeAudioFrame(OutputStream& ost, AVFrame* frame);
@@ -159,6 +200,12 @@ private:
     const AVCodec* m_partAudioCodec = nullptr;
     std::string m_containerKey;
     PacketPtr m_readPacket;
-    PacketPtr m_pendingPacket;      // the key packet that opens the next part
-    bool m_hasPendingPacket = false;
+    // Split parts (converting thread only).
+    int64_t m_partEnd = INT64_MAX;  // microseconds of input where the current part ends; INT64_MAX open
+    bool m_lastPart = false;        // no further part: the rest of the input goes into this one
+    std::deque<PacketPtr> m_heldPackets;  // read for a later part, in reading order
+    std::deque<PacketPtr> m_replay;       // held packets the current part takes before reading on
+    int64_t m_heldPacketsEnd = INT64_MIN; // latest timestamp among the held packets
+    int64_t m_partHeaderBytes = 0;        // bytes of the part's header
+    double m_bytesPerFrame[2] = {0, 0};   // video, audio: average of the finished parts
 };

@@ -91,13 +91,13 @@ void Transcode::SetUpResampler(OutputStream& ost, const AVFrame* frame)
     }
 }
 
-void Transcode::AudioFrame(OutputStream& ost, AVFrame* frame)
+void Transcode::AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
 {
     AVCodecContext* enc = ost.enc.get();
     SetUpResampler(ost, frame);
 
     // Samples before the part's start are decoded but not encoded.
-    const int64_t position = ost.source->pts - m_opt.startTime;
+    const int64_t position = pts - m_opt.startTime;
     if (position < 0)
         return;
 
@@ -251,9 +251,7 @@ void Transcode::CopyPacket(OutputStream& ost, InputStream& ist, const AVPacket* 
     pkt->dts = (in->dts != AV_NOPTS_VALUE ? av_rescale_q(in->dts, itb, otb) : av_rescale_q(ist.pts, AV_TIME_BASE_Q, otb)) -
                start;
     pkt->duration = av_rescale_q(in->duration, itb, otb);
-    const int64_t end = pkt->dts + pkt->duration;
     WritePacket(ost, pkt);
-    ost.copyEnd = end * av_q2d(otb);
     if (ost.type == AVMEDIA_TYPE_VIDEO) {
         ++ost.syncOpts;
         ++ost.frameNumber;

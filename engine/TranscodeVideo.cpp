@@ -125,9 +125,9 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
     ost.st->sample_aspect_ratio = enc->sample_aspect_ratio;
 }
 
-void Transcode::VideoFrame(OutputStream& ost, AVFrame* frame)
+void Transcode::VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
 {
-    frame->pts = ost.source->pts;
+    frame->pts = pts;
     const AVRational sar = ost.source->st->sample_aspect_ratio;
     if (sar.num && sar.den)
         frame->sample_aspect_ratio = sar;

@@ -100,57 +100,70 @@ TEST(ConvertAspect, PadPutsBlackBarsAndCropFillsTheFrame)
 
 TEST(ConvertSplit, PartsByTimeAddUpToTheInput)
 {
-    qxtest::TempDir dir;
-    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
-    job.video.width = 320;
-    job.video.height = 180;
-    job.splitDuration = 4000000;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
-    int beat = 0, done = 0, total = 0;
-    engine.GetProgress(beat, done, total);
-    EXPECT_EQ(10, total);
-    EXPECT_EQ(10, done);
+    // At any thread count: frames inside the decoders and encoders do not
+    // move the parts' ends.
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+        job.video.width = 320;
+        job.video.height = 180;
+        job.splitDuration = 4000000;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, job));
+        int beat = 0, done = 0, total = 0;
+        engine.GetProgress(beat, done, total);
+        EXPECT_EQ(10, total);
+        EXPECT_EQ(10, done);
 
-    EXPECT_FALSE(qxtest::FileExists(dir.File("clip.mp4")));
-    double sum = 0;
-    for (int n = 1; n <= 3; ++n) {
-        auto probe = qxtest::Probe(dir.File("clip--" + std::to_string(n) + ".mp4"));
-        ASSERT_TRUE(probe.ok) << n;
-        ASSERT_TRUE(probe.First("video") && probe.First("audio"));
-        if (n < 3) {
-            EXPECT_NEAR(4.0, probe.Duration(), 0.2) << n;
+        EXPECT_FALSE(qxtest::FileExists(dir.File("clip.mp4")));
+        double sum = 0;
+        for (int n = 1; n <= 3; ++n) {
+            auto probe = qxtest::Probe(dir.File("clip--" + std::to_string(n) + ".mp4"));
+            ASSERT_TRUE(probe.ok) << n;
+            ASSERT_TRUE(probe.First("video") && probe.First("audio"));
+            if (n < 3) {
+                EXPECT_NEAR(4.0, probe.Duration(), 0.05) << n;
+            }
+            sum += probe.Duration();
         }
-        sum += probe.Duration();
+        EXPECT_FALSE(qxtest::FileExists(dir.File("clip--4.mp4")));
+        EXPECT_NEAR(10.0, sum, 0.1);
     }
-    EXPECT_FALSE(qxtest::FileExists(dir.File("clip--4.mp4")));
-    EXPECT_NEAR(10.0, sum, 0.3);
 }
 
 TEST(ConvertSplit, PartsBySizeEndJustPastTheLimit)
 {
-    qxtest::TempDir dir;
-    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
-    job.video.width = 320;
-    job.video.height = 180;
-    job.video.bitrateKbps = 400;
-    job.splitSize = 200 * 1024;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
-    double sum = 0;
-    int parts = 0;
-    for (int n = 1; qxtest::FileExists(dir.File("clip--" + std::to_string(n) + ".mp4")); ++n) {
-        std::string part = dir.File("clip--" + std::to_string(n) + ".mp4");
-        auto probe = qxtest::Probe(part);
-        ASSERT_TRUE(probe.ok) << part;
-        sum += probe.Duration();
-        ++parts;
-        if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4"))) {
-            EXPECT_GT(qxtest::FileSize(part), job.splitSize) << part;
+    // What the encoders still hold counts towards the size, so that with
+    // many threads a part does not run far past its limit either.
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+        job.video.width = 320;
+        job.video.height = 180;
+        job.video.bitrateKbps = 400;
+        job.splitSize = 200 * 1024;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, job));
+        double sum = 0;
+        int parts = 0;
+        for (int n = 1; qxtest::FileExists(dir.File("clip--" + std::to_string(n) + ".mp4")); ++n) {
+            std::string part = dir.File("clip--" + std::to_string(n) + ".mp4");
+            auto probe = qxtest::Probe(part);
+            ASSERT_TRUE(probe.ok) << part;
+            sum += probe.Duration();
+            ++parts;
+            if (qxtest::FileExists(dir.File("clip--" + std::to_string(n + 1) + ".mp4"))) {
+                EXPECT_GT(qxtest::FileSize(part), job.splitSize) << part;
+                EXPECT_LT(qxtest::FileSize(part), job.splitSize * 13 / 10) << part;
+            }
         }
+        EXPECT_GE(parts, 2);
+        EXPECT_NEAR(10.0, sum, 0.15);
     }
-    EXPECT_GE(parts, 2);
-    EXPECT_NEAR(10.0, sum, 0.3);
 }
 
 TEST(ConvertStop, StopFromAnotherThreadGivesAPlayableOutput)
@@ -182,23 +195,27 @@ TEST(ConvertStop, StopFromAnotherThreadGivesAPlayableOutput)
 
 TEST(ConvertStop, AStopDuringTheSecondPartEndsItProperly)
 {
-    qxtest::TempDir dir;
-    ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
-    job.video.width = 320;
-    job.video.height = 180;
-    job.splitDuration = 4000000;
-    CFFmpeg engine;
-    engine.SetSafePointHook([&] {
-        int beat = 0, done = 0, total = 0;
-        engine.GetProgress(beat, done, total);
-        if (done >= 6)
-            engine.RequestStop();
-    });
-    EXPECT_EQ(1, RunConvert(engine, job));
-    auto second = qxtest::Probe(dir.File("clip--2.mp4"));
-    ASSERT_TRUE(second.ok);
-    EXPECT_NEAR(2.0, second.Duration(), 0.3);
-    EXPECT_FALSE(qxtest::FileExists(dir.File("clip--3.mp4")));
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = Mp4Job("h264_aac_1280x720_10s.mp4", dir.File("clip.mp4"));
+        job.video.width = 320;
+        job.video.height = 180;
+        job.splitDuration = 4000000;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        engine.SetSafePointHook([&] {
+            int beat = 0, done = 0, total = 0;
+            engine.GetProgress(beat, done, total);
+            if (done >= 6)
+                engine.RequestStop();
+        });
+        EXPECT_EQ(1, RunConvert(engine, job));
+        auto second = qxtest::Probe(dir.File("clip--2.mp4"));
+        ASSERT_TRUE(second.ok);
+        EXPECT_NEAR(2.0, second.Duration(), 0.3);
+        EXPECT_FALSE(qxtest::FileExists(dir.File("clip--3.mp4")));
+    }
 }
 
 TEST(ConvertStop, SafePointRunsOncePerPacketAndAStopEndsAfterThePacketInHand)
@@ -389,15 +406,21 @@ TEST(ConvertSubtitles, TextSubtitlesFollowIntoTheOutput)
         EXPECT_EQ(c.codec, s->Codec());
     }
     // Sparse subtitles do not hold back a split.
-    ConvertJob split = MakeJob(clip, dir.File("split.mkv"), "mkv", "h264", "mpeg4aac");
-    split.splitDuration = 2000000;
-    ASSERT_EQ(0, RunConvert(engine, split));
-    auto first = qxtest::Probe(dir.File("split--1.mkv"));
-    auto second = qxtest::Probe(dir.File("split--2.mkv"));
-    ASSERT_TRUE(first.ok && second.ok);
-    EXPECT_NEAR(2.0, first.Duration(), 0.2);
-    EXPECT_NEAR(3.0, first.Duration() + second.Duration(), 0.3);
-    EXPECT_FALSE(qxtest::FileExists(dir.File("split--3.mkv")));
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir splitDir;
+        ConvertJob split = MakeJob(clip, splitDir.File("split.mkv"), "mkv", "h264", "mpeg4aac");
+        split.splitDuration = 2000000;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, split));
+        auto first = qxtest::Probe(splitDir.File("split--1.mkv"));
+        auto second = qxtest::Probe(splitDir.File("split--2.mkv"));
+        ASSERT_TRUE(first.ok && second.ok);
+        EXPECT_NEAR(2.0, first.Duration(), 0.2);
+        EXPECT_NEAR(3.0, first.Duration() + second.Duration(), 0.3);
+        EXPECT_FALSE(qxtest::FileExists(splitDir.File("split--3.mkv")));
+    }
+    engine.SetThreadCount(1);
 
     // Containers without subtitles leave them out.
     for (const char* container : {"avi", "mp4"}) {

@@ -55,26 +55,30 @@ TEST(ConvertSplit, EveryPartTakesTheSameStreamsAsTheFirst)
          "sine=frequency=440:sample_rate=44100:duration=20", "-f", "lavfi", "-i",
          "sine=frequency=880:sample_rate=44100:duration=20", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v",
          "mpeg4", "-c:a", "aac"});
-    qxtest::TempDir dir;
-    ConvertJob job = MakeJob(clip, dir.File("clip.mp4"), "mp4", "mpeg4", "mpeg4aac");
-    job.splitDuration = 6000000;
-    CFFmpeg engine;
-    ASSERT_EQ(0, RunConvert(engine, job));
+    for (int threads : {1, 8, 0}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        qxtest::TempDir dir;
+        ConvertJob job = MakeJob(clip, dir.File("clip.mp4"), "mp4", "mpeg4", "mpeg4aac");
+        job.splitDuration = 6000000;
+        CFFmpeg engine;
+        engine.SetThreadCount(threads);
+        ASSERT_EQ(0, RunConvert(engine, job));
 
-    const auto parts = Parts(dir, "clip", ".mp4");
-    ASSERT_EQ(4u, parts.size());
-    double sum = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        auto probe = qxtest::Probe(parts[i]);
-        ASSERT_TRUE(probe.ok) << parts[i];
-        EXPECT_EQ(1, probe.Count("video")) << parts[i];
-        EXPECT_EQ(1, probe.Count("audio")) << parts[i];
-        if (i + 1 < parts.size()) {
-            EXPECT_NEAR(6.0, probe.Duration(), 0.3) << parts[i];
+        const auto parts = Parts(dir, "clip", ".mp4");
+        ASSERT_EQ(4u, parts.size());
+        double sum = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            auto probe = qxtest::Probe(parts[i]);
+            ASSERT_TRUE(probe.ok) << parts[i];
+            EXPECT_EQ(1, probe.Count("video")) << parts[i];
+            EXPECT_EQ(1, probe.Count("audio")) << parts[i];
+            if (i + 1 < parts.size()) {
+                EXPECT_NEAR(6.0, probe.Duration(), 0.05) << parts[i];
+            }
+            sum += probe.Duration();
         }
-        sum += probe.Duration();
+        EXPECT_NEAR(20.0, sum, 0.1);
     }
-    EXPECT_NEAR(20.0, sum, 0.4);
 }
 
 TEST(ConvertSplit, CopiedPartsEndAtKeyFramesAndLoseNoPacket)

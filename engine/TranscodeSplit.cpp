@@ -1,0 +1,326 @@
+// Split parts of Transcode: where a part ends, and what waits for the next.
+//
+// A part ends at one point of the input's time for every stream. Decoded
+// frames are cut by their own timestamps: a frame at or past the part's end
+// is held for the next part, an audio block across it is cut at the sample.
+// Once a stream has come to the end of the part, its further packets are
+// held too (still compressed), and the part is finished when every stream
+// has come to its end. Frames still inside a decoder when the part ends
+// come out in the next part; those inside an encoder are drained into this
+// one, as they all lie before the end. So the cut does not depend on how the
+// file interleaves its streams nor on how many frames the codecs' threads
+// keep.
+#include <algorithm>
+
+extern "C" {
+#include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include "engine/EngineFailure.h"
+#include "engine/Transcode.h"
+
+namespace {
+
+// A stream that lags the others by more than this (microseconds of input)
+// is taken to have nothing more for the current part: it ended before the
+// others, and the packets held meanwhile stay few.
+const int64_t kLongestLag = 10 * AV_TIME_BASE;
+
+}  // namespace
+
+OutputStream* Transcode::EncoderOf(const InputStream& ist) const
+{
+    // Every output stream is of another kind, so an input stream feeds one
+    // encoder at most.
+    for (const auto& ost : m_outputStreams) {
+        if (ost->source == &ist && !ost->copy && ost->enc)
+            return ost.get();
+    }
+    return nullptr;
+}
+
+const InputStream* Transcode::CopiedVideoSource() const
+{
+    for (const auto& ost : m_outputStreams) {
+        if (ost->copy && ost->type == AVMEDIA_TYPE_VIDEO)
+            return ost->source;
+    }
+    return nullptr;
+}
+
+int64_t Transcode::PacketTime(const InputStream& ist, const AVPacket* pkt) const
+{
+    const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    if (ts == AV_NOPTS_VALUE)
+        return INT64_MIN;
+    return av_rescale_q(ts, ist.st->time_base, AV_TIME_BASE_Q);
+}
+
+void Transcode::StartPart()
+{
+    m_partHeaderBytes = m_output && m_output->pb ? avio_tell(m_output->pb) : 0;
+    while (!m_heldPackets.empty()) {
+        m_replay.push_back(std::move(m_heldPackets.front()));
+        m_heldPackets.pop_front();
+    }
+    m_heldPacketsEnd = INT64_MIN;
+
+    m_partEnd = INT64_MAX;
+    if (!m_lastPart && m_opt.recordingTime != INT64_MAX && !CopiedVideoSource()) {
+        // A stretch of the input without any frame makes no empty part: the
+        // part starts where the input goes on.
+        int64_t earliest = INT64_MAX;
+        for (const auto& ist : m_inputStreams) {
+            for (const HeldFrame& held : ist->held)
+                earliest = std::min(earliest, held.pts);
+        }
+        for (const auto& held : m_replay) {
+            const InputStream& ist = *m_inputStreams[held->stream_index];
+            const int64_t ts = PacketTime(ist, held.get());
+            if (ts != INT64_MIN && ist.st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE)
+                earliest = std::min(earliest, ts);
+        }
+        if (earliest != INT64_MAX && earliest - m_opt.startTime >= m_opt.recordingTime)
+            m_opt.startTime = earliest;
+        m_partEnd = m_opt.startTime + m_opt.recordingTime;
+    }
+    ReplayHeldFrames();
+}
+
+void Transcode::ReplayHeldFrames()
+{
+    for (auto& ist : m_inputStreams) {
+        std::deque<HeldFrame> frames;
+        frames.swap(ist->held);
+        ist->partDone = false;
+        ist->deliveredEnd = INT64_MIN;
+        OutputStream* ost = EncoderOf(*ist);
+        if (!ost)
+            continue;
+        for (HeldFrame& held : frames)
+            DeliverFrame(*ist, *ost, held.frame.get(), held.pts, held.duration);
+    }
+}
+
+bool Transcode::PartComplete()
+{
+    if (m_partEnd == INT64_MAX)
+        return false;
+    bool complete = true;
+    for (const auto& ost : m_outputStreams) {
+        if (ost->type != AVMEDIA_TYPE_SUBTITLE && !ost->source->partDone)
+            complete = false;
+    }
+    if (complete)
+        return true;
+    if (m_heldPacketsEnd == INT64_MIN || m_heldPacketsEnd - m_partEnd <= kLongestLag)
+        return false;
+    for (const auto& ost : m_outputStreams)
+        ost->source->partDone = true;
+    return true;
+}
+
+bool Transcode::BelongsToLaterPart(InputStream& ist, const AVPacket* pkt) const
+{
+    if (ist.partDone)
+        return true;
+    if (m_partEnd == INT64_MAX)
+        return false;
+    // Decoded audio and video are cut frame by frame; copied packets and
+    // subtitles by their own timestamps.
+    const AVMediaType type = ist.st->codecpar->codec_type;
+    if (type != AVMEDIA_TYPE_SUBTITLE && ist.decodingNeeded)
+        return false;
+    const int64_t ts = PacketTime(ist, pkt);
+    return ts != INT64_MIN && ts >= m_partEnd;
+}
+
+void Transcode::HoldPacket(InputStream& ist, AVPacket* pkt)
+{
+    PacketPtr held(av_packet_alloc());
+    if (!held)
+        Fail(1);
+    av_packet_move_ref(held.get(), pkt);
+    if (ist.st->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+        ist.partDone = true;
+        m_heldPacketsEnd = std::max(m_heldPacketsEnd, PacketTime(ist, held.get()));
+    }
+    m_heldPackets.push_back(std::move(held));
+}
+
+bool Transcode::HoldsPacketsOf(const InputStream& ist) const
+{
+    const int index = ist.st->index;
+    auto of = [index](const PacketPtr& pkt) { return pkt->stream_index == index; };
+    return std::any_of(m_heldPackets.begin(), m_heldPackets.end(), of) ||
+           std::any_of(m_replay.begin(), m_replay.end(), of);
+}
+
+bool Transcode::AnythingHeld() const
+{
+    if (!m_heldPackets.empty())
+        return true;
+    for (const auto& ist : m_inputStreams) {
+        if (!ist->held.empty())
+            return true;
+    }
+    return false;
+}
+
+void Transcode::DrainIdleDecoders()
+{
+    // A decoder whose stream has packets held for a later part keeps its
+    // frames until that part has given it those packets.
+    for (auto& ist : m_inputStreams) {
+        if (ist->decodingNeeded && ist->dec && !ist->drained && !HoldsPacketsOf(*ist)) {
+            ProcessPacket(*ist, nullptr);
+            ist->drained = true;
+        }
+    }
+}
+
+Transcode::LoopEnd Transcode::EndOfInput()
+{
+    DrainIdleDecoders();
+    if (m_partEnd != INT64_MAX && AnythingHeld())
+        return LoopEnd::Limit;
+    return LoopEnd::InputDone;
+}
+
+bool Transcode::NextPartLongerThanAFrame()
+{
+    // One frame of the output: a picture, or an audio frame without video.
+    int64_t frame = 0;
+    for (const auto& ost : m_outputStreams) {
+        if (ost->type == AVMEDIA_TYPE_VIDEO) {
+            AVRational rate = ost->enc ? ost->enc->framerate : ost->source->st->avg_frame_rate;
+            if (rate.num > 0 && rate.den > 0)
+                frame = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+            break;
+        }
+        if (ost->type == AVMEDIA_TYPE_AUDIO && ost->enc && ost->enc->sample_rate > 0)
+            frame = av_rescale(std::max(ost->enc->frame_size, 1), AV_TIME_BASE, ost->enc->sample_rate);
+    }
+    const int64_t beyond = m_partEnd + frame;
+
+    auto enough = [&] {
+        for (const auto& ist : m_inputStreams) {
+            for (const HeldFrame& held : ist->held) {
+                if (held.pts >= beyond)
+                    return true;
+            }
+        }
+        for (const auto& held : m_heldPackets) {
+            const InputStream& ist = *m_inputStreams[held->stream_index];
+            if (ist.st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+                continue;
+            const int64_t ts = held->pts != AV_NOPTS_VALUE ? held->pts : held->dts;
+            if (ts != AV_NOPTS_VALUE && av_rescale_q(ts, ist.st->time_base, AV_TIME_BASE_Q) >= beyond)
+                return true;
+        }
+        return false;
+    };
+
+    AVPacket* pkt = m_readPacket.get();
+    while (!enough()) {
+        if (m_inputEof) {
+            // The frames still inside the decoders are the end of the input.
+            DrainIdleDecoders();
+            return enough();
+        }
+        if (InputStream* ist = ReadPacket(pkt))
+            HoldPacket(*ist, pkt);
+    }
+    return true;
+}
+
+int64_t Transcode::LatestDelivered() const
+{
+    int64_t latest = INT64_MIN;
+    for (const auto& ost : m_outputStreams) {
+        if (ost->type != AVMEDIA_TYPE_SUBTITLE)
+            latest = std::max(latest, ost->source->deliveredEnd);
+    }
+    return latest;
+}
+
+int64_t Transcode::EstimatedPartSize() const
+{
+    // What the muxer has, what the encoders hold, and what the streams that
+    // lag behind the foremost one (their frames still inside the decoders)
+    // will add before the part can end where that one stands.
+    const int64_t written = m_output->pb ? avio_tell(m_output->pb) : 0;
+    const int64_t latest = LatestDelivered();
+    int64_t handed = m_partHeaderBytes;
+    double coming = 0;
+    for (const auto& ost : m_outputStreams) {
+        handed += ost->bytesOut;
+        const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
+        if (kind < 0 || !ost->enc)
+            continue;
+        const AVCodecContext* enc = ost->enc.get();
+        double frameSeconds = 0;
+        if (kind == 0 && enc->framerate.num > 0 && enc->framerate.den > 0)
+            frameSeconds = av_q2d(av_inv_q(enc->framerate));
+        else if (kind == 1 && enc->sample_rate > 0)
+            frameSeconds = static_cast<double>(std::max(enc->frame_size, 1)) / enc->sample_rate;
+        // The average frame of the finished parts, else of this part so far
+        // without its first (key) frame.
+        double perFrame = m_bytesPerFrame[kind];
+        if (perFrame <= 0 && ost->packetsOut > 1)
+            perFrame = static_cast<double>(ost->bytesOut - ost->firstPacketBytes) / (ost->packetsOut - 1);
+        double frames = static_cast<double>(std::max<int64_t>(ost->framesSent - ost->packetsOut, 0));
+        const int64_t reached = ost->source->deliveredEnd;
+        if (latest != INT64_MIN && reached != INT64_MIN && frameSeconds > 0)
+            frames += (latest - reached) / (frameSeconds * AV_TIME_BASE);
+        coming += frames * perFrame;
+    }
+    return std::max(written, handed) + static_cast<int64_t>(coming);
+}
+
+void Transcode::DeliverFrame(InputStream& ist, OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration)
+{
+    auto hold = [&](FramePtr held, int64_t at, int64_t length) {
+        ist.held.push_back(HeldFrame{std::move(held), at, length});
+        ist.partDone = true;
+    };
+    if (ist.partDone || pts >= m_partEnd) {
+        FramePtr held(av_frame_clone(frame));
+        if (!held)
+            Fail(1);
+        hold(std::move(held), pts, duration);
+        return;
+    }
+
+    if (ost.type == AVMEDIA_TYPE_AUDIO && m_partEnd != INT64_MAX && pts + duration > m_partEnd &&
+        frame->sample_rate > 0) {
+        // A block across the part's end: its head ends this part, its tail
+        // opens the next.
+        const int head = static_cast<int>(av_rescale(m_partEnd - pts, frame->sample_rate, AV_TIME_BASE));
+        if (head > 0 && head < frame->nb_samples) {
+            FramePtr tail(av_frame_alloc());
+            if (!tail)
+                Fail(1);
+            tail->format = frame->format;
+            tail->sample_rate = frame->sample_rate;
+            tail->nb_samples = frame->nb_samples - head;
+            if (av_channel_layout_copy(&tail->ch_layout, &frame->ch_layout) < 0 ||
+                av_frame_get_buffer(tail.get(), 0) < 0)
+                Fail(1);
+            av_samples_copy(tail->extended_data, frame->extended_data, 0, head, tail->nb_samples,
+                            frame->ch_layout.nb_channels, static_cast<AVSampleFormat>(frame->format));
+            frame->nb_samples = head;
+            AudioFrame(ost, frame, pts);
+            ist.deliveredEnd = m_partEnd;
+            hold(std::move(tail), m_partEnd, pts + duration - m_partEnd);
+            return;
+        }
+    }
+
+    if (ost.type == AVMEDIA_TYPE_VIDEO)
+        VideoFrame(ost, frame, pts);
+    else
+        AudioFrame(ost, frame, pts);
+    ist.deliveredEnd = std::max(ist.deliveredEnd, pts + duration);
+}

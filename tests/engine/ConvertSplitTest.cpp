@@ -1,0 +1,200 @@
+// Split parts at any thread count: every part holds the same stretch of time
+// for each of its streams, the parts add up to the input, and no part is
+// empty or a sliver at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestUtil.h"
+#include "engine/CFFmpeg.h"
+#include "support/Probe.h"
+#include "support/TempDir.h"
+#include "support/TestClips.h"
+
+using enginetest::MakeJob;
+using enginetest::RunConvert;
+
+namespace {
+
+const int kThreadCounts[] = {1, 8, 0};
+
+// Where the packets of one kind of stream lie in a file, in seconds.
+struct Span {
+    int packets = 0;
+    double start = 1e9;
+    double end = -1e9;
+    double longest = 0;  // the longest packet
+};
+
+// The spans of the video and audio packets of a file ("video", "audio").
+// Packets that end at or before 0 (an encoder's priming) do not count.
+std::map<std::string, Span> Spans(const std::string& path)
+{
+    std::string out;
+    std::map<std::string, Span> spans;
+    if (qxtest::RunProgram({"ffprobe", "-v", "error", "-show_entries", "packet=codec_type,pts_time,duration_time",
+                            "-of", "csv=p=0", path},
+                           &out) != 0)
+        return spans;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string kind, pts, duration;
+        std::getline(fields, kind, ',');
+        std::getline(fields, pts, ',');
+        std::getline(fields, duration, ',');
+        if (pts == "N/A" || pts.empty())
+            continue;
+        const double start = std::atof(pts.c_str());
+        const double length = duration == "N/A" ? 0 : std::atof(duration.c_str());
+        if (start + length <= 1e-6)
+            continue;
+        Span& s = spans[kind];
+        ++s.packets;
+        s.start = std::min(s.start, start);
+        s.end = std::max(s.end, start + length);
+        s.longest = std::max(s.longest, length);
+    }
+    return spans;
+}
+
+std::vector<std::string> Parts(const qxtest::TempDir& dir, const std::string& stem, const std::string& ext)
+{
+    std::vector<std::string> parts;
+    for (int n = 1; qxtest::FileExists(dir.File(stem + "--" + std::to_string(n) + ext)); ++n)
+        parts.push_back(dir.File(stem + "--" + std::to_string(n) + ext));
+    return parts;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A 6 s Theora and Vorbis file: Ogg stores the video about 1 s ahead of the
+// audio.
+std::string OggClip()
+{
+    return qxtest::CustomClip("theora_vorbis_6s.ogg",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libtheora", "-q:v", "5",
+                               "-c:a", "libvorbis"});
+}
+
+}  // namespace
+
+TEST(ConvertSplitTime, UnevenlyInterleavedStreamsAreCutAtTheSameTime)
+{
+    const std::string clip = OggClip();
+    struct Case {
+        const char* container;
+        const char* video;
+        const char* audio;
+    } cases[] = {{"mp4", "h264", "mpeg4aac"}, {"avi", "xvid", "mp3"}};
+    for (const Case& c : cases) {
+        // Pictures and audio packets per part at one thread: more threads
+        // change none of them.
+        std::vector<std::pair<int, int>> oneThread;
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(std::string(c.container) + " threads " + std::to_string(threads));
+            qxtest::TempDir dir;
+            const std::string ext = std::string(".") + c.container;
+            const std::string logFile = dir.File("log.txt");
+            CFFmpeg engine;
+            engine.logPath = logFile.c_str();
+            engine.SetThreadCount(threads);
+            ConvertJob job = MakeJob(clip, dir.File("clip" + ext), c.container, c.video, c.audio);
+            job.splitDuration = 2000000;
+            ASSERT_EQ(0, RunConvert(engine, job));
+
+            const auto parts = Parts(dir, "clip", ext);
+            ASSERT_EQ(3u, parts.size());
+            double sum = 0, slackSum = 0;
+            int frames = 0;
+            std::vector<std::pair<int, int>> counts;
+            for (size_t i = 0; i < parts.size(); ++i) {
+                SCOPED_TRACE(parts[i]);
+                auto spans = Spans(parts[i]);
+                ASSERT_EQ(1u, spans.count("video"));
+                ASSERT_EQ(1u, spans.count("audio"));
+                const Span& v = spans["video"];
+                const Span& a = spans["audio"];
+                // Within a picture or an audio frame (and what an encoder adds
+                // at the start of every file).
+                const double slack = std::max(v.longest, a.longest) + 0.005;
+                EXPECT_NEAR(0.0, v.start, slack);
+                EXPECT_NEAR(0.0, a.start, slack);
+                EXPECT_NEAR(v.end, a.end, slack);
+                EXPECT_NEAR(2.0, v.end - v.start, slack);
+                EXPECT_NEAR(2.0, a.end - a.start, slack);
+                frames += v.packets;
+                sum += qxtest::Probe(parts[i]).Duration();
+                slackSum += slack;
+                counts.emplace_back(v.packets, a.packets);
+            }
+            // Every picture once: none repeated, none lost.
+            EXPECT_EQ(150, frames);
+            EXPECT_NEAR(6.0, sum, slackSum);
+            EXPECT_EQ(std::string::npos, ReadAll(logFile).find("repeated"));
+            if (oneThread.empty())
+                oneThread = counts;
+            else
+                EXPECT_EQ(oneThread, counts);
+        }
+    }
+}
+
+TEST(ConvertSplitTime, NoEmptyPartAndNoSliverAtTheEnd)
+{
+    // A 6 s FLV whose audio runs 34 ms past its last picture, and a 6 s
+    // 60 fps 10-bit MP4, both split every 2 s: three full parts each.
+    const std::string flv = qxtest::CustomClip(
+        "flv1_mp3_6s.flv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+                            "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "flv1", "-c:a", "libmp3lame"});
+    const std::string mp4 = qxtest::CustomClip(
+        "h264_10bit_60fps_6s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=60:duration=6", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+         "yuv420p10le", "-c:a", "aac"});
+    struct Case {
+        std::string clip;
+        const char* container;
+        const char* video;
+        const char* audio;
+        int pictures;
+    } cases[] = {{flv, "flv", "flv", "mp3", 150}, {mp4, "mp4", "h264", "mpeg4aac", 360}};
+    for (const Case& c : cases) {
+        for (int threads : kThreadCounts) {
+            SCOPED_TRACE(std::string(c.container) + " threads " + std::to_string(threads));
+            qxtest::TempDir dir;
+            const std::string ext = std::string(".") + c.container;
+            CFFmpeg engine;
+            engine.SetThreadCount(threads);
+            ConvertJob job = MakeJob(c.clip, dir.File("clip" + ext), c.container, c.video, c.audio);
+            job.splitDuration = 2000000;
+            ASSERT_EQ(0, RunConvert(engine, job));
+
+            const auto parts = Parts(dir, "clip", ext);
+            ASSERT_EQ(3u, parts.size());
+            int pictures = 0;
+            for (const std::string& part : parts) {
+                auto probe = qxtest::Probe(part);
+                ASSERT_TRUE(probe.ok) << part;
+                EXPECT_EQ(1, probe.Count("video")) << part;
+                EXPECT_EQ(1, probe.Count("audio")) << part;
+                EXPECT_NEAR(2.0, probe.Duration(), 0.1) << part;
+                pictures += Spans(part)["video"].packets;
+            }
+            EXPECT_EQ(c.pictures, pictures);
+        }
+    }
+}
