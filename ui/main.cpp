@@ -1,0 +1,12 @@
+#include "CQuillexStartup.h"
+#include "core/CQuillexApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    CQuillexApp app;
+    CQuillexStartup startup(app);
+    return startup.Run();
+}
