@@ -1,5 +1,6 @@
 #include "CAboutDlg.h"
 
+#include "ArtPaths.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 #include "core/VersionInfo.h"
@@ -32,8 +33,8 @@ CAboutDlg::CAboutDlg(CQuillexApp* app, const QString& exeDir, QWidget* parent)
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setGeometry(Du(14, 50, 20, 20));
-    icon->setPixmap(QIcon(m_exeDir + QStringLiteral("/Profiles/Devices/Logo.png"))
-                        .pixmap(icon->size()));
+    icon->setPixmap(art::AppIcon().pixmap(icon->size()));
+    setWindowIcon(art::AppIcon());
     m_productName = new QLabel(QStringLiteral("Ravix Video Converter"), this);
     m_productName->setObjectName(QStringLiteral("productName"));
     m_productName->setTextFormat(Qt::PlainText);
@@ -92,7 +93,7 @@ bool CAboutDlg::OnEraseBkgnd(QPainter& painter)
         break;
     case 3:
         // The built-in header, stretched over the same place.
-        header = QImageReader(QStringLiteral(":/quillex/about_header.png")).read();
+        header = QImageReader(QString::fromLatin1(art::kAboutHeader)).read();
         break;
     default:
         break;

@@ -1,6 +1,8 @@
 #include "CQuillexDlg.h"
 
+#include "ArtPaths.h"
 #include "CAboutDlg.h"
+#include "CGdipButton.h"
 #include "CSingleInstance.h"
 #include "CUrlOpener.h"
 #include "common/JobCodes.h"
@@ -97,18 +99,21 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     setWindowTitle(QStringLiteral("Ravix Video Converter"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(m_app->ProgramFolder() + QStringLiteral("/Profiles/Devices/Logo.png")));
+    InitQuillexResources();
+    setWindowIcon(art::AppIcon());
 
     m_languageIndex = m_app->m_selectedLanguage;
     m_showGuide = m_app->m_showStartedGuide;
     m_splitSizeText = m_app->m_splitSize;
     m_splitTimeText = m_app->m_splitTime;
 
-    // Fonts of the buttons and labels: Arial, 15 pixels, bold.
+    // Fonts of the buttons and labels: Arial, bold, 15 pixels from line to
+    // line (the size of the letters themselves is smaller).
     m_buttonFont = QFont(QStringLiteral("Arial"));
-    m_buttonFont.setPixelSize(15);
+    m_buttonFont.setPixelSize(13);
     m_buttonFont.setBold(true);
     m_labelFont = m_buttonFont;
+    m_labelFont.setPixelSize(12);
 
     QString dir = m_app->ProgramFolder();
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -207,15 +212,6 @@ void CQuillexDlg::BuildMenus()
     m_helpMenu->addSeparator();
     AddCommand(m_helpMenu, ID_HELP_ABOUT, QStringLiteral("About Ravix Video Converter..."), &CQuillexDlg::OnAbout);
 
-    // Menu 168: the Add button's drop-down.
-    m_addMenu = new QMenu(this);
-    m_addMenu->setObjectName(QStringLiteral("addMenu"));
-    QAction* addVideo = m_addMenu->addAction(QStringLiteral("A&dd Video Files..."));
-    connect(addVideo, &QAction::triggered, this, &CQuillexDlg::OnAddFilesCommand);
-    QAction* addFolder = m_addMenu->addAction(QStringLiteral("Add &Folder..."));
-    connect(addFolder, &QAction::triggered, this, &CQuillexDlg::OnAddFolderCommand);
-    m_addMenuCommands = {addVideo, addFolder};
-
     // Accelerator table 146: Ctrl+A selects every row. Delete is handled with
     // the other queue keys (eventFilter). A text field that has the focus
     // keeps Ctrl+A for itself (it claims the key before the shortcut).
@@ -262,10 +258,17 @@ void CQuillexDlg::BuildControls()
         return l;
     };
 
-    m_addButton = button("addButton", Du(6, 13, 43, 22));
-    m_removeButton = button("removeButton", Du(61, 13, 29, 22));
-    m_upButton = button("upButton", Du(125, 13, 29, 22));
-    m_downButton = button("downButton", Du(171, 13, 29, 22));
+    auto imageButton = [this](const char* name, const QRect& r, bool round) {
+        auto* b = new CGdipButton(round, m_client);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(r);
+        return b;
+    };
+    // Start, Move Up and Move Down are round.
+    m_addButton = imageButton("addButton", Du(6, 13, 43, 22), false);
+    m_removeButton = imageButton("removeButton", Du(61, 13, 29, 22), false);
+    m_upButton = imageButton("upButton", Du(125, 13, 29, 22), true);
+    m_downButton = imageButton("downButton", Du(171, 13, 29, 22), true);
     auto* separator = new QFrame(m_client);
     separator->setObjectName(QStringLiteral("toolSeparator"));
     separator->setFrameShape(QFrame::VLine);
@@ -284,22 +287,25 @@ void CQuillexDlg::BuildControls()
     stand->setGeometry(m_listRect);
     m_queueList = stand;
 
-    m_outputProfileLabel = label("outputProfileLabel", Du(80, 193, 66, 10), QStringLiteral("Output Profile:"));
-    m_summaryLabel = label("profileSummary", Du(148, 193, 205, 8), QStringLiteral("Static"));
+    // The two labels end where their fields begin, so that longer
+    // translations have room.
+    m_outputProfileLabel = label("outputProfileLabel", Du(70, 192, 76, 11), QStringLiteral("Output Profile:"));
+    m_outputProfileLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_summaryLabel = label("profileSummary", Du(148, 192, 205, 11), QStringLiteral("Static"));
     m_summaryLabel->setTextFormat(Qt::PlainText);
     m_chooseProfileButton = button("chooseProfileButton", Du(362, 190, 104, 15));
     m_chooseProfileButton->setText(QStringLiteral("Choose Profile..."));
 
     m_splitCheck = new QCheckBox(QStringLiteral("Split By"), m_client);
     m_splitCheck->setObjectName(QStringLiteral("splitCheck"));
-    m_splitCheck->setGeometry(Du(89, 211, 60, 10));
+    m_splitCheck->setGeometry(Du(80, 211, 72, 10));
     m_splitSizeRadio = new QRadioButton(QStringLiteral("Size"), m_client);
     m_splitSizeRadio->setObjectName(QStringLiteral("splitSizeRadio"));
-    m_splitSizeRadio->setGeometry(Du(153, 211, 30, 10));
+    m_splitSizeRadio->setGeometry(Du(151, 211, 39, 10));
     m_splitSizeCombo = new QComboBox(m_client);
     m_splitSizeCombo->setObjectName(QStringLiteral("splitSizeCombo"));
     m_splitSizeCombo->setEditable(true);
-    m_splitSizeCombo->setGeometry(Du(186, 209, 48, 13));
+    m_splitSizeCombo->setGeometry(Du(191, 209, 43, 13));
     m_splitMbLabel = label("splitMbLabel", Du(238, 211, 24, 10), QStringLiteral("MB"));
     m_splitTimeRadio = new QRadioButton(QStringLiteral("Time"), m_client);
     m_splitTimeRadio->setObjectName(QStringLiteral("splitTimeRadio"));
@@ -313,7 +319,10 @@ void CQuillexDlg::BuildControls()
     m_splitSizeRadio->setAutoExclusive(false);
     m_splitTimeRadio->setAutoExclusive(false);
 
-    m_outputDirLabel = label("outputDirLabel", Du(80, 232, 65, 10), QStringLiteral("Output Directory:"));
+    m_outputDirLabel = label("outputDirLabel", Du(70, 231, 76, 11), QStringLiteral("Output Directory:"));
+    m_outputDirLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A plain combo box: the drawn CTTComboBox recurses without end while
+    // it is built (its list is created from its own child-added event).
     m_outputDirCombo = new QComboBox(m_client);
     m_outputDirCombo->setObjectName(QStringLiteral("outputDirCombo"));
     m_outputDirCombo->setEditable(true);
@@ -324,20 +333,20 @@ void CQuillexDlg::BuildControls()
     m_openButton = button("openButton", Du(422, 229, 44, 15));
     m_openButton->setText(QStringLiteral("Open"));
 
-    m_pauseButton = button("pauseButton", Du(174, 261, 44, 19));
-    m_startButton = button("startButton", Du(218, 253, 39, 37));
-    m_stopButton = button("stopButton", Du(257, 261, 45, 19));
+    m_pauseButton = imageButton("pauseButton", Du(174, 261, 44, 19), false);
+    m_startButton = imageButton("startButton", Du(218, 253, 39, 37), true);
+    m_stopButton = imageButton("stopButton", Du(257, 261, 45, 19), false);
 
-    connect(m_addButton, &QPushButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
-    connect(m_removeButton, &QPushButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
-    connect(m_upButton, &QPushButton::clicked, this, &CQuillexDlg::OnMoveUp);
-    connect(m_downButton, &QPushButton::clicked, this, &CQuillexDlg::OnMoveDown);
+    connect(m_addButton, &CGdipButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
+    connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
+    connect(m_upButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveUp);
+    connect(m_downButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveDown);
     connect(m_openButton, &QPushButton::clicked, this, &CQuillexDlg::OnOpenOutputFolder);
     connect(m_chooseProfileButton, &QPushButton::clicked, this, &CQuillexDlg::OnChooseProfile);
     connect(m_browseButton, &QPushButton::clicked, this, &CQuillexDlg::OnBrowseOutputDir);
-    connect(m_startButton, &QPushButton::clicked, this, &CQuillexDlg::OnStartConversion);
-    connect(m_stopButton, &QPushButton::clicked, this, &CQuillexDlg::OnStopAll);
-    connect(m_pauseButton, &QPushButton::clicked, this, &CQuillexDlg::OnPauseAll);
+    connect(m_startButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStartConversion);
+    connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
+    connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
     connect(m_splitCheck, &QCheckBox::clicked, this, &CQuillexDlg::OnSplitCommand);
     connect(m_splitSizeRadio, &QRadioButton::clicked, this, [this] {
         m_splitKind = 1;
@@ -347,6 +356,7 @@ void CQuillexDlg::BuildControls()
         m_splitKind = 2;
         OnSplitCommand();
     });
+    connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
     connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
 }
 
@@ -406,14 +416,39 @@ void CQuillexDlg::OnInitDialog()
 
 void CQuillexDlg::LoadButtonPictures()
 {
-    // Texts stand in until the drawn buttons replace these.
-    m_addButton->setText(QStringLiteral("Add"));
-    m_removeButton->setText(QStringLiteral("\u2212"));
-    m_upButton->setText(QStringLiteral("\u25B2"));
-    m_downButton->setText(QStringLiteral("\u25BC"));
-    m_pauseButton->setText(QStringLiteral("\u2016"));
-    m_startButton->setText(QStringLiteral("\u25B6"));
-    m_stopButton->setText(QStringLiteral("\u25A0"));
+    // A picture that cannot be loaded leaves its button without one.
+    m_addButton->m_hasDropDown = true;
+    m_addButton->SetDropDownMenu(this);
+    m_addButton->LoadStdPicture(art::kAddButton);
+    m_removeButton->LoadStdPicture(art::kRemoveButton);
+    m_upButton->LoadStdPicture(art::kMoveUpButton);
+    m_downButton->LoadStdPicture(art::kMoveDownButton);
+    m_pauseButton->LoadStdPicture(art::kPauseAllButton);
+    m_startButton->LoadStdPicture(art::kStartButton);
+    m_stopButton->LoadStdPicture(art::kStopAllButton);
+    // The buttons' pictures lie over the window's background picture.
+    const QPixmap background(QString::fromLatin1(art::kBackground));
+    for (CGdipButton* b : {m_addButton, m_removeButton, m_upButton, m_downButton, m_pauseButton, m_stopButton,
+                           m_startButton})
+        b->SetBackground(background);
+}
+
+QMenu* CQuillexDlg::AddMenu() const
+{
+    return m_addButton->DropDownMenu();
+}
+
+void CQuillexDlg::OnAddMenuCommand(int id)
+{
+    if (id == ID_FILE_ADD_VIDEO)
+        OnAddFilesCommand();
+    else if (id == ID_FILE_ADD_FOLDER)
+        OnAddFolderCommand();
+}
+
+void CQuillexDlg::SetButtonOff(CGdipButton* button, bool off)
+{
+    button->SetButtonOff(off);
 }
 
 void CQuillexDlg::SetButtonFonts()
@@ -431,6 +466,9 @@ void CQuillexDlg::SetOutputDirectory(const QString& dir)
     m_outputDir = dir;
     m_outputDirCombo->setEditText(dir);
     m_outputDirCombo->setToolTip(dir);
+    // The folder is read from its beginning.
+    if (QLineEdit* edit = m_outputDirCombo->lineEdit())
+        edit->setCursorPosition(0);
 }
 
 void CQuillexDlg::SetUrlOpener(CUrlOpener* opener)
@@ -581,15 +619,22 @@ void CQuillexDlg::CheckLanguageMenu()
 
 void CQuillexDlg::LoadUiTexts()
 {
-    m_addButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_ADD", "Add Video Files"));
-    m_addMenuCommands[0]->setText(Text("TovoMenuBar", "IDS_FILE_ADD_VIDEO", "Add Video Files..."));
-    m_addMenuCommands[1]->setText(Text("TovoMenuBar", "IDS_FILE_ADD_FOLDER", "Add Folder..."));
-    m_removeButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_REMOVE", "Remove Video File"));
-    m_upButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_UP", "Move Up Queue"));
-    m_downButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_DOWN", "Move Down Queue"));
-    m_stopButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_STOP", "Stop All Conversions"));
-    m_pauseButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_PAUSE", "Pause All Conversions"));
-    m_startButton->setToolTip(Text("QuillexDialog", "IDS_TOOLTIP_START", "Start Conversions"));
+    m_addButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_ADD", "Add Video Files"));
+    if (QMenu* addMenu = AddMenu()) {
+        const QList<QAction*> items = addMenu->actions();
+        for (QAction* item : items) {
+            if (item->data().toInt() == ID_FILE_ADD_VIDEO)
+                item->setText(Text("TovoMenuBar", "IDS_FILE_ADD_VIDEO", "Add Video Files..."));
+            else if (item->data().toInt() == ID_FILE_ADD_FOLDER)
+                item->setText(Text("TovoMenuBar", "IDS_FILE_ADD_FOLDER", "Add Folder..."));
+        }
+    }
+    m_removeButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_REMOVE", "Remove Video File"));
+    m_upButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_UP", "Move Up Queue"));
+    m_downButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_DOWN", "Move Down Queue"));
+    m_stopButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_STOP", "Stop All Conversions"));
+    m_pauseButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_PAUSE", "Pause All Conversions"));
+    m_startButton->SetTipText(Text("QuillexDialog", "IDS_TOOLTIP_START", "Start Conversions"));
     m_chooseProfileButton->setText(Text("QuillexDialog", "IDS_DEVICE_NAME", "Choose Profile"));
     m_outputDirLabel->setText(Text("QuillexDialog", "IDS_OUTPUT_DIR", "Output Directory:"));
     m_outputProfileLabel->setText(Text("QuillexDialog", "IDS_OPProfile", "Output Profile"));
@@ -716,10 +761,11 @@ void CQuillexDlg::DrawLogoImage()
 void CQuillexDlg::OnEraseBkgnd(QPainter& painter)
 {
     painter.fillRect(m_client->rect(), kControlBackground);
-    // The window's background picture, at its own size from the top-left corner.
-    static const QImage background(QStringLiteral(":/quillex/background.png"));
+    // The window's background picture, at its own size from the top-left
+    // corner; each image button paints the part under it behind its picture.
+    const QPixmap background(QString::fromLatin1(art::kBackground));
     if (!background.isNull())
-        painter.drawImage(QPoint(0, 0), background);
+        painter.drawPixmap(QPoint(0, 0), background);
 }
 
 void CQuillexDlg::OnPaint(QPainter& painter)
@@ -781,9 +827,9 @@ void CQuillexDlg::UpdateControlStates()
     }
     m_finishedCount = finished;
     const bool startBlocked = !m_convertService.HasStartableRows() && rows != 0 && finished != rows;
-    m_startButton->setEnabled(!startBlocked);
-    m_pauseButton->setEnabled(m_convertService.HasConvertingRows());
-    m_stopButton->setEnabled(m_convertService.HasActiveJobs());
+    SetButtonOff(m_startButton, startBlocked);
+    SetButtonOff(m_pauseButton, !m_convertService.HasConvertingRows());
+    SetButtonOff(m_stopButton, !m_convertService.HasActiveJobs());
     m_client->update();
 }
 
@@ -805,14 +851,14 @@ void CQuillexDlg::UpdateMoveButtons(int allow)
             up = down = true;
         }
     }
-    m_upButton->setEnabled(up);
-    m_downButton->setEnabled(down);
+    SetButtonOff(m_upButton, !up);
+    SetButtonOff(m_downButton, !down);
 }
 
 void CQuillexDlg::UpdateRemoveButton()
 {
     const std::vector<int32_t> rows = GetSelectedRows();
-    m_removeButton->setEnabled(RowCount() > 0 && !rows.empty() && m_convertService.CanRemoveSelection(rows));
+    SetButtonOff(m_removeButton, !(RowCount() > 0 && !rows.empty() && m_convertService.CanRemoveSelection(rows)));
 }
 
 void CQuillexDlg::UpdateFileMenu()
@@ -829,11 +875,13 @@ void CQuillexDlg::UpdateFileMenu()
 
 void CQuillexDlg::OnAddFilesCommand()
 {
+    m_addButton->m_menuOpen = false;
     Request(QStringLiteral("OnAddFilesCommand"));
 }
 
 void CQuillexDlg::OnAddFolderCommand()
 {
+    m_addButton->m_menuOpen = false;
     Request(QStringLiteral("OnAddFolderCommand"));
 }
 
@@ -938,8 +986,8 @@ void CQuillexDlg::OnOpenOutputFolder()
 
 void CQuillexDlg::OnChooseProfile()
 {
-    m_upButton->setEnabled(false);
-    m_downButton->setEnabled(false);
+    SetButtonOff(m_upButton, true);
+    SetButtonOff(m_downButton, true);
     Request(QStringLiteral("OnChooseProfile"));
     UpdateProfileSummary();
     UpdateDeviceImage();

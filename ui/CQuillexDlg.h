@@ -20,6 +20,7 @@ class CQuillexApp;
 class CSingleInstance;
 class CUrlOpener;
 class CAboutDlg;
+class CGdipButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -100,7 +101,7 @@ public:
     // The menus (tests and the queue list's pop-up read them).
     QMenuBar* MenuBar() const { return m_menuBar; }
     QMenu* LanguageMenu() const { return m_languageMenu; }
-    QMenu* AddMenu() const { return m_addMenu; }
+    QMenu* AddMenu() const;
     QAction* Command(int id) const { return m_commands.value(id); }
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
 
@@ -190,6 +191,8 @@ private:
     void OnPaint(QPainter& painter);
     void OnEraseBkgnd(QPainter& painter);
     void OnLogoClick(const QPoint& point);
+    void OnAddMenuCommand(int id);
+    void SetButtonOff(CGdipButton* button, bool off);
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     void OnNewVersionAvailable();
@@ -222,20 +225,20 @@ private:
     int m_showGuide = 0;
     QString m_outputDir;
     int m_historyIndex = -1;
-    QComboBox* m_outputDirCombo = nullptr;
+    QComboBox* m_outputDirCombo = nullptr;  // CTTComboBox once it can be built
     QRect m_listRect;
     QRectF m_deviceImageFit, m_logoFit;
     QString m_deviceImagePath, m_logoPath;
     QString m_summaryFormat, m_summaryVideoCodec, m_summaryVideoBitrate, m_summaryAudioCodec,
         m_summaryFrameRate, m_summarySize;
     QString m_profileSummary;
-    QPushButton* m_startButton = nullptr;
-    QPushButton* m_stopButton = nullptr;
-    QPushButton* m_pauseButton = nullptr;
-    QPushButton* m_addButton = nullptr;
-    QPushButton* m_removeButton = nullptr;
-    QPushButton* m_upButton = nullptr;
-    QPushButton* m_downButton = nullptr;
+    CGdipButton* m_startButton = nullptr;
+    CGdipButton* m_stopButton = nullptr;
+    CGdipButton* m_pauseButton = nullptr;
+    CGdipButton* m_addButton = nullptr;
+    CGdipButton* m_removeButton = nullptr;
+    CGdipButton* m_upButton = nullptr;
+    CGdipButton* m_downButton = nullptr;
     QPushButton* m_openButton = nullptr;
     QPushButton* m_chooseProfileButton = nullptr;
     QPushButton* m_browseButton = nullptr;
@@ -245,11 +248,9 @@ private:
     QMenu* m_fileMenu = nullptr;
     QMenu* m_toolsMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
-    QMenu* m_addMenu = nullptr;       // the Add button's drop-down
     QMenu* m_languageMenu = nullptr;  // Tools > Language
     QAction* m_toolsSeparator = nullptr;
     QMap<int, QAction*> m_commands;   // main menu and accelerator commands by id
-    QList<QAction*> m_addMenuCommands;
     QStringList m_languageNames;  // file names without ".ini", by command id - 40001
     int m_languageCount = 0;
     int m_languageIndex = -1;

@@ -1,3 +1,4 @@
+#include "ArtPaths.h"
 #include "CQuillexStartup.h"
 #include "core/CQuillexApp.h"
 
@@ -6,6 +7,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    InitQuillexResources();
+    application.setWindowIcon(art::AppIcon());
     CQuillexApp app;
     CQuillexStartup startup(app);
     return startup.Run();

@@ -129,4 +129,20 @@ void OnNextModal(const std::function<void(QWidget*)>& act)
     QTimer::singleShot(50, *poll);
 }
 
+void OnNextPopup(const std::function<void(QMenu*)>& act)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, timer, poll] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            act(menu);
+            return;
+        }
+        if (timer->elapsed() < 20000)
+            QTimer::singleShot(50, *poll);
+    };
+    QTimer::singleShot(50, *poll);
+}
+
 }  // namespace uimain

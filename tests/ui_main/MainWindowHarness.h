@@ -61,5 +61,7 @@ void AddRow(CConvertService& service, uint32_t key, int32_t state, int32_t statu
 void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu = nullptr);
 // Runs `act` on the next modal window that appears (polling, bounded).
 void OnNextModal(const std::function<void(QWidget*)>& act);
+// Runs `act` on the next pop-up menu that opens.
+void OnNextPopup(const std::function<void(QMenu*)>& act);
 
 }  // namespace uimain

@@ -328,10 +328,13 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         QVERIFY(menu);
         ClickMenu(dlg->MenuBar(), menu, action);
     } else if (control.startsWith(QLatin1String("add:"))) {
-        QMenu* menu = dlg->AddMenu();
-        menu->popup(dlg->mapToGlobal(QPoint(10, 60)));
-        QTRY_VERIFY(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(control.mid(4).toInt())).center());
+        // The arrow at the Add button's right edge opens its menu.
+        const int index = control.mid(4).toInt();
+        OnNextPopup([index](QMenu* menu) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(index)).center());
+        });
+        auto* add = Child<QAbstractButton>(dlg, "addButton");
+        QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(add->width() - 6, add->height() / 2));
     } else if (control.startsWith(QLatin1String("button:"))) {
         auto* button = Child<QAbstractButton>(dlg, control.mid(7).toLatin1().constData());
         QVERIFY(button->isEnabled());
@@ -509,9 +512,9 @@ void MainWindowTest::enablingFollowsQueueState()
     }
     dlg->OnQueueChanged();  // as the queue list does after each change
 
-    QCOMPARE(Child<QPushButton>(dlg, "startButton")->isEnabled(), start);
-    QCOMPARE(Child<QPushButton>(dlg, "pauseButton")->isEnabled(), pause);
-    QCOMPARE(Child<QPushButton>(dlg, "stopButton")->isEnabled(), stop);
+    QCOMPARE(Child<QAbstractButton>(dlg, "startButton")->isEnabled(), start);
+    QCOMPARE(Child<QAbstractButton>(dlg, "pauseButton")->isEnabled(), pause);
+    QCOMPARE(Child<QAbstractButton>(dlg, "stopButton")->isEnabled(), stop);
     for (const char* name : {"chooseProfileButton", "outputDirCombo", "browseButton", "splitCheck", "splitSizeRadio",
                              "splitTimeRadio", "splitSizeCombo"})
         QVERIFY2(Child<QWidget>(dlg, name)->isEnabled() == settings, name);
@@ -525,7 +528,7 @@ void MainWindowTest::enablingFollowsQueueState()
 
     // Clicking a disabled Start does nothing.
     dlg->ClearRequests();
-    QTest::mouseClick(Child<QPushButton>(dlg, "startButton"), Qt::LeftButton);
+    QTest::mouseClick(Child<QAbstractButton>(dlg, "startButton"), Qt::LeftButton);
     QCOMPARE(dlg->Requests().contains(QStringLiteral("OnStartConversion")), start);
     s.Close();
 }
@@ -565,9 +568,9 @@ void MainWindowTest::moveAndRemoveFollowSelection()
                busy ? JobStatus_Converting : JobStatus_None);
     }
     dlg->SetSelectionSource([selected] { return std::vector<int32_t>(selected.begin(), selected.end()); });
-    QCOMPARE(Child<QPushButton>(dlg, "upButton")->isEnabled(), up);
-    QCOMPARE(Child<QPushButton>(dlg, "downButton")->isEnabled(), down);
-    QCOMPARE(Child<QPushButton>(dlg, "removeButton")->isEnabled(), remove);
+    QCOMPARE(Child<QAbstractButton>(dlg, "upButton")->isEnabled(), up);
+    QCOMPARE(Child<QAbstractButton>(dlg, "downButton")->isEnabled(), down);
+    QCOMPARE(Child<QAbstractButton>(dlg, "removeButton")->isEnabled(), remove);
     QCOMPARE(dlg->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(), remove);
 
     // Delete acts on the queue only when Remove is on.
