@@ -27,7 +27,11 @@ bool Session::Start(const QString& programDir)
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
     dlg->SetUrlOpener(&opener);
     dlg->show();
-    return QTest::qWaitForWindowExposed(dlg.get());
+    if (!QTest::qWaitForWindowExposed(dlg.get()))
+        return false;
+    // Keys go to the active window, as for a user who clicked into it.
+    dlg->activateWindow();
+    return QTest::qWaitForWindowActive(dlg.get());
 }
 
 void Session::Close()
