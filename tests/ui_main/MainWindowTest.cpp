@@ -183,6 +183,13 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
     QCOMPARE(dlg->Service().MaxRunning(), s.app->m_maxProcessNumber + 1);
     QVERIFY(!NamedObjects().isEmpty());
     uitest::SaveScreen(dlg, QStringLiteral("main_window_english"));
+    for (const char* name : {"fileMenu", "toolsMenu", "helpMenu"}) {
+        QMenu* menu = Child<QMenu>(dlg, name);
+        menu->popup(dlg->mapToGlobal(QPoint(10, 20)));
+        QTRY_VERIFY(menu->isVisible());
+        uitest::SaveScreen(menu, QStringLiteral("menu_") + QLatin1String(name) + QStringLiteral("_english"));
+        menu->hide();
+    }
 
     // The user picks German and a few options change; closing saves them all.
     ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "German"), dlg->LanguageMenu());
