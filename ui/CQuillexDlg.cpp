@@ -729,7 +729,9 @@ void CQuillexDlg::UpdateProfileSummary()
 void CQuillexDlg::SetSummaryLabel()
 {
     // Cut with an ellipsis where it does not fit; the whole text is then the
-    // label's tip.
+    // label's tip. Measured with the font the label is shown with (the style
+    // sheet's).
+    m_summaryLabel->ensurePolished();
     const QFontMetrics metrics(m_summaryLabel->font());
     const int width = m_summaryLabel->width();
     const bool fits = metrics.horizontalAdvance(m_profileSummary) < width;

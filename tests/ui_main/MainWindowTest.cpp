@@ -135,6 +135,7 @@ private slots:
     void firstStartShowsDefaultsAndRestartKeepsSettings();
     void summaryAndPictureOfStoredProfiles_data();
     void summaryAndPictureOfStoredProfiles();
+    void longSummaryIsCutWithWholeTextAsTip();
     void missingPicturesDrawNothing();
     void everyCommandAndButtonIsBound_data();
     void everyCommandAndButtonIsBound();
@@ -234,6 +235,8 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles_data()
                                        << "MP4 [MP4,H264,1500 kbps,640x480,29.97 fps,AAC]" << "video.png" << 0;
     QTest::newRow("based on the input") << "IDS_GENERAL_VIDEO" << "IDS_BRAND_MP4" << "IDS_MODEL_MP4_ORIGINAL" << 1
                                         << "MP4 [Based on Input Video]" << "video.png" << 0;
+    QTest::newRow("HD brand") << "IDS_HD_VIDEO" << "IDS_HD_MP4" << "IDS_MODEL_HD_MP4_720P" << 0 << "HD-MP4 [" << "hd.png"
+                              << 1;
     QTest::newRow("unknown model") << "IDS_GENERAL_VIDEO" << "IDS_BRAND_MP4" << "IDS_NO_SUCH_MODEL" << 0
                                    << "No Device" << "default.png" << 0;
 }
@@ -258,10 +261,45 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles()
     }
     Session s;
     QVERIFY(s.Start());
-    QCOMPARE(s.dlg->ProfileSummary(), summary);
+    if (summary.endsWith(u'['))
+        QVERIFY2(s.dlg->ProfileSummary().startsWith(summary), qPrintable(s.dlg->ProfileSummary()));
+    else
+        QCOMPARE(s.dlg->ProfileSummary(), summary);
+    // A summary that fits is shown whole, without a tip.
+    QCOMPARE(s.dlg->findChild<QLabel*>(QStringLiteral("profileSummary"))->text(), s.dlg->ProfileSummary());
+    QVERIFY(s.dlg->findChild<QLabel*>(QStringLiteral("profileSummary"))->toolTip().isEmpty());
     QVERIFY2(s.dlg->DeviceImagePath().endsWith(QStringLiteral("/Profiles/Devices/") + picture),
              qPrintable(s.dlg->DeviceImagePath()));
     QCOMPARE(s.app->m_hdOriginalFlag, hdFlag);
+    s.Close();
+}
+
+void MainWindowTest::longSummaryIsCutWithWholeTextAsTip()
+{
+    // A translation whose model name is far longer than the label.
+    QFile shipped(Shipped("English"));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QByteArray english = shipped.readAll();
+    english.replace("IDS_MODEL_MP4_H264=MP4 - H.264 Video",
+                    "IDS_MODEL_MP4_H264=A Very Long Model Name For A Very Small Label Indeed - H.264 Video");
+    const QString dir = MakeProgramFolder({{QStringLiteral("English.ini"), english}});
+    {
+        auto store = OpenProductKey();
+        store->beginGroup(QStringLiteral("Tovo"));
+        store->setValue(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
+        store->setValue(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
+        store->setValue(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
+        store->endGroup();
+    }
+    Session s;
+    QVERIFY(s.Start(dir));
+    auto* label = Child<QLabel>(s.dlg.get(), "profileSummary");
+    const QString whole = s.dlg->ProfileSummary();
+    QVERIFY(whole.startsWith(QLatin1String("A Very Long Model Name")));
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QVERIFY(label->text().size() < whole.size());
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width());
+    QCOMPARE(label->toolTip(), whole);
     s.Close();
 }
 
