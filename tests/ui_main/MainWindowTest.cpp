@@ -140,6 +140,8 @@ private slots:
     void everyCommandAndButtonIsBound_data();
     void everyCommandAndButtonIsBound();
     void aboutBoxShowsVersionAndTexts();
+    void aboutHeaderFollowsLanguageIndex_data();
+    void aboutHeaderFollowsLanguageIndex();
     void languageSwitchRelabelsAllAndSurvivesRestart_data();
     void languageSwitchRelabelsAllAndSurvivesRestart();
     void brokenOrMissingLanguageFallsBackToEnglish_data();
@@ -433,6 +435,42 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
     QVERIFY(shot);
     QTRY_VERIFY(dlg->AboutBox().isNull());
     s.Close();
+}
+
+void MainWindowTest::aboutHeaderFollowsLanguageIndex_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("no language yet") << -1 << true << false;
+    QTest::newRow("first language, file") << 0 << true << true;
+    QTest::newRow("third language, file") << 2 << true << true;
+    QTest::newRow("first language, no file") << 0 << false << false;
+    QTest::newRow("fourth language, built in") << 3 << false << true;
+    QTest::newRow("fifth language") << 4 << true << false;
+}
+
+void MainWindowTest::aboutHeaderFollowsLanguageIndex()
+{
+    QFETCH(int, language);
+    QFETCH(bool, fileThere);
+    QFETCH(bool, drawn);
+    const QString dir = fileThere ? uitest::BinDir() : MakeProgramFolder({});
+    CQuillexApp app(dir);
+    app.m_selectedLanguage = language;
+    CAboutDlg about(&app, dir);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    const QImage shot = about.grab().toImage();
+    QCOMPARE(about.HeaderLanguage(), language);
+    QCOMPARE(about.HeaderDrawn(), drawn);
+    // The header fills the top of the box: its pixels differ from the plain
+    // background below the buttons.
+    const QColor top = shot.pixelColor(about.HeaderRect().center());
+    const QColor plain = shot.pixelColor(5, shot.height() - 5);
+    QCOMPARE(top != plain, drawn);
+    if (language == 3)
+        uitest::SaveScreen(&about, QStringLiteral("about_box_built_in_header"));
 }
 
 void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart_data()
