@@ -4,6 +4,7 @@
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "core/LangString.h"
+#include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/CAboutDlg.h"
 
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 
 using namespace uimain;
 
@@ -140,6 +142,7 @@ private slots:
     void everyCommandAndButtonIsBound_data();
     void everyCommandAndButtonIsBound();
     void aboutBoxShowsVersionAndTexts();
+    void postedMessagesReachTheirHandlers();
     void aboutHeaderFollowsLanguageIndex_data();
     void aboutHeaderFollowsLanguageIndex();
     void languageSwitchRelabelsAllAndSurvivesRestart_data();
@@ -405,6 +408,23 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         else
             QCOMPARE(s.opener.opened.first(), QUrl(url));
     }
+    s.Close();
+}
+
+void MainWindowTest::postedMessagesReachTheirHandlers()
+{
+    Session s;
+    QVERIFY(s.Start());
+    CQuillexDlg* dlg = s.dlg.get();
+    dlg->ClearRequests();
+    // Posted from another thread, as the service and the update check do.
+    std::thread poster([dlg] {
+        PostWindowMessage(dlg, WM_ITEM_EVENT, 9001, JobStatus_Completed);
+        PostWindowMessage(dlg, WM_JOB_ENDED, 0, 4);
+        PostWindowMessage(dlg, CQuillexDlg::WM_NEW_VERSION_AVAILABLE, 0, 0);
+    });
+    poster.join();
+    QTRY_COMPARE(dlg->Requests(), (QStringList{"OnItemEvent", "OnQueueFinished", "OnNewVersionAvailable"}));
     s.Close();
 }
 
