@@ -566,13 +566,13 @@ void CQuillexDlg::BuildLanguageMenu()
     // matched, takes English (or the first file); with no file at all no
     // language is chosen and every text is its English default.
     if (m_languageIndex < 0 || m_languageIndex >= m_languageCount) {
-        const int english = m_languageNames.indexOf(QStringLiteral("English"), 0);
-        int fallback = -1;
-        for (int i = 0; i < m_languageNames.size() && fallback < 0; ++i)
-            if (m_languageNames[i].compare(QStringLiteral("English"), Qt::CaseInsensitive) == 0)
+        int fallback = m_languageCount > 0 ? 0 : -1;
+        for (int i = 0; i < m_languageNames.size(); ++i) {
+            if (m_languageNames[i].compare(QStringLiteral("English"), Qt::CaseInsensitive) == 0) {
                 fallback = i;
-        if (fallback < 0)
-            fallback = english >= 0 ? english : (m_languageCount > 0 ? 0 : -1);
+                break;
+            }
+        }
         m_languageIndex = fallback;
         m_app->m_selectedLanguage = fallback;
     }

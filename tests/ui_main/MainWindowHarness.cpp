@@ -109,7 +109,12 @@ void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu)
     QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
     QMenu* last = menu;
     if (submenu) {
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(submenu->menuAction()).center());
+        // Resting on the entry opens the submenu; a click opens it at once.
+        const QPoint entry = menu->actionGeometry(submenu->menuAction()).center();
+        QTest::mouseMove(menu, entry);
+        QTest::qWaitFor([submenu] { return submenu->isVisible(); }, 2000);
+        if (!submenu->isVisible())
+            QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
         QTRY_VERIFY_WITH_TIMEOUT(submenu->isVisible(), 5000);
         last = submenu;
     }
