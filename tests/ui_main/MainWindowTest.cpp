@@ -355,6 +355,15 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::newRow("Open") << "button:openButton" << "" << "file:";
     QTest::newRow("logo") << "logo" << "" << web + "/?ref=tovo";
     QTest::newRow("Ctrl+A") << "key:ctrl+a" << "OnSelectAll" << "";
+    // Commands that need rows: three idle rows with the middle one selected,
+    // or one converting row.
+    QTest::newRow("File > Remove Selected") << "rows:menu:32775" << "OnRemoveSelectedCommand" << "";
+    QTest::newRow("File > Remove All") << "rows:menu:32776" << "OnRemoveAllCommand" << "";
+    QTest::newRow("Remove button") << "rows:button:removeButton" << "OnRemoveSelectedCommand" << "";
+    QTest::newRow("Move Up") << "rows:button:upButton" << "OnMoveUp" << "";
+    QTest::newRow("Move Down") << "rows:button:downButton" << "OnMoveDown" << "";
+    QTest::newRow("Pause all") << "busy:button:pauseButton" << "OnPauseAll" << "";
+    QTest::newRow("Stop all") << "busy:button:stopButton" << "OnStopAll" << "";
 }
 
 void MainWindowTest::everyCommandAndButtonIsBound()
@@ -366,6 +375,17 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     QDir().mkpath(s.app->m_defaultOutputDir);
+    s.app->m_promptConverting = 0;
+    if (control.startsWith(QLatin1String("rows:"))) {
+        for (uint32_t key : {9001u, 9002u, 9003u})
+            AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
+        dlg->SetSelectionSource([] { return std::vector<int32_t>{1}; });
+        control = control.mid(5);
+    } else if (control.startsWith(QLatin1String("busy:"))) {
+        AddRow(dlg->Service(), 9001, JobState_Converting, JobStatus_Converting);
+        dlg->OnQueueChanged();
+        control = control.mid(5);
+    }
     dlg->ClearRequests();
 
     if (control.startsWith(QLatin1String("menu:"))) {
