@@ -353,6 +353,7 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::newRow("Browse") << "button:browseButton" << "OnBrowseOutputDir" << "";
     QTest::newRow("Split By") << "button:splitCheck" << "OnSplitCommand" << "";
     QTest::newRow("Open") << "button:openButton" << "" << "file:";
+    QTest::newRow("Open, folder missing") << "nofolder:button:openButton" << "" << "";
     QTest::newRow("logo") << "logo" << "" << web + "/?ref=tovo";
     QTest::newRow("Ctrl+A") << "key:ctrl+a" << "OnSelectAll" << "";
     // Commands that need rows: three idle rows with the middle one selected,
@@ -374,7 +375,12 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     Session s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
-    QDir().mkpath(s.app->m_defaultOutputDir);
+    const bool folderMissing = control.startsWith(QLatin1String("nofolder:"));
+    if (folderMissing) {
+        control = control.mid(9);
+        QDir(s.app->m_defaultOutputDir).removeRecursively();
+    } else
+        QDir().mkpath(s.app->m_defaultOutputDir);
     s.app->m_promptConverting = 0;
     if (control.startsWith(QLatin1String("rows:"))) {
         for (uint32_t key : {9001u, 9002u, 9003u})
@@ -419,6 +425,13 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         QTest::keyClick(dlg, Qt::Key_A, Qt::ControlModifier);
     }
 
+    if (folderMissing) {
+        // Only a folder that exists is handed to the file manager.
+        QTest::qWait(200);
+        QVERIFY(s.opener.opened.isEmpty());
+        s.Close();
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(),
                              5000);
     if (!url.isEmpty()) {
