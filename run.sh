@@ -5,7 +5,8 @@ top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
 scripts/install-deps.sh
 scripts/build.sh
-if [ -x build/bin/Quillex ]; then
-  exec build/bin/Quillex
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Built. Quillex needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set); on a machine without one run it under a virtual display: xvfb-run -a build/bin/Quillex" >&2
+  exit 1
 fi
-echo "Built. The Quillex window is not part of this build yet; the worker is build/bin/Tovo."
+exec build/bin/Quillex

@@ -1,0 +1,157 @@
+#include "MainWindowHarness.h"
+
+#include "uisupport/UiTestEnv.h"
+#include "core/AppPaths.h"
+#include "core/RegValues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace uimain {
+
+bool Session::Start(const QString& programDir)
+{
+    app = std::make_unique<CQuillexApp>(programDir.isEmpty() ? uitest::BinDir() : programDir);
+    startup = std::make_unique<CQuillexStartup>(*app);
+    if (!startup->InitInstance())
+        return false;
+    dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
+    dlg->SetUrlOpener(&opener);
+    dlg->show();
+    if (!QTest::qWaitForWindowExposed(dlg.get()))
+        return false;
+    // Keys go to the active window, as for a user who clicked into it.
+    dlg->activateWindow();
+    return QTest::qWaitForWindowActive(dlg.get());
+}
+
+void Session::Close()
+{
+    if (dlg) {
+        dlg->close();
+        dlg.reset();
+    }
+    if (startup)
+        startup->ExitInstance();
+    startup.reset();
+    app.reset();
+}
+
+QString SettingsFile()
+{
+    return OpenProductKey()->fileName();
+}
+
+QString ProductFolder()
+{
+    return ProductDataDir(AppDataDir());
+}
+
+void ClearUserData()
+{
+    QFile::remove(SettingsFile());
+    QDir(ProductFolder()).removeRecursively();
+}
+
+QString MakeProgramFolder(const QList<QPair<QString, QByteArray>>& extra)
+{
+    static int count = 0;
+    const QString dir = uitest::SafeHome() + QStringLiteral("/program%1").arg(++count);
+    QDir().mkpath(dir + QStringLiteral("/Languages"));
+    const QString bin = uitest::BinDir();
+    for (const char* name : {"Profiles", "Styles", "Sounds", "Tovo"})
+        QFile::link(bin + u'/' + QLatin1String(name), dir + u'/' + QLatin1String(name));
+    for (const QString& file : QDir(bin + QStringLiteral("/Languages")).entryList(QDir::Files))
+        QFile::copy(bin + QStringLiteral("/Languages/") + file, dir + QStringLiteral("/Languages/") + file);
+    for (const auto& [name, bytes] : extra) {
+        QFile f(dir + QStringLiteral("/Languages/") + name);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    return dir;
+}
+
+QStringList NamedObjects()
+{
+    const char* ns = std::getenv("QUILLEX_IPC_NAMESPACE");
+    if (!ns)
+        return {};
+    QStringList found;
+    for (const QString& name : QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files | QDir::System))
+        if (name.contains(QLatin1String(ns)))
+            found.append(name);
+    return found;
+}
+
+void AddRow(CConvertService& service, uint32_t key, int32_t state, int32_t status)
+{
+    auto guard = service.Lock();
+    ListFile_Process row;
+    row.job.sourcePath = "/videos/clip" + std::to_string(key) + ".avi";
+    row.state = state;
+    row.job.status = status;
+    service.m_fileTable[key] = row;
+    service.m_rowKeys[service.m_rowCount++] = key;
+}
+
+void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+    QMenu* last = menu;
+    if (submenu) {
+        // Resting on the entry opens the submenu; a click opens it at once.
+        const QPoint entry = menu->actionGeometry(submenu->menuAction()).center();
+        QTest::mouseMove(menu, entry);
+        QTest::qWaitFor([submenu] { return submenu->isVisible(); }, 2000);
+        if (!submenu->isVisible())
+            QTest::mouseClick(menu, Qt::LeftButton, {}, entry);
+        QTRY_VERIFY_WITH_TIMEOUT(submenu->isVisible(), 5000);
+        last = submenu;
+    }
+    QTest::mouseClick(last, Qt::LeftButton, {}, last->actionGeometry(action).center());
+}
+
+void OnNextModal(const std::function<void(QWidget*)>& act)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, timer, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            act(modal);
+            return;
+        }
+        if (timer->elapsed() < 20000)
+            QTimer::singleShot(50, *poll);
+    };
+    QTimer::singleShot(50, *poll);
+}
+
+void OnNextPopup(const std::function<void(QMenu*)>& act)
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, timer, poll] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            act(menu);
+            return;
+        }
+        if (timer->elapsed() < 20000)
+            QTimer::singleShot(50, *poll);
+    };
+    QTimer::singleShot(50, *poll);
+}
+
+}  // namespace uimain

@@ -1,0 +1,52 @@
+#include "CQuillexStartup.h"
+
+#include "CQuillexDlg.h"
+#include "core/CQuillexApp.h"
+
+CQuillexStartup::CQuillexStartup(CQuillexApp& app)
+    : m_app(app), m_log(app.m_appDataDir), m_instance(app.m_appDataDir)
+{
+}
+
+bool CQuillexStartup::InitInstance()
+{
+    // The profile catalogue; a catalogue that cannot be read leaves the
+    // library empty and the program starts with no profile chosen.
+    m_app.m_profileManager.InitProfiles();
+    CProfileManager::ResetProfileSettings(m_app.m_currentProfile);
+
+    m_log.Open();
+
+    if (!m_instance.TryLock() && m_instance.AlreadyRunning()) {
+        m_log.Append(QStringLiteral("Init Instance-----Instance already exists"));
+        if (m_instance.FindRunningInstance()) {
+            m_handedOver = true;
+            return false;
+        }
+        m_log.Append(QStringLiteral("find maindlg failed"));
+    }
+
+    m_app.LoadSettings();
+    // Case-sensitive, anywhere in the stored category.
+    m_app.m_audioOnly = m_app.m_deviceType.contains(QStringLiteral("IDS_GENERAL_AUDIO")) ? 1 : 0;
+    m_initialised = true;
+    return true;
+}
+
+int CQuillexStartup::ExitInstance()
+{
+    if (m_handedOver || !m_initialised)
+        return 0;
+    m_app.SaveSettings();
+    m_app.SaveOptionSettings();
+    return 0;
+}
+
+int CQuillexStartup::Run()
+{
+    if (InitInstance()) {
+        CQuillexDlg dialog(&m_app, &m_instance);
+        dialog.exec();
+    }
+    return ExitInstance();
+}

@@ -1,0 +1,8 @@
+#include "CUrlOpener.h"
+
+#include <QDesktopServices>
+
+bool CUrlOpener::Open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
