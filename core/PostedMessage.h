@@ -11,6 +11,8 @@ class QObject;
 constexpr int WM_USER = 0x0400;
 // A row finished: wParam the row key, lParam 2 (JobStatus Completed).
 constexpr int WM_ITEM_EVENT = WM_USER + 101;
+// The start-up update check found a newer version: wParam 0, lParam 0.
+constexpr int WM_NEW_VERSION_AVAILABLE = WM_USER + 103;
 // A job ended (finished, failed or stopped): wParam 0, lParam 4.
 constexpr int WM_JOB_ENDED = WM_USER + 104;
 

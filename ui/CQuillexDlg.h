@@ -71,8 +71,6 @@ public:
     static constexpr int TIMER_PROGRESS_MS = 166;
     static constexpr int TIMER_CLOSE_COUNTDOWN_MS = 1000;
     static constexpr int TIMER_DRAG_SCROLL_MS = 700;
-    // Sent by the start-up update check when a newer version exists.
-    static constexpr int WM_NEW_VERSION_AVAILABLE = WM_USER + 103;
     // The web site of the help, feedback, home and uninstall pages.
     static const char* const kWebHost;
 

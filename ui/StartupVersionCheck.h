@@ -9,10 +9,6 @@
 class QObject;
 class CConvertService;
 
-// Posted to the main window when the start-up check found a newer version:
-// wParam 0, lParam 0. The window then shows the new-version notice.
-constexpr int WM_NEW_VERSION_AVAILABLE = WM_USER + 103;
-
 // The start-up update check: one silent version query on a thread of the
 // thread library. When the reply names a version newer than the program's,
 // the version (lower case) is kept and WM_NEW_VERSION_AVAILABLE is posted to

@@ -454,7 +454,7 @@ void MainWindowTest::postedMessagesReachTheirHandlers()
     std::thread poster([dlg] {
         PostWindowMessage(dlg, WM_ITEM_EVENT, 9001, JobStatus_Completed);
         PostWindowMessage(dlg, WM_JOB_ENDED, 0, 4);
-        PostWindowMessage(dlg, CQuillexDlg::WM_NEW_VERSION_AVAILABLE, 0, 0);
+        PostWindowMessage(dlg, WM_NEW_VERSION_AVAILABLE, 0, 0);
     });
     poster.join();
     QTRY_COMPARE(dlg->Requests(), (QStringList{"OnItemEvent", "OnQueueFinished", "OnNewVersionAvailable"}));
