@@ -107,7 +107,7 @@ void CDetailedSettingDlg::BuildControls()
     m_reset->setGeometry(DlgUnitRect(7, 190, 69, 14));
     m_saveAs = new QPushButton(this);
     m_saveAs->setObjectName(QStringLiteral("SaveAsButton"));
-    m_saveAs->setGeometry(DlgUnitRect(84, 190, 69, 14));
+    m_saveAs->setGeometry(DlgUnitRect(82, 190, 78, 14));
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("OkButton"));
     m_ok->setGeometry(DlgUnitRect(167, 190, 50, 14));
@@ -286,7 +286,10 @@ void CDetailedSettingDlg::FillSampleRateList()
     const bool filled =
         FillAudioList(m_sampleRateList, m_profile.audioSampleRate, m_sampleRateIndex, QStringLiteral(" Hz"),
                       [&](const QString& r) {
-                          if (r == QLatin1String("48000") && m_isAc3 && m_is51 && last == QLatin1String("32"))
+                          // FFmpeg's AC-3 encoder cannot fit 5.1 into 32 kbit/s at
+                          // 44100 Hz either: both rates stay out.
+                          if ((r == QLatin1String("48000") || r == QLatin1String("44100")) && m_isAc3 && m_is51 &&
+                              last == QLatin1String("32"))
                               return false;
                           if (r == QLatin1String("48000") && m_isVorbis &&
                               (last == QLatin1String("16") || last == QLatin1String("32")))
@@ -320,7 +323,8 @@ void CDetailedSettingDlg::FillAudioBitrateList()
         [&](const QString& b) {
             if (b == QLatin1String("320") && mono)
                 return false;
-            if (b == QLatin1String("32") && m_isAc3 && m_is51 && last == QLatin1String("48000"))
+            if (b == QLatin1String("32") && m_isAc3 && m_is51 &&
+                (last == QLatin1String("48000") || last == QLatin1String("44100")))
                 return false;
             if (h263Aac && mono && last == QLatin1String("22050") && ParseDecimalInt(b) > 64)
                 return false;

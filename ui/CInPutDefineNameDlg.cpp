@@ -22,7 +22,10 @@ CInPutDefineNameDlg::CInPutDefineNameDlg(CQuillexApp* app, QWidget* parent)
     setFixedSize(DlgUnitSize(258, 76));
     setWindowIcon(QApplication::windowIcon());
     m_prompt = new QLabel(this);
-    m_prompt->setGeometry(DlgUnitRect(19, 14, 228, 13));
+    // Two lines, so that a longer translation is not cut.
+    m_prompt->setGeometry(DlgUnitRect(19, 6, 228, 21));
+    m_prompt->setWordWrap(true);
+    m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("NameEdit"));
     m_nameEdit->setGeometry(DlgUnitRect(18, 28, 228, 14));

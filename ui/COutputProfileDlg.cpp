@@ -1,6 +1,8 @@
 #include "COutputProfileDlg.h"
 
 #include "CDetailedSettingDlg.h"
+#include "CMyGroupBox.h"
+#include "CRixoComboBox.h"
 #include "DlgUnitRect.h"
 #include "ProfilePrompt.h"
 #include "core/CQuillexApp.h"
@@ -70,24 +72,25 @@ void COutputProfileDlg::BuildControls()
 {
     auto* outer = new QGroupBox(this);
     outer->setGeometry(DlgUnitRect(7, 7, 331, 153));
-    m_summaryGroup = new QGroupBox(this);
+    m_summaryGroup = new CMyGroupBox(this);
     m_summaryGroup->setObjectName(QStringLiteral("SummaryGroup"));
     m_summaryGroup->setGeometry(DlgUnitRect(7, 56, 331, 104));
     m_summaryGroup->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_typeLabel = MakeLabel(this, "TypeLabel", 16, 18, 66);
     m_brandLabel = MakeLabel(this, "BrandLabel", 16, 39, 66);
-    m_typeList = new QComboBox(this);
+    m_typeList = new CRixoComboBox(this);
     m_typeList->setObjectName(QStringLiteral("TypeList"));
     m_typeList->setGeometry(DlgUnitRect(84, 16, 247, 14));
-    m_brandList = new QComboBox(this);
+    m_brandList = new CRixoComboBox(this);
     m_brandList->setObjectName(QStringLiteral("BrandList"));
     m_brandList->setGeometry(DlgUnitRect(84, 36, 82, 14));
-    m_modelList = new QComboBox(this);
+    m_modelList = new CRixoComboBox(this);
     m_modelList->setObjectName(QStringLiteral("ModelList"));
     m_modelList->setGeometry(DlgUnitRect(170, 36, 161, 14));
-    for (QComboBox* list : {m_typeList, m_brandList, m_modelList}) {
+    for (CRixoComboBox* list : {m_typeList, m_brandList, m_modelList}) {
         list->setIconSize(QSize(16, 16));
+        list->SetItemHeight(20);
         list->setMaxVisibleItems(14);
     }
 
@@ -180,14 +183,14 @@ QString COutputProfileDlg::SelectedModel() const
     return Entry(m_modelIds, m_modelIndex);
 }
 
-void COutputProfileDlg::SetListIcons(QComboBox* list, const QStringList& icons)
+void COutputProfileDlg::SetListIcons(CRixoComboBox* list, const QStringList& icons)
 {
     const QString folder = m_app->ProgramFolder();
     for (int i = 0; i < list->count() && i < icons.size(); ++i) {
         const QPixmap picture(folder + u'/' + icons[i]);
         // A picture that cannot be read leaves its item without an icon.
         if (!picture.isNull())
-            list->setItemIcon(i, QIcon(picture));
+            list->SetItemIcon(i, QIcon(picture));
     }
 }
 
@@ -259,7 +262,7 @@ void COutputProfileDlg::UpdateGroupCaption()
     const QString caption = m_modelIndex >= 0 ? Text("Model", m_modelText)
                             : m_brandIndex >= 0 ? Text("Brand", m_brandText)
                                                 : QString();
-    m_summaryGroup->setTitle(caption);
+    m_summaryGroup->SetCaption(caption);
     m_groupCaption = caption;
 }
 

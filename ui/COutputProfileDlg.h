@@ -8,8 +8,8 @@
 #include <QStringList>
 
 class CQuillexApp;
-class QComboBox;
-class QGroupBox;
+class CMyGroupBox;
+class CRixoComboBox;
 class QLabel;
 class QPushButton;
 
@@ -76,7 +76,7 @@ private:
     void UpdateSummary();
     void UpdatePreview();
     void UpdateGroupCaption();
-    void SetListIcons(QComboBox* list, const QStringList& icons);
+    void SetListIcons(CRixoComboBox* list, const QStringList& icons);
     void ApplyOriginalRule(const QString& langId);
     QString SelectedCategory() const;
     QString SelectedBrand() const;
@@ -84,10 +84,10 @@ private:
 
     CQuillexApp* m_app;
     bool m_initialised = false;
-    QComboBox* m_typeList = nullptr;
-    QComboBox* m_brandList = nullptr;
-    QComboBox* m_modelList = nullptr;
-    QGroupBox* m_summaryGroup = nullptr;
+    CRixoComboBox* m_typeList = nullptr;
+    CRixoComboBox* m_brandList = nullptr;
+    CRixoComboBox* m_modelList = nullptr;
+    CMyGroupBox* m_summaryGroup = nullptr;
     QLabel* m_typeLabel = nullptr;
     QLabel* m_brandLabel = nullptr;
     QLabel* m_frameSizeLabel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "CFileChooser.h"
 #include "CSoundPlayer.h"
+#include "CTTComboBox.h"
 #include "OptionPageKeys.h"
 #include "ProfilePrompt.h"
 #include "core/CQuillexApp.h"
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 namespace {
 
@@ -87,7 +87,10 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_folderLabel = new QLabel(m_group);
     grid->addWidget(m_folderLabel, 0, 0, 1, 4);
     auto* folderRow = new QHBoxLayout;
-    m_folderCombo = new QComboBox(m_group);
+    m_folderCombo = new CTTComboBox(m_group);
+    // The folder is chosen from the list; its text is not typed.
+    m_folderCombo->setEditable(true);
+    m_folderCombo->lineEdit()->setReadOnly(true);
     m_folderCombo->setObjectName(QStringLiteral("FolderCombo"));
     m_folderCombo->setMinimumWidth(300);
     m_browseFolder = new QPushButton(QStringLiteral("..."), m_group);
@@ -430,32 +433,9 @@ void CTabCompletion::ResetDefaults()
     WriteControls();
 }
 
-bool CTabCompletion::WheelOnFolderCombo(QEvent* event)
-{
-    auto* wheel = static_cast<QWheelEvent*>(event);
-    const int delta = wheel->angleDelta().y();
-    if ((delta != 120 && delta != -120) || wheel->angleDelta().x() != 0 ||
-        wheel->modifiers() != Qt::NoModifier || wheel->buttons() != Qt::NoButton)
-        return false;
-    const int current = m_folderCombo->currentIndex();
-    const int lastFolder = m_folderCombo->count() - 3;
-    if (delta < 0) {
-        // Never onto the two command entries.
-        if (current < lastFolder)
-            m_folderCombo->setCurrentIndex(current + 1);
-        return true;
-    }
-    if (current <= 0)
-        return false;
-    m_folderCombo->setCurrentIndex(current - 1);
-    return true;
-}
-
 bool CTabCompletion::eventFilter(QObject* watched, QEvent* event)
 {
     if (IsSwallowedPageKey(event, true))
-        return true;
-    if (watched == m_folderCombo && event->type() == QEvent::Wheel && WheelOnFolderCombo(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }

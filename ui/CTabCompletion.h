@@ -75,7 +75,6 @@ private:
     void ShowHint();
     void ClearHistory();
     void EnableControls();
-    bool WheelOnFolderCombo(QEvent* event);
 
     CQuillexApp* m_app;
     CFileChooser* m_chooser;
