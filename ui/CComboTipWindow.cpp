@@ -20,7 +20,13 @@ void CComboTipWindow::ShowTip(const QString& text, const QRect& screenRect, int 
 {
     m_text = text;
     hide();
-    setGeometry(screenRect);
+    // Room for the frame and a pixel on each side of the text, whatever the
+    // font's overhang.
+    QRect place = screenRect;
+    const int needed = QFontMetrics(m_font).horizontalAdvance(text) + 6;
+    if (place.width() < needed)
+        place.setWidth(needed);
+    setGeometry(place);
     show();
     raise();
     update();

@@ -141,16 +141,19 @@ int CGdipButton::SetDropDownMenu(QWidget* notify)
     m_menuOwner = notify;
     const CQuillexApp* app = CQuillexApp::Instance();
     const QString languageFile = app ? app->GetLanguagePath() : QString();
+    auto text = [&](const char* key, const char* english) {
+        const QString fallback = QString::fromLatin1(english);
+        return languageFile.isEmpty()
+                   ? fallback
+                   : LoadLangString(QStringLiteral("TovoMenuBar"), QString::fromLatin1(key),
+                                    fallback, languageFile);
+    };
     m_dropDownMenu = std::make_unique<QMenu>(this);
     m_dropDownMenu->setObjectName(QStringLiteral("addDropDownMenu"));
-    QAction* files = m_dropDownMenu->addAction(LoadLangString(
-        QStringLiteral("TovoMenuBar"), QStringLiteral("IDS_FILE_ADD_VIDEO"),
-        QStringLiteral("Add Video Files..."), languageFile));
-    files->setData(kCmdAddVideoFiles);
-    QAction* folder = m_dropDownMenu->addAction(LoadLangString(
-        QStringLiteral("TovoMenuBar"), QStringLiteral("IDS_FILE_ADD_FOLDER"),
-        QStringLiteral("Add Folder..."), languageFile));
-    folder->setData(kCmdAddFolder);
+    m_dropDownMenu->addAction(text("IDS_FILE_ADD_VIDEO", "Add Video Files..."))
+        ->setData(kCmdAddVideoFiles);
+    m_dropDownMenu->addAction(text("IDS_FILE_ADD_FOLDER", "Add Folder..."))
+        ->setData(kCmdAddFolder);
     update();
     return 1;
 }

@@ -46,7 +46,8 @@ void FillGradient(QPainter* p, int x0, int y0, int x1, int y1, const QColor& top
 {
     if (x1 <= x0 || y1 <= y0)
         return;
-    QLinearGradient gradient(0, y0, 0, y1);
+    // Pixel centres: the first row has exactly `top`, the last `bottom`.
+    QLinearGradient gradient(0, y0 + 0.5, 0, y1 - 0.5);
     gradient.setColorAt(0, top);
     gradient.setColorAt(1, bottom);
     p->fillRect(FromEdges(x0, y0, x1, y1), gradient);

@@ -12,7 +12,12 @@ CTipComboBox::Shared& CTTComboBox::ClassShared()
     return shared;
 }
 
-CTTComboBox::CTTComboBox(QWidget* parent) : CTipComboBox(ClassShared(), 0, 0, parent) {}
+CTTComboBox::CTTComboBox(QWidget* parent) : CTipComboBox(ClassShared(), 0, 0, parent)
+{
+    // The wheel's first notch over a combo without focus gives it the focus
+    // here (HandleWheel), not in the framework before the combo sees it.
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 CTTComboBox::~CTTComboBox() = default;
 

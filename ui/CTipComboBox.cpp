@@ -44,8 +44,10 @@ CTipComboBox::~CTipComboBox()
 
 void CTipComboBox::WatchChildren()
 {
-    if (!m_tipsEnabled)
+    if (!m_tipsEnabled || m_watching)
         return;
+    // Asking for the list makes it, which adds a child: no second round.
+    m_watching = true;
     QWidget* list = view() ? view()->viewport() : nullptr;
     if (list != m_watchedView) {
         if (m_watchedView)
@@ -62,6 +64,7 @@ void CTipComboBox::WatchChildren()
         if (edit)
             edit->installEventFilter(this);
     }
+    m_watching = false;
 }
 
 bool CTipComboBox::SetItemDisabled(int index, bool disabled)
@@ -151,7 +154,10 @@ void CTipComboBox::ShowListItemTip(int index)
     if (index < 0 || index >= count() || index == m_shared.hoverItem)
         return;
     m_shared.hoverItem = index;
-    const QRect item = view()->visualRect(model()->index(index, modelColumn(), rootModelIndex()));
+    // The item as the list shows it (a long item reaches past the list's edge).
+    const QRect item =
+        view()->visualRect(model()->index(index, modelColumn(), rootModelIndex())) &
+        view()->viewport()->rect();
     const QString text = itemText(index);
     const int textWidth = QFontMetrics(m_shared.tipFont).horizontalAdvance(text);
     // QRect's right() is the last pixel inside; the edge outside is right() + 1.

@@ -83,4 +83,5 @@ private:
     void WatchChildren();
     QPointer<QWidget> m_watchedView;
     QPointer<QWidget> m_watchedEdit;
+    bool m_watching = false;
 };
