@@ -8,7 +8,6 @@
 #include "core/CQuillexApp.h"
 #include "core/ImageFit.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -90,11 +89,6 @@ void COutputProfileDlg::BuildControls()
     m_modelList->setObjectName(QStringLiteral("ModelList"));
     m_modelList->setGeometry(DlgUnitRect(170, 36, 161, 14));
     for (CRixoComboBox* list : {m_typeList, m_brandList, m_modelList}) {
-        // The drop-down list is made now, before the combo watches its
-        // children for tips (making it while watching would start again).
-        list->SetTipsEnabled(false);
-        list->view();
-        list->SetTipsEnabled(true);
         list->setIconSize(QSize(16, 16));
         list->SetItemHeight(20);
         list->setMaxVisibleItems(14);

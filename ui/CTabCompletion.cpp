@@ -8,7 +8,6 @@
 #include "core/CQuillexApp.h"
 #include "core/DecimalText.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -88,13 +87,7 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_folderLabel = new QLabel(m_group);
     grid->addWidget(m_folderLabel, 0, 0, 1, 4);
     auto* folderRow = new QHBoxLayout;
-    auto* folderCombo = new CTTComboBox(m_group);
-    // The drop-down list is made now, before the combo watches its children
-    // for tips (making it while watching would start again).
-    folderCombo->SetTipsEnabled(false);
-    folderCombo->view();
-    folderCombo->SetTipsEnabled(true);
-    m_folderCombo = folderCombo;
+    m_folderCombo = new CTTComboBox(m_group);
     // The folder is chosen from the list; its text is not typed.
     m_folderCombo->setEditable(true);
     m_folderCombo->lineEdit()->setReadOnly(true);

@@ -66,14 +66,14 @@ struct BlockedFolder {
     QString path;
     explicit BlockedFolder(const QString& folder) : path(folder)
     {
-        QDir(folder).removeRecursively();
+        QDir().rename(folder, folder + QStringLiteral(".aside"));
         QFile file(folder);
         file.open(QIODevice::WriteOnly);
     }
     ~BlockedFolder()
     {
         QFile::remove(path);
-        QDir().mkpath(path);
+        QDir().rename(path + QStringLiteral(".aside"), path);
     }
 };
 
@@ -126,13 +126,18 @@ private slots:
                     ProfileSettings p;
                     QCOMPARE(lib.LoadProfile(p, lib.GetDefinitionFile(brands[b]), profIds[m]), 1);
                     QCOMPARE(Label(dlg, "FileFormatValue"), p.fileExt.toUpper());
-                    QCOMPARE(Label(dlg, "VideoCodecValue"), uiprof::Value(p.videoCodec));
-                    QCOMPARE(Label(dlg, "AudioCodecValue"), uiprof::Value(p.audioCodec));
-                    QCOMPARE(Label(dlg, "FrameSizeValue"), uiprof::Value(p.videoSize));
                     const QString vb = uiprof::Value(p.videoBitrate);
                     const bool original = names[m].contains("ORIGINAL");
+                    // A high-definition profile based on the input names no values.
+                    const bool basedOnInput = Lang(*app, "Brand", brands[b]).contains("HD") &&
+                                              Lang(*app, "Model", names[m]).contains("Based");
+                    const QString automatic = QStringLiteral("Automatic Selection");
+                    QCOMPARE(Label(dlg, "VideoCodecValue"), basedOnInput ? automatic : uiprof::Value(p.videoCodec));
+                    QCOMPARE(Label(dlg, "AudioCodecValue"), basedOnInput ? automatic : uiprof::Value(p.audioCodec));
+                    QCOMPARE(Label(dlg, "FrameSizeValue"),
+                             basedOnInput ? QStringLiteral("Input Video Frame Size") : uiprof::Value(p.videoSize));
                     QCOMPARE(Label(dlg, "VideoBitrateValue"),
-                             vb == "N/A" || original ? vb : vb + QStringLiteral(" kbps"));
+                             basedOnInput ? automatic : vb == "N/A" || original ? vb : vb + QStringLiteral(" kbps"));
                     QCOMPARE(Button(dlg, "DetailedButton")->isEnabled(), !original);
                     QCOMPARE(dlg.findChild<CMyGroupBox*>()->Caption(), Lang(*app, "Model", names[m]));
                     ++models;
@@ -334,11 +339,11 @@ private slots:
 
         {
             BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
-            QString said;
-            uiprof::AnswerBox(QMessageBox::Yes);
-            QTimer::singleShot(0, [&] { uiprof::AnswerBox(QMessageBox::Ok, &said); });
+            QStringList said;
+            uiprof::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
             QTest::mouseClick(Button(dlg, "DeleteButton"), Qt::LeftButton);
-            QTRY_COMPARE(said, Lang(*app, "RavixOutPutProfile", "IDS_MSG_DELETE_FAIL"));
+            QTRY_COMPARE(said.size(), 2);
+            QCOMPARE(said[1], Lang(*app, "RavixOutPutProfile", "IDS_MSG_DELETE_FAIL"));
             QCOMPARE(app->m_deviceType, QStringLiteral("IDS_USER_DEFINE"));
             QCOMPARE(app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));
         }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 #include "core/CQuillexApp.h"
 #include "core/DecimalText.h"
@@ -114,6 +115,39 @@ void AnswerBox(int standardButton, QString* text)
         else
             box->reject();
     });
+}
+
+void AnswerBoxes(const QList<int>& buttons, QStringList* texts)
+{
+    struct State {
+        QList<int> left;
+        QPointer<QWidget> last;
+        QElapsedTimer clock;
+    };
+    auto state = std::make_shared<State>();
+    state->left = buttons;
+    state->clock.start();
+    auto* timer = new QTimer;
+    const int generation = g_generation;
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (generation != g_generation || state->left.isEmpty() || state->clock.elapsed() > 20000) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == state->last || !box->isVisible())
+            return;
+        state->last = box;
+        if (texts)
+            *texts << box->text();
+        const int code = state->left.takeFirst();
+        if (QAbstractButton* button = box->button(QMessageBox::StandardButton(code)))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            box->reject();
+    });
+    timer->start(20);
 }
 
 QString Value(const ProfileParam& group)

@@ -2,6 +2,7 @@
 // Helpers for the profile and option window tests: an application object on
 // the built program folder, choosing list items and answering boxes the way
 // a user does, and turning a profile into a conversion job.
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,10 @@ void ForgetPendingAnswers();
 // Answers the next message box by the button with that standard button code
 // (QMessageBox::Yes, ...), keeping its text in `text` when given.
 void AnswerBox(int standardButton, QString* text = nullptr);
+
+// Answers the next message boxes in turn, one button each, keeping their
+// texts in `texts` when given.
+void AnswerBoxes(const QList<int>& buttons, QStringList* texts = nullptr);
 
 // The value of a group at its selected index.
 QString Value(const ProfileParam& group);
