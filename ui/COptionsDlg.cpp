@@ -61,7 +61,10 @@ COptionsDlg::COptionsDlg(CQuillexApp* app, CConvertService* service, const QStri
     m_general->WriteControls();
     m_convert->WriteControls();
     m_completion->WriteControls();
-    setFixedSize(600, 470);
+    // As wide as the longest text of the current language needs.
+    layout->activate();
+    const QSize hint = sizeHint();
+    setFixedSize(qMax(600, hint.width()), qMax(470, hint.height()));
 }
 
 void COptionsDlg::SetFileChooser(CFileChooser* chooser)
