@@ -36,19 +36,19 @@ CStartedGuideDlg::CStartedGuideDlg(CQuillexApp* app, QWidget* parent) : QWidget(
     setAcceptDrops(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("QWidget#StartedGuideDlg { background: white; border: 1px solid #a0a0a0; }"
-                                 "QWidget#StartedGuideDlg QLabel, QWidget#StartedGuideDlg QCheckBox "
-                                 "{ background: transparent; color: black; }"));
+                                 "QWidget#StartedGuideDlg QLabel { background: transparent; color: black; }"));
     resize(DlgUnitSize(460, 128));
     m_dontShow = app->m_showStartedGuide == 0 ? 1 : 0;
 
-    const int rows[3] = {42, 59, 76};
+    // The second step may take two lines in a longer language.
+    const int rows[3] = {42, 58, 80};
     const char* names[3] = {"StepAdd", "StepProfile", "StepStart"};
     for (int i = 0; i < 3; ++i) {
         m_stepNumber[i] = new QLabel(QStringLiteral("%1.").arg(i + 1), this);
         m_stepNumber[i]->setGeometry(DlgUnitRect(7, rows[i], 10, 10));
         m_stepText[i] = new QLabel(this);
         m_stepText[i]->setObjectName(QLatin1String(names[i]));
-        m_stepText[i]->setGeometry(DlgUnitRect(18, rows[i], 425, i == 1 ? 15 : 10));
+        m_stepText[i]->setGeometry(DlgUnitRect(18, rows[i], 425, i == 1 ? 21 : 10));
         m_stepText[i]->setWordWrap(true);
         m_stepText[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
