@@ -234,6 +234,13 @@ private slots:
         QCOMPARE(dlg.m_profile.fileExt, QStringLiteral("MP4"));
         QCOMPARE(dlg.m_profile.videoCodec.values, (QStringList{"H264", "XVID"}));
 
+        // A current "32" shows the item of 32, not the one of 320.
+        CDetailedSettingDlg low(m_app.get());
+        low.m_profile = MakeProfile("mkv", "H264", "AC3", "AC3", "2", "2", "320,32", "32", "48000", "48000");
+        low.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&low));
+        QCOMPARE(Shown(low, "AudioBitrateList"), QStringLiteral("32 kbps"));
+
         CDetailedSettingDlg audio(m_app.get());
         audio.m_audioOnly = 1;
         audio.m_profile = p;
@@ -285,6 +292,44 @@ private slots:
         QCOMPARE(uiprof::Value(stored.audioChannels), QStringLiteral("1"));
         QCOMPARE(uiprof::Value(stored.audioBitrate), QStringLiteral("128"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mono Test"));
+    }
+
+    // Saving over a user-defined profile that cannot be written: reported,
+    // the dialog stays open; once it can be written, Yes saves it.
+    void saveOverUserProfile()
+    {
+        auto app = uiprof::MakeApp();
+        ProfileSettings p = MakeProfile("mp4", "H264", "AAC", "AAC", "1,2", "2", "64,128", "128", "44100", "44100");
+        p.name = QStringLiteral("Mine");
+        QCOMPARE(app->m_profileManager.SaveUserProfile(p, 1), int(CProfileManager::kSaved));
+        CDetailedSettingDlg dlg(app.get());
+        dlg.m_userDefined = 1;
+        dlg.m_profile = p;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("SaveAsButton"))->isVisible());
+        QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("1")));
+        QStringList said;
+        {
+            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uiprof::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+            QTRY_COMPARE(said.size(), 2);
+        }
+        QCOMPARE(said[0], QStringLiteral("The settings have been changed. Do you want to save the changes in the "
+                                         "profile <Mine>?"));
+        QCOMPARE(said[1], QStringLiteral("The profile could not be saved."));
+        QVERIFY(dlg.isVisible());
+        uiprof::AnswerBoxes({QMessageBox::Yes});
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(app->m_userProfileSaved, 0);
+        QStringList names, ids, icons;
+        app->m_profileManager.GetProfiles(QStringLiteral("IDS_USER_DEFINE_BRAND"), names, ids, icons);
+        ProfileSettings stored;
+        QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mine")]), 1);
+        QCOMPARE(uiprof::Value(stored.audioChannels), QStringLiteral("1"));
+        app->m_profileManager.DeleteUserProfile(QStringLiteral("Mine"));
     }
 
     // The name dialog: suggestions, blanks only, the byte limit, a name

@@ -60,23 +60,6 @@ QStringList Texts(CQuillexApp& app, const char* section, const QStringList& keys
     return texts;
 }
 
-// The per-user profile folder replaced by a plain file: nothing can be
-// written there, whoever runs the test.
-struct BlockedFolder {
-    QString path;
-    explicit BlockedFolder(const QString& folder) : path(folder)
-    {
-        QDir().rename(folder, folder + QStringLiteral(".aside"));
-        QFile file(folder);
-        file.open(QIODevice::WriteOnly);
-    }
-    ~BlockedFolder()
-    {
-        QFile::remove(path);
-        QDir().rename(path + QStringLiteral(".aside"), path);
-    }
-};
-
 }  // namespace
 
 class ProfileChooserTest : public QObject {
@@ -338,7 +321,7 @@ private slots:
         QCOMPARE(app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));  // another model was deleted
 
         {
-            BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
             QStringList said;
             uiprof::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
             QTest::mouseClick(Button(dlg, "DeleteButton"), Qt::LeftButton);
@@ -378,7 +361,7 @@ private slots:
         const QByteArray text = before.readAll();
         before.close();
         {
-            BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
             CInPutDefineNameDlg dlg(app.get());
             dlg.m_profile = p;
             dlg.show();

@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -148,6 +150,19 @@ void AnswerBoxes(const QList<int>& buttons, QStringList* texts)
             box->reject();
     });
     timer->start(20);
+}
+
+BlockedFolder::BlockedFolder(const QString& folder) : path(folder)
+{
+    QDir().rename(folder, folder + QStringLiteral(".aside"));
+    QFile file(folder);
+    file.open(QIODevice::WriteOnly);
+}
+
+BlockedFolder::~BlockedFolder()
+{
+    QFile::remove(path);
+    QDir().rename(path + QStringLiteral(".aside"), path);
 }
 
 QString Value(const ProfileParam& group)

@@ -43,6 +43,15 @@ void AnswerBox(int standardButton, QString* text = nullptr);
 // texts in `texts` when given.
 void AnswerBoxes(const QList<int>& buttons, QStringList* texts = nullptr);
 
+// A folder replaced by a plain file for the life of the object, so that
+// nothing can be written into it whoever runs the test; its content is kept
+// aside and comes back.
+struct BlockedFolder {
+    QString path;
+    explicit BlockedFolder(const QString& folder);
+    ~BlockedFolder();
+};
+
 // The value of a group at its selected index.
 QString Value(const ProfileParam& group);
 
