@@ -154,6 +154,22 @@ void COutputProfileDlg::SetTexts()
     m_fileFormatLabel->setText(AppText(kSection, "IDS_FILE_FORMAT", QStringLiteral("File Format:")));
     m_ok->setText(AppText(kSection, "IDS_OK ", QStringLiteral("OK")));
     m_cancel->setText(AppText(kSection, "IDS_CANCEL", QStringLiteral("Cancel")));
+    // The values start after the widest label of the current language.
+    QLabel* labels[5] = {m_frameSizeLabel, m_videoBitrateLabel, m_videoCodecLabel, m_audioCodecLabel,
+                         m_fileFormatLabel};
+    QLabel* values[5] = {m_frameSizeValue, m_videoBitrateValue, m_videoCodecValue, m_audioCodecValue,
+                         m_fileFormatValue};
+    int widest = 0;
+    for (QLabel* label : labels)
+        widest = qMax(widest, label->sizeHint().width());
+    const int left = labels[0]->x();
+    const int valueX = qMax(DlgUnitRect(169, 0, 0, 0).x(), left + widest + 6);
+    for (int i = 0; i < 5; ++i) {
+        labels[i]->resize(valueX - left - 2, labels[i]->height());
+        QRect r = values[i]->geometry();
+        const int right = i < 2 ? m_detailed->x() - 4 : DlgUnitRect(331, 0, 0, 0).x();
+        values[i]->setGeometry(valueX, r.y(), right - valueX, r.height());
+    }
     update();
 }
 
