@@ -51,6 +51,24 @@ bool AacPairAllowed(const QString& bitrate, const QString& sampleRate)
     return b * 1000 <= (r * 6144 * 2 + 1024) / 2048;
 }
 
+// The bitrates (kbit/s) that FFmpeg's Vorbis encoder (libvorbis) takes for
+// one or two channels at the sample rates the profiles use; it refuses the
+// others. Pairs outside this table are let through.
+bool VorbisPairAllowed(const QString& channels, const QString& sampleRate, const QString& bitrate)
+{
+    struct Range {
+        int channels, rate, low, high;
+    };
+    static const Range ranges[] = {{1, 22050, 16, 88}, {1, 32000, 32, 184}, {1, 44100, 32, 240},
+                                   {1, 48000, 32, 240}, {2, 22050, 32, 176}, {2, 32000, 40, 376},
+                                   {2, 44100, 48, 496}, {2, 48000, 48, 496}};
+    const int c = ParseDecimalInt(channels), r = ParseDecimalInt(sampleRate), b = ParseDecimalInt(bitrate);
+    for (const Range& range : ranges)
+        if (range.channels == c && range.rate == r)
+            return b >= range.low && b <= range.high;
+    return true;
+}
+
 // A default index that names no value counts as the first value.
 int ValidIndex(const ProfileParam& group, int index)
 {
@@ -282,6 +300,7 @@ void CDetailedSettingDlg::FillSampleRateList()
     SetCodecFlags();
     m_is51 = Value(m_profile.audioChannels, m_channelsIndex) == QLatin1String("5.1");
     const QString bitrate = Value(m_profile.audioBitrate, m_audioBitrateIndex);
+    const QString channels = Value(m_profile.audioChannels, m_channelsIndex);
     const QString last = m_lastAudioValue;
     const bool filled =
         FillAudioList(m_sampleRateList, m_profile.audioSampleRate, m_sampleRateIndex, QStringLiteral(" Hz"),
@@ -295,6 +314,8 @@ void CDetailedSettingDlg::FillSampleRateList()
                               (last == QLatin1String("16") || last == QLatin1String("32")))
                               return false;
                           if (m_isAac && m_audioBitrateIndex != -1 && !AacPairAllowed(bitrate, r))
+                              return false;
+                          if (m_isVorbis && m_audioBitrateIndex != -1 && !VorbisPairAllowed(channels, r, bitrate))
                               return false;
                           return true;
                       });
@@ -332,6 +353,8 @@ void CDetailedSettingDlg::FillAudioBitrateList()
                 last == QLatin1String("48000"))
                 return false;
             if (m_isAac && m_sampleRateIndex != -1 && !AacPairAllowed(b, rate))
+                return false;
+            if (m_isVorbis && m_sampleRateIndex != -1 && !VorbisPairAllowed(channels, rate, b))
                 return false;
             return true;
         });

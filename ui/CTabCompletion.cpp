@@ -146,8 +146,6 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_closeWhenDoneBox = new QCheckBox(m_group);
     m_closeWhenDoneBox->setObjectName(QStringLiteral("CloseWhenDone"));
     grid->addWidget(m_closeWhenDoneBox, 5, 0, 1, 4);
-    // Long texts wrap within the page.
-    m_closeWhenDoneBox->setStyleSheet(QString());
 
     // The seconds hint: white with black text, under the seconds field.
     m_hint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);

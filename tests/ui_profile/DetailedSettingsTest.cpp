@@ -429,6 +429,10 @@ private:
                                                        "16,32,64,128", "64", "22050,44100,48000", "44100");
             const ProfileSettings vorbisMono = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "1",
                                                            "16,32,64,128", "64", "22050,44100,48000", "48000");
+            // As the shipped Ogg Vorbis profile.
+            const ProfileSettings oggVorbis = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "2",
+                                                          "64,96,128,160,192,256", "128", "22050,44100,48000",
+                                                          "44100");
             const ProfileSettings aac = MakeProfile("mkv", "H264", "AAC", "AAC", "1,2", "2", "64,128,192,256", "128",
                                                     "22050,32000,44100,48000", "44100");
             const ProfileSettings h263 = MakeProfile("3gp", "H263", "AAC", "AAC", "1,2", "2", "32,64,96,128", "96",
@@ -455,6 +459,12 @@ private:
                  {"22050 Hz", "44100 Hz"}, {"vorbis", "1", "44100 Hz", "32 kbps"}},
                 {"Vorbis at 48000 leaves out 16 and 32", vorbis, {{"SampleRateList", "48000 Hz"}}, "AudioBitrateList",
                  {"64 kbps", "128 kbps"}, {"vorbis", "2", "48000 Hz", "64 kbps"}},
+                {"Vorbis mono leaves out what the encoder refuses", oggVorbis,
+                 {{"ChannelList", "1"}, {"AudioBitrateList", "64 kbps"}, {"SampleRateList", "22050 Hz"}},
+                 "AudioBitrateList", {"64 kbps"},
+                 {"vorbis", "1", "22050 Hz", "64 kbps"}},
+                {"Vorbis stereo at 256 needs 44100 or more", oggVorbis, {{"AudioBitrateList", "256 kbps"}},
+                 "SampleRateList", {"44100 Hz", "48000 Hz"}, {"vorbis", "2", "44100 Hz", "256 kbps"}},
                 {"AAC at 256 needs 44100 or more", aac, {{"AudioBitrateList", "256 kbps"}}, "SampleRateList",
                  {"44100 Hz", "48000 Hz"}, {"AAC", "2", "44100 Hz", "256 kbps"}},
                 {"AAC at 22050 allows 132 at most", aac, {{"SampleRateList", "22050 Hz"}}, "AudioBitrateList",
