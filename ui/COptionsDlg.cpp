@@ -67,7 +67,7 @@ COptionsDlg::COptionsDlg(CQuillexApp* app, CConvertService* service, const QStri
     setFixedSize(qMax(600, hint.width()), qMax(470, hint.height()));
 }
 
-void COptionsDlg::SetFileChooser(CFileChooser* chooser)
+void COptionsDlg::SetFileChooser(COptionsFileChooser* chooser)
 {
     m_completion->SetFileChooser(chooser);
 }

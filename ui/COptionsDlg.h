@@ -3,7 +3,7 @@
 #include <QString>
 
 class CConvertService;
-class CFileChooser;
+class COptionsFileChooser;
 class CQuillexApp;
 class CSoundPlayer;
 class CTabCompletion;
@@ -30,7 +30,7 @@ public:
     CTabCompletion* Completion() const { return m_completion; }
     QTabWidget* Tabs() const { return m_tabs; }
 
-    void SetFileChooser(CFileChooser* chooser);
+    void SetFileChooser(COptionsFileChooser* chooser);
     void SetSoundPlayer(CSoundPlayer* player);
 
 signals:

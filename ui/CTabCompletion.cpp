@@ -1,6 +1,6 @@
 #include "CTabCompletion.h"
 
-#include "CFileChooser.h"
+#include "COptionsFileChooser.h"
 #include "CSoundPlayer.h"
 #include "CTTComboBox.h"
 #include "OptionPageKeys.h"
@@ -34,9 +34,9 @@ const QString kClear = QStringLiteral("IDS_CLEAR");
 const QString kDefaultSound = QStringLiteral("Sounds/tovoCompleted.wav");
 constexpr int kHintMs = 5000;
 
-CFileChooser& DefaultChooser()
+COptionsFileChooser& DefaultChooser()
 {
-    static CFileChooser chooser;
+    static COptionsFileChooser chooser;
     return chooser;
 }
 

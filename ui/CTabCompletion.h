@@ -2,7 +2,7 @@
 #include <QString>
 #include <QWidget>
 
-class CFileChooser;
+class COptionsFileChooser;
 class CQuillexApp;
 class CSoundPlayer;
 class QCheckBox;
@@ -36,7 +36,7 @@ public:
     // A relative sound path is taken from the program folder.
     static QString AbsoluteSoundPath(const QString& programFolder, const QString& soundPath);
 
-    void SetFileChooser(CFileChooser* chooser) { m_chooser = chooser; }
+    void SetFileChooser(COptionsFileChooser* chooser) { m_chooser = chooser; }
     void SetSoundPlayer(CSoundPlayer* player) { m_player = player; }
 
     // Hides the seconds hint, or moves it along with the dialog.
@@ -77,7 +77,7 @@ private:
     void EnableControls();
 
     CQuillexApp* m_app;
-    CFileChooser* m_chooser;
+    COptionsFileChooser* m_chooser;
     CSoundPlayer* m_player;
     QGroupBox* m_group = nullptr;
     QLabel* m_folderLabel = nullptr;

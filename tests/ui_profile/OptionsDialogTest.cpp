@@ -25,7 +25,7 @@
 #include "core/RegValues.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
-#include "ui/CFileChooser.h"
+#include "ui/COptionsFileChooser.h"
 #include "ui/COptionsDlg.h"
 #include "ui/CSoundPlayer.h"
 #include "ui/CTabCompletion.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-class FakeChooser : public CFileChooser {
+class FakeChooser : public COptionsFileChooser {
 public:
     QString file, folder;
     int asked = 0;

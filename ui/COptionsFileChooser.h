@@ -3,11 +3,12 @@
 
 class QWidget;
 
-// Asks the user for a file or a folder through the standard file dialogs.
+// Asks the user for the sound file or the output folder of the options
+// dialog through the standard file dialogs.
 // Tests put a chooser of their own in its place.
-class CFileChooser {
+class COptionsFileChooser {
 public:
-    virtual ~CFileChooser() = default;
+    virtual ~COptionsFileChooser() = default;
     // The chosen file, or an empty text when the user cancelled.
     virtual QString ChooseFile(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter);
