@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
 namespace {
 
@@ -168,6 +169,33 @@ void CDetailedSettingDlg::SetTexts()
     m_ok->setText(AppText(kSection, "IDOK ", QStringLiteral("OK")));
     m_cancel->setText(AppText(kSection, "IDCANCEL ", QStringLiteral("Cancel")));
     m_saveAs->setText(AppText(kSection, "IDC_SAVE_AS ", QStringLiteral("Save As")));
+    // Each column of lists starts after its widest label in the current
+    // language, and stays within the frame.
+    const struct Column {
+        std::vector<std::pair<QLabel*, QComboBox*>> rows;
+        int labelX, listX;
+    } columns[] = {
+        {{{m_formatLabel, m_formatList}, {m_videoCodecLabel, m_videoCodecList},
+          {m_videoBitrateLabel, m_videoBitrateList}, {m_audioCodecLabel, m_audioCodecList},
+          {m_channelLabel, m_channelList}},
+         18, 55},
+        {{{m_videoSizeLabel, m_videoSizeList}, {m_frameRateLabel, m_frameRateList},
+          {m_sampleRateLabel, m_sampleRateList}, {m_audioBitrateLabel, m_audioBitrateList}},
+         145, 192},
+    };
+    for (const Column& column : columns) {
+        int widest = 0;
+        for (const auto& row : column.rows)
+            widest = qMax(widest, row.first->sizeHint().width());
+        const int labelX = DlgUnitRect(column.labelX, 0, 0, 0).x();
+        const int listX = qMax(DlgUnitRect(column.listX, 0, 0, 0).x(), labelX + widest + 4);
+        const int listRight = column.labelX == 18 ? DlgUnitRect(141, 0, 0, 0).x() : DlgUnitRect(274, 0, 0, 0).x();
+        for (const auto& [label, list] : column.rows) {
+            label->resize(listX - labelX - 2, label->height());
+            const QRect r = list->geometry();
+            list->setGeometry(listX, r.y(), qMin(DlgUnitSize(76, 0).width(), listRight - listX), r.height());
+        }
+    }
     // The etched lines run from each heading's text to the frame's right edge.
     for (QLabel* heading : {m_videoHeading, m_audioHeading}) {
         heading->adjustSize();
