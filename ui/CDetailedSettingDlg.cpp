@@ -590,7 +590,7 @@ void CDetailedSettingDlg::accept()
     }
     const auto buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     if (m_userDefined) {
-        const QString shown = AppText("Model", m_profile.name.toUtf8().constData(), m_profile.name);
+        const QString shown = AppText("Model", m_profile.name, m_profile.name);
         const auto answer = ProfilePrompt(
             this,
             AppText(kSection, "IDS_MSG_PARAM_CHANGE_USER",

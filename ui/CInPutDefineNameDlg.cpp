@@ -49,7 +49,7 @@ CInPutDefineNameDlg::CInPutDefineNameDlg(CQuillexApp* app, QWidget* parent)
 
 void CInPutDefineNameDlg::SuggestNameFromModel(const QString& profileName)
 {
-    const QString text = AppText("Model", profileName.toUtf8().constData(), profileName);
+    const QString text = AppText("Model", profileName, profileName);
     // "Wi-Fi Phone - HD" suggests "Wi-Fi Phone": only a dash between blanks
     // separates the name from its variant.
     const qsizetype cut = text.indexOf(QStringLiteral(" - "));
@@ -60,7 +60,7 @@ void CInPutDefineNameDlg::SuggestNameFromModel(const QString& profileName)
 
 void CInPutDefineNameDlg::SuggestNameFromBrand(const QString& profileName)
 {
-    m_name = AppText("Brand", profileName.toUtf8().constData(), profileName);
+    m_name = AppText("Brand", profileName, profileName);
     m_nameEdit->setText(m_name);
     FocusNameEnd();
 }

@@ -40,7 +40,7 @@ QString Entry(const QStringList& list, int index)
 
 QString Text(const char* section, const QString& key)
 {
-    return AppText(section, key.toUtf8().constData(), key);
+    return AppText(section, key, key);
 }
 
 // The entry whose LangID equals the held text, or the first one.

@@ -243,7 +243,7 @@ void CTabCompletion::FillFolderCombo()
     for (qsizetype i = 0; i < n; ++i) {
         QString text = history[i];
         if (i >= n - 2)
-            text = AppText("QuillexDialog", history[i].toUtf8().constData(), history[i]);
+            text = AppText("QuillexDialog", history[i], history[i]);
         m_folderCombo->addItem(text);
     }
     const qsizetype found = history.lastIndexOf(m_folder);

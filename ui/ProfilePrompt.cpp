@@ -12,6 +12,12 @@ QString AppText(const char* section, const char* key, const QString& englishDefa
                           app ? app->GetLanguagePath() : QString());
 }
 
+QString AppText(const char* section, const QString& key, const QString& englishDefault)
+{
+    CQuillexApp* app = CQuillexApp::Instance();
+    return LoadLangString(QLatin1String(section), key, englishDefault, app ? app->GetLanguagePath() : QString());
+}
+
 QMessageBox::StandardButton ProfilePrompt(QWidget* parent, const QString& text,
                                           QMessageBox::StandardButtons buttons, const QString& title)
 {

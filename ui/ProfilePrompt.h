@@ -15,3 +15,5 @@ QMessageBox::StandardButton ProfilePrompt(QWidget* parent, const QString& text,
 
 // The text of a key in the current language file of the application object.
 QString AppText(const char* section, const char* key, const QString& englishDefault);
+// The same for a key that is data (a catalogue entry's LangID, a profile name).
+QString AppText(const char* section, const QString& key, const QString& englishDefault);

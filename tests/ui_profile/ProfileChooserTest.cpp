@@ -304,11 +304,11 @@ private slots:
         QCOMPARE(app->m_profileManager.LoadProfile(p, "GeneralVideo.xml", "GV_MP4_H264"), 1);
         p.name = QStringLiteral("IDS_MODEL_MP4_XVID");
         QCOMPARE(app->m_profileManager.SaveUserProfile(p, 1), int(CProfileManager::kSaved));
-        p.name = QStringLiteral("Second");
+        p.name = QStringLiteral("Zweite Größe");
         QCOMPARE(app->m_profileManager.SaveUserProfile(p, 1), int(CProfileManager::kSaved));
         app->m_deviceType = QStringLiteral("IDS_USER_DEFINE");
         app->m_brand = QStringLiteral("IDS_USER_DEFINE_BRAND");
-        app->m_model = QStringLiteral("Second");
+        app->m_model = QStringLiteral("Zweite Größe");
         COutputProfileDlg dlg(app.get());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(List(dlg, "ModelList")->currentText() != QStringLiteral("IDS_MODEL_MP4_XVID"));
         uiprof::AnswerBox(QMessageBox::Yes);
         QTest::mouseClick(Button(dlg, "DeleteButton"), Qt::LeftButton);
-        QCOMPARE(Items(List(dlg, "ModelList")), QStringList{"Second"});
+        QCOMPARE(Items(List(dlg, "ModelList")), QStringList{QStringLiteral("Zweite Größe")});
         QCOMPARE(app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));  // another model was deleted
 
         {
@@ -330,7 +330,7 @@ private slots:
             QCOMPARE(app->m_deviceType, QStringLiteral("IDS_USER_DEFINE"));
             QCOMPARE(app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));
         }
-        QVERIFY(app->m_profileManager.DeleteUserProfile("Second"));
+        QVERIFY(app->m_profileManager.DeleteUserProfile(QStringLiteral("Zweite Größe")));
     }
 
     // Two saves within one second both survive; a save into a folder that
