@@ -39,3 +39,10 @@ inline constexpr int kReportAckWaitMs = 250;
 // seconds; past this bound the window program has gone or hangs. The report
 // stays readable in the block as long as the window program holds it.
 inline constexpr int kFinalReportAckTimeoutMs = 10000;
+
+// The environment variable through which the window program hands a worker
+// the number of threads for its engine's decoders and encoders (decimal;
+// 0 lets FFmpeg choose). A worker without it converts with one thread.
+inline constexpr const char* kWorkerThreadsVariable = "QUILLEX_WORKER_THREADS";
+// The most threads a worker accepts from that variable.
+inline constexpr int kWorkerThreadsCeiling = 64;
