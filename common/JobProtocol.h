@@ -33,9 +33,8 @@ inline constexpr int kReportPeriodMs = 100;
 inline constexpr int kReportGateWaitMs = 250;
 inline constexpr int kReportAckWaitMs = 250;
 // How long a worker waits for the acknowledgement of its final report
-// before it ends anyway. The window program's reader visits the workers in
-// turn (up to ~200 ms each) and sleeps 1.5 s after each final report it
-// handles, so with the default 10 live workers a visit may take a few
+// before it ends anyway. The window program's reader looks at every worker
+// several times a second, but a loaded machine may hold it up for a few
 // seconds; past this bound the window program has gone or hangs. The report
 // stays readable in the block as long as the window program holds it.
 inline constexpr int kFinalReportAckTimeoutMs = 10000;
