@@ -4,7 +4,10 @@
 #   1. one thread:      the engine alone against the ffmpeg command
 #                       (wall-time ratio and both output sizes);
 #   2. worker cost:     a Tovo worker against the engine alone, one thread
-#                       each (CPU-time ratio: what the worker adds);
+#                       each (CPU-time ratio: what the worker adds); the
+#                       engine runs 10 steps nicer here, as the worker's
+#                       lowest-priority conversion thread does, so that other
+#                       load on the machine treats both sides alike;
 #   3. default threads: a lone file through the conversion service and Tovo
 #                       against the ffmpeg command with its default threads
 #                       (wall-time ratio, and each side's peak memory).
@@ -38,8 +41,11 @@ ffmpeg -v error -nostdin -y \
 W=1280 H=720 FPS=25 VKBPS=2000 AKBPS=128 RATE=44100 CH=2
 
 # Each prints "wall S cpu S peak_rss_kb K [threads N]".
-engine_run() {  # THREADS
-    "$SERVICE" measure "$BENCH" "$CLIP" "$WORK/engine.mp4" mp4 h264 mpeg4aac $W $H $FPS $VKBPS $AKBPS $RATE $CH "$1" 2>/dev/null
+engine_run() {  # THREADS [NICE_PREFIX...]
+    local threads="$1"
+    shift
+    "$SERVICE" measure "$@" "$BENCH" "$CLIP" "$WORK/engine.mp4" mp4 h264 mpeg4aac $W $H $FPS $VKBPS $AKBPS $RATE $CH \
+        "$threads" 2>/dev/null | tail -n 1
 }
 ffmpeg_run() {  # extra options before the input (none: default threads)
     "$SERVICE" measure ffmpeg -v error -nostdin -y "$@" -i "$CLIP" \
@@ -61,12 +67,13 @@ field() { awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) 
 
 declare -a E1 F1 W1 EC WC S F SM FM
 for ((i = 1; i <= RUNS; i++)); do
-    r=$(engine_run 1);        E1+=($(field wall <<<"$r")); EC+=($(field cpu <<<"$r"))
+    r=$(engine_run 1);        E1+=($(field wall <<<"$r"))
+    r=$(engine_run 1 nice -n 10); EC+=($(field cpu <<<"$r"))
     r=$(ffmpeg_one_thread);   F1+=($(field wall <<<"$r"))
     r=$(worker_run 1);        W1+=($(field wall <<<"$r")); WC+=($(field cpu <<<"$r"))
     r=$(service_run);         S+=($(field wall <<<"$r")); SM+=($(field peak_rss_kb <<<"$r")); threads=$(field threads <<<"$r")
     r=$(ffmpeg_run);          F+=($(field wall <<<"$r")); FM+=($(field peak_rss_kb <<<"$r"))
-    printf "run %d: 1 thread: engine %.2f s, ffmpeg %.2f s | worker %.2f s, cpu worker %.2f s, engine %.2f s | default threads: service %.2f s (%s threads, %d MB), ffmpeg %.2f s (%d MB)\n" \
+    printf "run %d: 1 thread: engine %.2f s, ffmpeg %.2f s | worker %.2f s, cpu worker %.2f s, nicer engine %.2f s | default threads: service %.2f s (%s threads, %d MB), ffmpeg %.2f s (%d MB)\n" \
         "$i" "${E1[-1]}" "${F1[-1]}" "${W1[-1]}" "${WC[-1]}" "${EC[-1]}" "${S[-1]}" "$threads" $((SM[-1] / 1024)) "${F[-1]}" $((FM[-1] / 1024))
 done
 

@@ -471,7 +471,7 @@ int32_t CConvertService::ConversionsAtOnce() const
                 converting.insert(key);
         }
     }
-    const int32_t slotCount = std::max<int32_t>(1, m_maxRunning.load());
+    const int32_t slotCount = std::max<int32_t>(1, std::min(m_maxRunning.load(), m_maxLive.load()));
     return std::clamp<int32_t>(static_cast<int32_t>(converting.size()), 1, slotCount);
 }
 
