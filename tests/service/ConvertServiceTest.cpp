@@ -39,15 +39,18 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
     const uint32_t a = AddRow(Job("a.mp4"));
     const uint32_t b = AddRow(Job("b.mp4"));
     const uint32_t c = AddRow(Job("c.mp4"));
+    std::map<uint32_t, std::vector<int32_t>> seen;
+    for (uint32_t key : {a, b, c})
+        seen[key].push_back(State(key));
     ASSERT_EQ(Push(JobCommand_Start, {a, b, c}), 1);
 
     // Watch every row's state as it moves. The times are those of this
     // thread's looks, which a loaded machine may delay by any amount: only
     // bounds that such a delay cannot break are checked.
-    std::map<uint32_t, std::vector<int32_t>> seen;
     // The last look at which the row was not yet Finished: its final report
     // was handled after it.
     std::map<uint32_t, Clock::time_point> lastUnfinishedAt;
+    bool cLeftQueue = false;
     bool slotFreeWhenCStarted = false;
     auto watch = [&] {
         for (uint32_t key : {a, b, c}) {
@@ -61,8 +64,10 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
             int32_t state = State(key);
             if (state != JobState_Finished)
                 lastUnfinishedAt[key] = now;
-            if (key == c && state == JobState_Starting && (seen[c].empty() || seen[c].back() != state))
+            if (key == c && !cLeftQueue && state != JobState_Idle && state != JobState_Queued) {
+                cLeftQueue = true;
                 slotFreeWhenCStarted = State(a) == JobState_Finished || State(b) == JobState_Finished;
+            }
             if (seen[key].empty() || seen[key].back() != state)
                 seen[key].push_back(state);
         }
@@ -102,16 +107,29 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
     }
     std::sort(itemKeys.begin(), itemKeys.end());
     EXPECT_EQ(itemKeys, (std::vector<uint32_t>{a, b, c}));
+    // The states each row went through, in order (a look that came late may
+    // have missed a short one).
+    auto inOrder = [](const std::vector<int32_t>& states, const std::vector<int32_t>& order) {
+        size_t at = 0;
+        for (int32_t state : states) {
+            while (at < order.size() && order[at] != state)
+                ++at;
+            if (at == order.size())
+                return false;
+        }
+        return true;
+    };
     for (uint32_t key : {a, b}) {
-        ASSERT_GE(seen[key].size(), 3u);
-        EXPECT_EQ(seen[key][0], JobState_Idle);
-        EXPECT_EQ(seen[key][1], JobState_Starting);
-        EXPECT_EQ(seen[key][2], JobState_Converting);
+        EXPECT_TRUE(inOrder(seen[key], {JobState_Idle, JobState_Starting, JobState_Converting, JobState_Finished}))
+            << ::testing::PrintToString(seen[key]);
+        EXPECT_EQ(seen[key].front(), JobState_Idle);
     }
     // c waited for a slot and took it once one of the first two had finished.
-    ASSERT_GE(seen[c].size(), 3u);
+    EXPECT_TRUE(inOrder(seen[c], {JobState_Idle, JobState_Queued, JobState_Starting, JobState_Converting,
+                                  JobState_Finished}))
+        << ::testing::PrintToString(seen[c]);
+    ASSERT_GE(seen[c].size(), 2u);
     EXPECT_EQ(seen[c][1], JobState_Queued);
-    EXPECT_EQ(seen[c][2], JobState_Starting);
     EXPECT_TRUE(slotFreeWhenCStarted);
 
     for (uint32_t key : {a, b, c}) {
@@ -359,9 +377,7 @@ TEST_F(ServiceTest, WorkerOnAReusedPidIgnoresTheLeftoversOfADeadOne)
 TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
 {
     MakeService(5);
-    // Three rows whose conversions fail at once keep the progress reader busy
-    // for seconds (it posts each job's end a second after its report), so
-    // the Converting reports of the two real rows come in late.
+    // Three rows whose conversions fail at once, beside two real ones.
     std::vector<uint32_t> first;
     for (int i = 0; i < 3; ++i) {
         ConvertJob job = Job("f" + std::to_string(i) + ".mp4");
@@ -378,6 +394,9 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     // When the executor sends Pause (its code becomes the one the rows wait
     // for), both rows have reached Converting, the status Start waits for.
     // Nor are Pause's keys ever added to a wait list that still holds Start's.
+    // This thread's looks may come late: the first look that finds Pause
+    // sent (its code, or a row already paused by it) finds both rows past
+    // Starting.
     bool pauseSeen = false;
     int32_t statusA = -1, statusB = -1;
     size_t longestWait = 0;
@@ -385,16 +404,15 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
         [&] {
             auto guard = m_service->Lock();
             longestWait = std::max(longestWait, m_service->m_waitList.size());
-            if (m_service->m_lastCode.load() == JobCommand_Pause) {
-                pauseSeen = true;
-                statusA = m_service->m_fileTable[a].job.status;
-                statusB = m_service->m_fileTable[b].job.status;
-            }
+            statusA = m_service->m_fileTable[a].job.status;
+            statusB = m_service->m_fileTable[b].job.status;
+            pauseSeen = m_service->m_lastCode.load() == JobCommand_Pause || statusA == JobStatus_Paused ||
+                        statusB == JobStatus_Paused;
             return pauseSeen;
         },
         20000));
-    EXPECT_EQ(statusA, JobStatus_Converting);
-    EXPECT_EQ(statusB, JobStatus_Converting);
+    EXPECT_TRUE(statusA == JobStatus_Converting || statusA == JobStatus_Paused) << statusA;
+    EXPECT_TRUE(statusB == JobStatus_Converting || statusB == JobStatus_Paused) << statusB;
     ASSERT_TRUE(PumpUntil(
         [&] {
             longestWait = std::max(longestWait, m_service->WaitingKeys().size());
@@ -408,6 +426,9 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
         EXPECT_EQ(Status(first[i]), JobStatus_Failed);
 
     // Twenty commands wait; the 21st is refused and stays with its builder.
+    // The executor, which takes a queued command at once, is held meanwhile
+    // (it stops at its next safe point, before it takes one).
+    ASSERT_EQ(ThreadSuspend(m_service->m_executorThread), 1);
     int taken = 0;
     for (int i = 0; i < 21; ++i)
         taken += Push(JobCommand_Pause, {1});
@@ -416,6 +437,8 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     extra->code = JobCommand_Pause;
     EXPECT_EQ(m_service->PushCommand(extra), 0);
     EXPECT_NE(extra, nullptr);
+    ASSERT_EQ(ThreadResume(m_service->m_executorThread), 1);
+    EXPECT_TRUE(PumpUntil([&] { return m_service->PushCommand(extra) == 1; }, 10000));
 }
 
 TEST_F(ServiceTest, WorkerKilledFromOutsideFailsItsRow)
