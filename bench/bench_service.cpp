@@ -168,22 +168,44 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
     command->code = JobCommand_Start;
     if (!service.PushCommand(command))
         return 1;
+    // When each row was first seen Starting (its launch) and ended.
+    std::vector<Clock::time_point> launched(keys.size()), ended(keys.size());
     int finished = 0;
     for (;;) {
         QCoreApplication::processEvents();
-        int ended = 0;
+        int endedCount = 0;
         finished = 0;
-        for (uint32_t key : keys) {
+        const auto now = Clock::now();
+        for (size_t i = 0; i < keys.size(); ++i) {
             ListFile_Process row;
-            service.CopyRow(key, &row);
-            ended += IsFinalJobState(row.state) ? 1 : 0;
+            service.CopyRow(keys[i], &row);
+            if (launched[i] == Clock::time_point{} && row.state != JobState_Idle && row.state != JobState_Queued)
+                launched[i] = now;
+            if (IsFinalJobState(row.state)) {
+                ++endedCount;
+                if (ended[i] == Clock::time_point{})
+                    ended[i] = now;
+            }
             finished += row.state == JobState_Finished ? 1 : 0;
         }
-        if (ended == static_cast<int>(keys.size()))
+        if (endedCount == static_cast<int>(keys.size()))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double wall = Seconds(Clock::now() - start);
+    // Idle slots: from the Start to the first launch, and from each ended
+    // row to the launch of the row that took its slot (rows 4 to 9 with
+    // three slots, taken in the order the rows ended).
+    std::vector<Clock::time_point> endOrder(ended);
+    std::sort(endOrder.begin(), endOrder.end());
+    std::vector<double> gaps;
+    for (size_t i = 3; i < keys.size(); ++i)
+        gaps.push_back(Seconds(launched[i] - endOrder[i - 3]) * 1000.0);
+    std::sort(gaps.begin(), gaps.end());
+    std::printf("first_launch_ms %.0f", Seconds(*std::min_element(launched.begin(), launched.end()) - start) * 1000.0);
+    if (!gaps.empty())
+        std::printf(" slot_gap_median_ms %.0f slot_gap_max_ms %.0f", gaps[gaps.size() / 2], gaps.back());
+    std::printf("\n");
     service.ShutdownService();
     // The workers end once their final reports were read; their figures
     // count once they have been reaped.

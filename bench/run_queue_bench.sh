@@ -52,10 +52,11 @@ for ((i = 1; i <= RUNS; i++)); do
     rm -f "$WORK"/out/*
     r=$("$SERVICE" queue "$WORK/out" "${SOURCES[@]}" 2>/dev/null)
     S+=($(field wall <<<"$r")); SM+=($(field peak_rss_kb <<<"$r")); threads=$(field threads <<<"$r"); cpu=$(field cpu <<<"$r")
+    first=$(field first_launch_ms <<<"$r"); gap=$(field slot_gap_median_ms <<<"$r"); gapmax=$(field slot_gap_max_ms <<<"$r")
     read -r fw fp <<<"$(ffmpeg_queue)"
     F+=("$fw"); FM+=("$fp")
-    printf "run %d: service %.2f s (%s threads per worker, cpu %.1f s, peak %d MB per worker), ffmpeg one after another %.2f s (peak %d MB)\n" \
-        "$i" "${S[-1]}" "$threads" "$cpu" $((SM[-1] / 1024)) "$fw" $((fp / 1024))
+    printf "run %d: service %.2f s (%s threads per worker, cpu %.1f s, peak %d MB per worker; first launch after %s ms, freed slot to next launch %s ms median, %s ms at most), ffmpeg one after another %.2f s (peak %d MB)\n" \
+        "$i" "${S[-1]}" "$threads" "$cpu" $((SM[-1] / 1024)) "$first" "$gap" "$gapmax" "$fw" $((fp / 1024))
 done
 stats() { printf "%s\n" "$@" | awk '{ s += $1; if (NR == 1 || $1 < b) b = $1 } END { printf "%f %f", s / NR, b }'; }
 read -r sm sb <<<"$(stats "${S[@]}")"; read -r fm fb <<<"$(stats "${F[@]}")"
