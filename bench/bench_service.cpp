@@ -168,7 +168,7 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
     command->code = JobCommand_Start;
     if (!service.PushCommand(command))
         return 1;
-    // When each row was first seen Starting (its launch) and ended.
+    // When each row was first seen with its worker, and ended.
     std::vector<Clock::time_point> launched(keys.size()), ended(keys.size());
     int finished = 0;
     for (;;) {
@@ -179,7 +179,8 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
         for (size_t i = 0; i < keys.size(); ++i) {
             ListFile_Process row;
             service.CopyRow(keys[i], &row);
-            if (launched[i] == Clock::time_point{} && row.state != JobState_Idle && row.state != JobState_Queued)
+            // Launched: the row has its worker (or has already ended).
+            if (launched[i] == Clock::time_point{} && (row.pid != -1 || IsFinalJobState(row.state)))
                 launched[i] = now;
             if (IsFinalJobState(row.state)) {
                 ++endedCount;
