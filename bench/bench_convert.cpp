@@ -9,10 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 13) {
+    if (argc != 13 && argc != 14) {
         std::fprintf(stderr,
                      "usage: %s SOURCE OUTPUT CONTAINER VIDEO_CODEC AUDIO_CODEC WIDTH HEIGHT FPS VIDEO_KBPS "
-                     "AUDIO_KBPS SAMPLE_RATE CHANNELS\n",
+                     "AUDIO_KBPS SAMPLE_RATE CHANNELS [THREADS]\n",
                      argv[0]);
         return 2;
     }
@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     job.audio.channels = std::atoi(argv[12]);
 
     CFFmpeg engine;
+    if (argc == 14)
+        engine.SetThreadCount(std::atoi(argv[13]));  // else the engine's default, one thread
     engine.ResetOptions();
     engine.RegisterAll();
     const auto start = std::chrono::steady_clock::now();

@@ -33,9 +33,15 @@ inline constexpr int kReportPeriodMs = 100;
 inline constexpr int kReportGateWaitMs = 250;
 inline constexpr int kReportAckWaitMs = 250;
 // How long a worker waits for the acknowledgement of its final report
-// before it ends anyway. The window program's reader visits the workers in
-// turn (up to ~200 ms each) and sleeps 1.5 s after each final report it
-// handles, so with the default 10 live workers a visit may take a few
+// before it ends anyway. The window program's reader looks at every worker
+// several times a second, but a loaded machine may hold it up for a few
 // seconds; past this bound the window program has gone or hangs. The report
 // stays readable in the block as long as the window program holds it.
 inline constexpr int kFinalReportAckTimeoutMs = 10000;
+
+// The environment variable through which the window program hands a worker
+// the number of threads for its engine's decoders and encoders (decimal;
+// 0 lets FFmpeg choose). A worker without it converts with one thread.
+inline constexpr const char* kWorkerThreadsVariable = "QUILLEX_WORKER_THREADS";
+// The most threads a worker accepts from that variable.
+inline constexpr int kWorkerThreadsCeiling = 64;

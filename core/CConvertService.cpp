@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <thread>
 
 #include <limits.h>
@@ -13,10 +14,12 @@
 
 #include "common/CTovoFile.h"
 #include "common/JobCodes.h"
+#include "common/JobProtocol.h"
 #include "common/LogFileName.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
+#include "core/WorkerThreadCount.h"
 #include "engine/CFFmpeg.h"
 #include "platform/NamedEvent.h"
 
@@ -24,8 +27,11 @@ namespace {
 
 constexpr int kExecutorCycleMs = 500;
 constexpr int kSchedulerCycleMs = 1000;
-constexpr int kReaderWaitMs = 100;
 constexpr int kReaderSleepMs = 100;
+// The reader looks at every live worker's report event once per round and
+// waits this long between rounds: a report is taken well within the 250 ms
+// its worker waits for the acknowledgement, whatever the number of workers.
+constexpr int kReaderRoundMs = 20;
 constexpr int kItemEventDelayMs = 500;
 constexpr int kJobEndedDelayMs = 1000;
 constexpr int kKillDelayMs = 100;
@@ -33,8 +39,7 @@ constexpr int kDeleteAttempts = 10;
 constexpr int kDeleteDelayMs = 10;
 // Last resort for the executor's wait for the rows of its last command: every
 // addressed row reaches its status or fails long before (a lost worker is
-// noticed within a second, a hung one within the stall bound), but the
-// reader may be slow when many workers end at once (1.5 s per final report).
+// noticed within a second, a hung one within the stall bound).
 constexpr int kWaitDrainedBoundMs = 60000;
 // ShutdownService's wait for the executor to have sent Quit to every worker:
 // the executor's cycle, plus one send per live worker (each bounded).
@@ -114,6 +119,8 @@ void CConvertService::InitService(const ServiceSettings& settings)
     m_maxLive.store(settings.maxProcessNum);
     m_rowLimit.store(settings.addedMaxFiles);
     m_stallTimeoutMs.store(settings.stallTimeoutMs);
+    m_cores.store(settings.cores > 0 ? settings.cores
+                                     : std::max<int32_t>(1, static_cast<int32_t>(std::thread::hardware_concurrency())));
     m_quit.store(0);
     m_busy.store(0);
     m_activeMemo.store(0);
@@ -189,6 +196,7 @@ void CConvertService::ShutdownService()
         m_shutdownCommand->keys.assign(m_rowKeys.begin(), m_rowKeys.begin() + std::clamp(m_rowCount, 0, MaxRows));
         m_shutdownCommand->code = JobCommand_Quit;
         m_shutdownRequested.store(true);
+        m_executorWake.Unlock();
         // 2. An executor waiting for the rows of its last command wakes.
         if (!m_waitList.empty()) {
             m_waitList.clear();
@@ -269,7 +277,10 @@ bool CConvertService::ModifyRow(uint32_t key, const std::function<void(ListFile_
 int CConvertService::PushCommand(std::unique_ptr<ServiceCommand>& command)
 {
     auto guard = Lock();
-    return m_commandQueue.Push(command);
+    const int taken = m_commandQueue.Push(command);
+    if (taken)
+        m_executorWake.Unlock();
+    return taken;
 }
 
 std::vector<uint32_t> CConvertService::WaitingKeys() const
@@ -328,11 +339,16 @@ int CConvertService::StartWorker(ListFile_Process& row)
     if (row.pid != -1)
         return 0;
     const std::string path = WorkerPath();
+    // The worker's share of the cores reaches it in its environment; the
+    // job block stays as it is.
+    const std::string threads = std::to_string(ThreadsForNextWorker());
     auto process = std::make_unique<ChildProcess>();
+    process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
         // The second attempt (a new console on the original platform) is a
         // plain second attempt here.
         process = std::make_unique<ChildProcess>();
+        process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
         if (!process->Spawn(path)) {
             row.state = JobState_Failed;
             row.job.status = JobStatus_Failed;
@@ -438,6 +454,30 @@ int32_t CConvertService::CountConvertingWorkers() const
     return static_cast<int32_t>(std::count_if(m_fileTable.begin(), m_fileTable.end(), [](const auto& entry) {
         return entry.second.pid != -1 && entry.second.state == JobState_Converting;
     }));
+}
+
+int32_t CConvertService::ConversionsAtOnce() const
+{
+    auto guard = Lock();
+    std::set<uint32_t> converting;
+    for (const auto& [key, row] : m_fileTable) {
+        if (row.state == JobState_Starting || row.state == JobState_Converting || row.job.status == JobStatus_Waiting)
+            converting.insert(key);
+    }
+    // The rest of a Start command's rows start (or queue) right after.
+    if (m_executing && (m_executing->code == JobCommand_Start || m_executing->code == JobCommand_StartQueued)) {
+        for (uint32_t key : m_executing->keys) {
+            if (m_fileTable.count(key))
+                converting.insert(key);
+        }
+    }
+    const int32_t slotCount = std::max<int32_t>(1, std::min(m_maxRunning.load(), m_maxLive.load()));
+    return std::clamp<int32_t>(static_cast<int32_t>(converting.size()), 1, slotCount);
+}
+
+int32_t CConvertService::ThreadsForNextWorker() const
+{
+    return WorkerThreadCount(m_cores.load(), ConversionsAtOnce());
 }
 
 bool CConvertService::FindKeyByPid(int32_t pid, uint32_t* key) const
@@ -696,7 +736,16 @@ unsigned int CConvertService::SchedulerThread(void* service)
 void CConvertService::RunExecutor()
 {
     for (;;) {
-        if (!Nap(kExecutorCycleMs))
+        // Waits for a command (or the shut-down); one already queued is
+        // taken at once.
+        bool queued;
+        {
+            auto guard = Lock();
+            queued = m_commandQueue.Count() > 0;
+        }
+        if (!queued && !m_shutdownRequested.load())
+            m_executorWake.TryLock(kExecutorCycleMs);
+        if (!ThreadSafePoint())
             return;
         if (!m_shutdownRequested.load())
             WaitForDrain();
@@ -746,6 +795,7 @@ void CConvertService::RunExecutor()
                 m_pending.pop_back();
         }
         m_busy.store(0);
+        m_schedulerWake.Unlock();  // rows may wait for a slot now
 
         DeleteStoppedOutputs();
         SendPending(code);
@@ -766,6 +816,7 @@ void CConvertService::RunExecutor()
         }
         owned.reset();
         m_pending.clear();
+        m_schedulerWake.Unlock();
     }
 }
 
@@ -1053,14 +1104,20 @@ SendResult CConvertService::SendWithRetries(const std::shared_ptr<ProgressMap>& 
 
 void CConvertService::RunScheduler()
 {
-    if (!Nap(kSchedulerCycleMs))
+    // One cycle per second, and one whenever a report or the executor may
+    // have freed a slot or moved the rows of the last command on.
+    auto sleep = [this] {
+        m_schedulerWake.TryLock(kSchedulerCycleMs);
+        return ThreadSafePoint();
+    };
+    if (!sleep())
         return;
     while (!m_quit.load()) {
         if (!ThreadSafePoint())
             return;
         ScheduleQueuedRow();
         CheckWaitList();
-        if (!Nap(kSchedulerCycleMs))
+        if (!sleep())
             return;
     }
 }
@@ -1094,7 +1151,9 @@ void CConvertService::ScheduleQueuedRow()
     command->created = static_cast<int64_t>(std::time(nullptr));
     command->keys.push_back(key);
     command->code = JobCommand_StartQueued;
-    if (!m_commandQueue.Push(command) && wasQueued)
+    if (m_commandQueue.Push(command))
+        m_executorWake.Unlock();
+    else if (wasQueued)
         row.state = JobState_Queued;  // found again in a later cycle
 }
 
@@ -1141,45 +1200,42 @@ void CConvertService::RunReader()
 {
     if (!Nap(kReaderSleepMs))
         return;
-    size_t position = 0;
     while (!m_quit.load()) {
         if (!ThreadSafePoint())
             return;
-        std::shared_ptr<ProgressMap> worker;
-        {
-            auto guard = Lock();
-            if (!m_workers.empty()) {
-                if (position >= m_workers.size())
-                    position = 0;
-                worker = m_workers[position];
-            }
-        }
-        if (worker) {
-            ProcessStatusBlock block{};
-            if (worker->channel.ReadReport(kReaderWaitMs, &block))
-                HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
-                                      block.totalSeconds});
-        }
-        // Every live worker: has it ended or stopped reporting?
         std::vector<std::shared_ptr<ProgressMap>> all;
         {
             auto guard = Lock();
             all = m_workers;
         }
-        for (const auto& each : all) {
+        // Every live worker's report, in launch order.
+        for (const auto& worker : all) {
             if (m_quit.load() || !ThreadSafePoint())
                 break;
-            CheckWorkerHealth(each);
+            ProcessStatusBlock block{};
+            if (worker->channel.ReadReport(0, &block))
+                HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
+                                      block.totalSeconds});
         }
-        {
-            auto guard = Lock();
-            ++position;
-            if (position >= m_workers.size())
-                position = 0;
+        PostDueMessages();
+        // Every live worker: has it ended or stopped reporting?
+        for (const auto& worker : all) {
+            if (m_quit.load() || !ThreadSafePoint())
+                break;
+            CheckWorkerHealth(worker);
         }
+        PostDueMessages();
         if (m_quit.load())
             break;
-        if (!Nap(kReaderSleepMs))
+        // Until the next round, or the next message that falls due; a
+        // reader without workers and messages looks less often.
+        int napMs = all.empty() && m_delayedPosts.empty() ? kReaderSleepMs : kReaderRoundMs;
+        if (!m_delayedPosts.empty()) {
+            const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(m_delayedPosts.front().due -
+                                                                                        SteadyClock::now());
+            napMs = static_cast<int>(std::clamp<int64_t>(untilDue.count(), 0, napMs));
+        }
+        if (!Nap(napMs))
             return;
     }
 }
@@ -1219,10 +1275,17 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
         if (final)
             m_workers.erase(self);  // its objects close with the last holder
     }
-    if (state == JobState_Finished && found)
+    m_schedulerWake.Unlock();  // a slot may be free, the last command's rows may be done
+    // A finished row's WM_ITEM_EVENT 500 ms after its report, and every final
+    // report's WM_JOB_ENDED 1000 ms after that (after the report itself when
+    // there is no WM_ITEM_EVENT).
+    int jobEndedDelay = kJobEndedDelayMs;
+    if (state == JobState_Finished && found) {
         PostAfter(kItemEventDelayMs, WM_ITEM_EVENT, key, JobStatus_Completed);
+        jobEndedDelay += kItemEventDelayMs;
+    }
     if (final)
-        PostAfter(kJobEndedDelayMs, WM_JOB_ENDED, 0, 4);
+        PostAfter(jobEndedDelay, WM_JOB_ENDED, 0, 4);
 }
 
 void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker)
@@ -1268,7 +1331,19 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
 
 void CConvertService::PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam)
 {
-    if (!Nap(delayMs))
-        return;
-    PostWindowMessage(m_receiver.load(), message, wParam, lParam);
+    const DelayedPost post{SteadyClock::now() + std::chrono::milliseconds(delayMs), message, wParam, lParam};
+    // In order of their time; messages due at the same time keep their order.
+    auto at = std::upper_bound(m_delayedPosts.begin(), m_delayedPosts.end(), post,
+                               [](const DelayedPost& a, const DelayedPost& b) { return a.due < b.due; });
+    m_delayedPosts.insert(at, post);
+}
+
+void CConvertService::PostDueMessages()
+{
+    const auto now = SteadyClock::now();
+    while (!m_delayedPosts.empty() && m_delayedPosts.front().due <= now) {
+        const DelayedPost post = m_delayedPosts.front();
+        m_delayedPosts.pop_front();
+        PostWindowMessage(m_receiver.load(), post.message, post.wParam, post.lParam);
+    }
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +32,8 @@ struct ServiceSettings {
     // A worker whose row is Converting or Starting and whose heartbeat has not
     // moved for this long is taken as hung: it is ended and its row fails.
     int32_t stallTimeoutMs = 10000;
+    // The cores the workers' threads are counted from; 0: this machine's.
+    int32_t cores = 0;
 };
 
 // The conversion service: the queue's rows, the command queue through which
@@ -98,6 +102,13 @@ public:
     int32_t CountLiveWorkers() const;
     int32_t CountRunningWorkers() const;
     int32_t CountConvertingWorkers() const;
+    // How many conversions will run at once once the launch under way has
+    // been made: the rows that are Starting or Converting, that wait for a
+    // slot, or that the command being executed starts; at most the running
+    // slots, at least 1. Takes m_lock.
+    int32_t ConversionsAtOnce() const;
+    // The thread count a worker launched now gets for its engine.
+    int32_t ThreadsForNextWorker() const;
     // The key of the row whose worker has that process id; false when none.
     bool FindKeyByPid(int32_t pid, uint32_t* key) const;
 
@@ -157,6 +168,12 @@ public:
     std::string m_testFileName;
     ServiceCommand* m_executing = nullptr;  // m_lock (written by the executor, read by the scheduler)
     CSemLock m_waitDrained;                 // released by the scheduler when m_waitList drained
+    // Wake-ups, so that no slot and no command waits for a thread's next
+    // tick: the executor's when a command is queued or the last command's
+    // rows may have moved on; the scheduler's when a report changed a row
+    // or the executor finished a command.
+    CSemLock m_executorWake;
+    CSemLock m_schedulerWake;
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     SharedJobChannel m_channel;  // the global protocol objects; the executor sends through it
 
@@ -186,7 +203,19 @@ private:
     // Progress reader steps.
     void HandleReport(const std::shared_ptr<ProgressMap>& worker, const std::array<int32_t, 6>& report);
     void CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker);
+    // The window messages are posted by the reader between its looks at the
+    // workers, each when its delay after its report has passed, so that the
+    // delays of one worker's messages never hold up the reports of another.
+    using SteadyClock = std::chrono::steady_clock;
+    struct DelayedPost {
+        SteadyClock::time_point due;
+        int message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
     void PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam);
+    void PostDueMessages();
+    std::deque<DelayedPost> m_delayedPosts;  // progress reader only, in order of `due`
 
     // Scheduler step.
     void ScheduleQueuedRow();
@@ -211,6 +240,7 @@ private:
     std::string m_workerFolder;
     std::atomic<QObject*> m_receiver{nullptr};
     std::atomic<int32_t> m_stallTimeoutMs{10000};
+    std::atomic<int32_t> m_cores{1};
     std::atomic<bool> m_shutdownRequested{false};
     bool m_threadsStarted = false;
     bool m_shutDown = false;

@@ -115,6 +115,14 @@ ChildProcess::~ChildProcess()
     m_pidfd = -1;
 }
 
+void ChildProcess::SetEnvironmentVariable(const std::string& name, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const std::string prefix = name + "=";
+    std::erase_if(m_extraEnvironment, [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; });
+    m_extraEnvironment.push_back(prefix + value);
+}
+
 bool ChildProcess::Spawn(const std::string& path, const std::vector<std::string>& args, int* error)
 {
     auto fail = [error](int code) {
@@ -153,8 +161,25 @@ bool ChildProcess::Spawn(const std::string& path, const std::vector<std::string>
     // No descriptor of this process reaches the child besides the standard three.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
+    // The current environment, with the variables set for this child in
+    // place of any of the same name.
+    std::vector<char*> envp;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        const size_t nameLength = equals ? static_cast<size_t>(equals - *entry) : std::strlen(*entry);
+        bool replaced = false;
+        for (const std::string& extra : m_extraEnvironment)
+            replaced = replaced || (extra.size() > nameLength && extra[nameLength] == '=' &&
+                                    extra.compare(0, nameLength, *entry, nameLength) == 0);
+        if (!replaced)
+            envp.push_back(*entry);
+    }
+    for (std::string& extra : m_extraEnvironment)
+        envp.push_back(extra.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0)

@@ -25,6 +25,9 @@ public:
     // errno-style `error`) when the path is not absolute, this object already
     // holds a child, or the program could not be started.
     bool Spawn(const std::string& path, const std::vector<std::string>& args = {}, int* error = nullptr);
+    // A variable the next Spawn gives the child on top of the current
+    // environment, replacing one of the same name there. Set before Spawn.
+    void SetEnvironmentVariable(const std::string& name, const std::string& value);
 
     // Process id of the child; -1 when none was started.
     int Pid() const;
@@ -64,4 +67,5 @@ private:
     bool m_signalled = false;   // m_lock: ended by a signal
     bool m_statusUnknown = false;  // m_lock: ended, reaped elsewhere
     int m_terminateCode = -1;   // m_lock: -1 until Terminate sent its signal
+    std::vector<std::string> m_extraEnvironment;  // m_lock: "NAME=value" entries for the child
 };

@@ -11,6 +11,7 @@
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
 #include "common/ThreadLib.h"
+#include "worker/EngineThreads.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ bool CConverting::InitConverting(int32_t ownPid)
     m_logFolderReady = std::filesystem::is_directory(m_logPath, ec);
     m_ownPid = ownPid;
     m_engine = std::make_unique<CFFmpeg>();
+    m_engine->SetThreadCount(EngineThreadsFromEnvironment());
     {
         std::lock_guard<std::mutex> lock(m_stateLock);
         m_state = JobState_Idle;
@@ -339,10 +341,43 @@ unsigned int CConverting::Report()
         }
         if (state == JobState_Converting || state == JobState_Paused) {
             m_statusChannel.Publish();
-            if (m_statusChannel.WaitAcknowledge(kReportAckWaitMs))
+            if (m_statusChannel.WaitAcknowledge(kReportAckWaitMs)) {
                 m_statusChannel.ReleaseGate();
+                if (state == JobState_Converting) {
+                    m_shownSecondsDone = m_secondsDone;
+                    m_shownTotalSeconds = m_totalSeconds;
+                }
+            }
             // Not acknowledged: the gate stays ours and is taken again.
             continue;
+        }
+        if (state == JobState_Finished && m_progressAttempts < kProgressAttempts) {
+            // The row shows the finished conversion's whole progress before
+            // it ends: when no Converting report was taken since the
+            // progress last moved (a conversion shorter than a report cycle
+            // had none at all), one goes ahead of the final report.
+            int heartbeat = m_heartbeat;
+            int secondsDone = 0, totalSeconds = 0;
+            m_engine->GetProgress(heartbeat, secondsDone, totalSeconds);
+            if (secondsDone != m_shownSecondsDone || totalSeconds != m_shownTotalSeconds) {
+                ++m_progressAttempts;
+                m_heartbeat = heartbeat;
+                m_secondsDone = secondsDone;
+                m_totalSeconds = totalSeconds;
+                StoreStatusField(block->state, JobState_Converting);
+                StoreStatusField(block->status, JobStatus_Converting);
+                StoreStatusField(block->heartbeat, m_heartbeat);
+                StoreStatusField(block->secondsDone, m_secondsDone);
+                StoreStatusField(block->totalSeconds, m_totalSeconds);
+                m_statusChannel.Publish();
+                if (!m_statusChannel.WaitAcknowledge(kReportAckWaitMs))
+                    continue;  // the gate stays ours; tried again next cycle
+                m_shownSecondsDone = m_secondsDone;
+                m_shownTotalSeconds = m_totalSeconds;
+                // The final report follows at once, under the same take of the gate.
+                StoreStatusField(block->state, state);
+                StoreStatusField(block->status, status);
+            }
         }
         if (IsFinalJobState(state)) {
             m_statusChannel.Publish();

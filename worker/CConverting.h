@@ -86,6 +86,10 @@ private:
     int32_t m_secondsDone = 0;              // reporter only
     int32_t m_totalSeconds = 0;             // reporter only
     int32_t m_heartbeat = 0;                // reporter only
+    int32_t m_shownSecondsDone = -1;        // reporter only: the progress of the last Converting
+    int32_t m_shownTotalSeconds = -1;       //   report that was acknowledged; -1 before the first
+    int m_progressAttempts = 0;             // reporter only: Converting reports sent after the end
+    static constexpr int kProgressAttempts = 4;
     SharedJobPart m_blockCopy{};            // listener only
     int32_t m_receivedTarget = 0;           // listener only
     int32_t m_receivedCommand = 0;          // listener only

@@ -137,3 +137,22 @@ TEST(ChildProcess, ChildThatOutlivesItsOwnerIsStillReaped)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(IsReaped(pid)) << "state " << ProcState(pid);
 }
+
+TEST(ChildProcess, VariablesSetForTheChildJoinOrReplaceTheEnvironment)
+{
+    setenv("QX_CHILD_KEPT", "kept", 1);
+    setenv("QX_CHILD_REPLACED", "old", 1);
+    setenv("QX_CHILD_REPLACED_LONGER", "other", 1);  // shares a prefix: stays
+    ChildProcess child;
+    child.SetEnvironmentVariable("QX_CHILD_REPLACED", "first");
+    child.SetEnvironmentVariable("QX_CHILD_REPLACED", "new");
+    child.SetEnvironmentVariable("QX_CHILD_ADDED", "added");
+    ASSERT_TRUE(child.Spawn("/bin/sh", {"-c", "test \"$QX_CHILD_KEPT/$QX_CHILD_REPLACED/$QX_CHILD_ADDED/"
+                                              "$QX_CHILD_REPLACED_LONGER/$(env | grep -c '^QX_CHILD_REPLACED=')\" = "
+                                              "kept/new/added/other/1"}));
+    ASSERT_TRUE(child.WaitForEnd(5000));
+    EXPECT_EQ(child.ExitCode(), 0);
+    // This process's own environment is untouched.
+    EXPECT_STREQ(getenv("QX_CHILD_REPLACED"), "old");
+    EXPECT_EQ(getenv("QX_CHILD_ADDED"), nullptr);
+}

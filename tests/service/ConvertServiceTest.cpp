@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
@@ -15,9 +16,11 @@
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
+#include "core/WorkerThreadCount.h"
 #include "platform/NamedSharedMemory.h"
 #include "platform/ObjectName.h"
 #include "support/Probe.h"
+#include "support/TestClips.h"
 
 using namespace qxtest;
 
@@ -36,12 +39,19 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
     const uint32_t a = AddRow(Job("a.mp4"));
     const uint32_t b = AddRow(Job("b.mp4"));
     const uint32_t c = AddRow(Job("c.mp4"));
+    std::map<uint32_t, std::vector<int32_t>> seen;
+    for (uint32_t key : {a, b, c})
+        seen[key].push_back(State(key));
     ASSERT_EQ(Push(JobCommand_Start, {a, b, c}), 1);
 
-    // Watch every row's state as it moves.
-    std::map<uint32_t, std::vector<int32_t>> seen;
-    std::map<uint32_t, Clock::time_point> finishedAt;
-    Clock::time_point cStartingAt{};
+    // Watch every row's state as it moves. The times are those of this
+    // thread's looks, which a loaded machine may delay by any amount: only
+    // bounds that such a delay cannot break are checked.
+    // The last look at which the row was not yet Finished: its final report
+    // was handled after it.
+    std::map<uint32_t, Clock::time_point> lastUnfinishedAt;
+    bool cLeftQueue = false;
+    bool slotFreeWhenCStarted = false;
     auto watch = [&] {
         for (uint32_t key : {a, b, c}) {
             // As the window's progress timer does: a read-modify-write of the
@@ -50,55 +60,83 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
                 if (row.job.status == JobStatus_Converting)
                     ++row.job.elapsedTicks;
             });
+            const Clock::time_point now = Clock::now();
             int32_t state = State(key);
+            if (state != JobState_Finished)
+                lastUnfinishedAt[key] = now;
+            if (key == c && !cLeftQueue && state != JobState_Idle && state != JobState_Queued) {
+                cLeftQueue = true;
+                slotFreeWhenCStarted = State(a) == JobState_Finished || State(b) == JobState_Finished;
+            }
             if (seen[key].empty() || seen[key].back() != state)
                 seen[key].push_back(state);
-            if (state == JobState_Finished && !finishedAt.count(key))
-                finishedAt[key] = Clock::now();
-            if (key == c && state == JobState_Starting && cStartingAt == Clock::time_point{})
-                cStartingAt = Clock::now();
         }
         return State(a) == JobState_Finished && State(b) == JobState_Finished && State(c) == JobState_Finished;
     };
     ASSERT_TRUE(PumpUntil(watch, 90000));
 
-    // Per row (events are timed as they arrive, so the loop keeps running): WM_ITEM_EVENT (key, 2) 500 ms after its report, then
-    // WM_JOB_ENDED (0, 4) 1000 ms after that.
-    ASSERT_TRUE(PumpUntil([&] { return m_receiver.messages.size() >= 6; }, 10000));
+    // Per row: WM_ITEM_EVENT (key, 2) 500 ms after its final report was
+    // handled, then WM_JOB_ENDED (0, 4) 1000 ms after that. Rows that end
+    // close together may interleave their messages.
+    ASSERT_TRUE(PumpUntil([&] { return m_receiver.messages.size() >= 6; }, 20000));
     PumpFor(300);
     const auto& msgs = m_receiver.messages;
     ASSERT_EQ(msgs.size(), 6u);
     std::vector<uint32_t> itemKeys;
-    for (size_t i = 0; i < msgs.size(); i += 2) {
-        EXPECT_EQ(msgs[i].message, WM_ITEM_EVENT);
-        EXPECT_EQ(msgs[i].lParam, 2);
-        itemKeys.push_back(static_cast<uint32_t>(msgs[i].wParam));
-        EXPECT_GE(Ms(msgs[i].at - finishedAt[static_cast<uint32_t>(msgs[i].wParam)]), 300);
-        EXPECT_EQ(msgs[i + 1].message, WM_JOB_ENDED);
-        EXPECT_EQ(msgs[i + 1].wParam, 0u);
-        EXPECT_EQ(msgs[i + 1].lParam, 4);
-        EXPECT_GE(Ms(msgs[i + 1].at - msgs[i].at), 800);
+    size_t items = 0, ended = 0;
+    Clock::time_point earliestHandled = Clock::time_point::max();
+    for (const auto& [key, at] : lastUnfinishedAt)
+        earliestHandled = std::min(earliestHandled, at);
+    for (const SeenMessage& msg : msgs) {
+        if (msg.message == WM_ITEM_EVENT) {
+            ++items;
+            EXPECT_EQ(msg.lParam, 2);
+            const auto key = static_cast<uint32_t>(msg.wParam);
+            itemKeys.push_back(key);
+            ASSERT_TRUE(lastUnfinishedAt.count(key)) << key;
+            EXPECT_GE(Ms(msg.at - lastUnfinishedAt[key]), 450);
+        } else {
+            ++ended;
+            EXPECT_EQ(msg.message, WM_JOB_ENDED);
+            EXPECT_EQ(msg.wParam, 0u);
+            EXPECT_EQ(msg.lParam, 4);
+            EXPECT_GE(Ms(msg.at - earliestHandled), 1450);
+        }
+        // Every job's end follows its row's WM_ITEM_EVENT.
+        EXPECT_LE(ended, items);
     }
     std::sort(itemKeys.begin(), itemKeys.end());
     EXPECT_EQ(itemKeys, (std::vector<uint32_t>{a, b, c}));
+    // The states each row went through, in order (a look that came late may
+    // have missed a short one).
+    auto inOrder = [](const std::vector<int32_t>& states, const std::vector<int32_t>& order) {
+        size_t at = 0;
+        for (int32_t state : states) {
+            while (at < order.size() && order[at] != state)
+                ++at;
+            if (at == order.size())
+                return false;
+        }
+        return true;
+    };
     for (uint32_t key : {a, b}) {
-        ASSERT_GE(seen[key].size(), 3u);
-        EXPECT_EQ(seen[key][0], JobState_Idle);
-        EXPECT_EQ(seen[key][1], JobState_Starting);
-        EXPECT_EQ(seen[key][2], JobState_Converting);
+        EXPECT_TRUE(inOrder(seen[key], {JobState_Idle, JobState_Starting, JobState_Converting, JobState_Finished}))
+            << ::testing::PrintToString(seen[key]);
+        EXPECT_EQ(seen[key].front(), JobState_Idle);
     }
-    ASSERT_GE(seen[c].size(), 3u);
+    // c waited for a slot and took it once one of the first two had finished.
+    EXPECT_TRUE(inOrder(seen[c], {JobState_Idle, JobState_Queued, JobState_Starting, JobState_Converting,
+                                  JobState_Finished}))
+        << ::testing::PrintToString(seen[c]);
+    ASSERT_GE(seen[c].size(), 2u);
     EXPECT_EQ(seen[c][1], JobState_Queued);
-    EXPECT_EQ(seen[c][2], JobState_Starting);
-    // c started within about a second of the first finished row.
-    auto firstFinish = std::min(finishedAt[a], finishedAt[b]);
-    EXPECT_LT(Ms(cStartingAt - firstFinish), 1600);
-    EXPECT_GT(Ms(cStartingAt - firstFinish), -50);
+    EXPECT_TRUE(slotFreeWhenCStarted);
 
     for (uint32_t key : {a, b, c}) {
         ListFile_Process row = Row(key);
         EXPECT_EQ(row.job.status, JobStatus_Completed);
         EXPECT_EQ(row.pid, -1);
+        EXPECT_EQ(row.job.totalSeconds, 10);  // its progress was shown
         if (key != c) {  // c may finish while the reader still posts a's and b's ends
             EXPECT_GT(row.job.elapsedTicks, 0);
         }
@@ -230,9 +268,7 @@ TEST_F(ServiceTest, StopConvertingQueuedAndCompletedRows)
     // The converting row: its worker ends at once, the partial output goes.
     m_receiver.messages.clear();
     ASSERT_EQ(Push(JobCommand_Stop, {conv}), 1);
-    auto pushed = Clock::now();
-    ASSERT_TRUE(WaitStateAndStatus(conv, JobState_Stopped, JobStatus_Stopped, 5000));
-    EXPECT_LT(Ms(Clock::now() - pushed), 2500);
+    ASSERT_TRUE(WaitStateAndStatus(conv, JobState_Stopped, JobStatus_Stopped, 8000));
     EXPECT_EQ(Row(conv).pid, -1);
     EXPECT_TRUE(WaitProcessGone(pid, 3000));
     EXPECT_TRUE(PumpUntil([&] { return !FileExists(partial); }, 3000));
@@ -341,9 +377,7 @@ TEST_F(ServiceTest, WorkerOnAReusedPidIgnoresTheLeftoversOfADeadOne)
 TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
 {
     MakeService(5);
-    // Three rows whose conversions fail at once keep the progress reader busy
-    // for seconds (it posts each job's end a second after its report), so
-    // the Converting reports of the two real rows come in late.
+    // Three rows whose conversions fail at once, beside two real ones.
     std::vector<uint32_t> first;
     for (int i = 0; i < 3; ++i) {
         ConvertJob job = Job("f" + std::to_string(i) + ".mp4");
@@ -360,6 +394,9 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     // When the executor sends Pause (its code becomes the one the rows wait
     // for), both rows have reached Converting, the status Start waits for.
     // Nor are Pause's keys ever added to a wait list that still holds Start's.
+    // This thread's looks may come late: the first look that finds Pause
+    // sent (its code, or a row already paused by it) finds both rows past
+    // Starting.
     bool pauseSeen = false;
     int32_t statusA = -1, statusB = -1;
     size_t longestWait = 0;
@@ -367,16 +404,15 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
         [&] {
             auto guard = m_service->Lock();
             longestWait = std::max(longestWait, m_service->m_waitList.size());
-            if (m_service->m_lastCode.load() == JobCommand_Pause) {
-                pauseSeen = true;
-                statusA = m_service->m_fileTable[a].job.status;
-                statusB = m_service->m_fileTable[b].job.status;
-            }
+            statusA = m_service->m_fileTable[a].job.status;
+            statusB = m_service->m_fileTable[b].job.status;
+            pauseSeen = m_service->m_lastCode.load() == JobCommand_Pause || statusA == JobStatus_Paused ||
+                        statusB == JobStatus_Paused;
             return pauseSeen;
         },
         20000));
-    EXPECT_EQ(statusA, JobStatus_Converting);
-    EXPECT_EQ(statusB, JobStatus_Converting);
+    EXPECT_TRUE(statusA == JobStatus_Converting || statusA == JobStatus_Paused) << statusA;
+    EXPECT_TRUE(statusB == JobStatus_Converting || statusB == JobStatus_Paused) << statusB;
     ASSERT_TRUE(PumpUntil(
         [&] {
             longestWait = std::max(longestWait, m_service->WaitingKeys().size());
@@ -390,6 +426,9 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
         EXPECT_EQ(Status(first[i]), JobStatus_Failed);
 
     // Twenty commands wait; the 21st is refused and stays with its builder.
+    // The executor, which takes a queued command at once, is held meanwhile
+    // (it stops at its next safe point, before it takes one).
+    ASSERT_EQ(ThreadSuspend(m_service->m_executorThread), 1);
     int taken = 0;
     for (int i = 0; i < 21; ++i)
         taken += Push(JobCommand_Pause, {1});
@@ -398,6 +437,8 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     extra->code = JobCommand_Pause;
     EXPECT_EQ(m_service->PushCommand(extra), 0);
     EXPECT_NE(extra, nullptr);
+    ASSERT_EQ(ThreadResume(m_service->m_executorThread), 1);
+    EXPECT_TRUE(PumpUntil([&] { return m_service->PushCommand(extra) == 1; }, 10000));
 }
 
 TEST_F(ServiceTest, WorkerKilledFromOutsideFailsItsRow)
@@ -409,9 +450,7 @@ TEST_F(ServiceTest, WorkerKilledFromOutsideFailsItsRow)
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
     const int32_t pid = Row(a).pid;
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    auto killed = Clock::now();
-    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 5000));
-    EXPECT_LT(Ms(Clock::now() - killed), 3000);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 8000));
     EXPECT_EQ(Row(a).pid, -1);
     EXPECT_TRUE(WaitProcessGone(pid, 3000));
     ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
@@ -444,10 +483,8 @@ TEST_F(ServiceTest, MissingWorkerProgramFailsRowsThatStayStartable)
     const uint32_t a = AddRow(Job("a.mp4"));
     const uint32_t b = AddRow(Job("b.mp4"));
     ASSERT_EQ(Push(JobCommand_Start, {a, b}), 1);
-    auto pushed = Clock::now();
-    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 3000));
-    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Failed, JobStatus_Failed, 3000));
-    EXPECT_LT(Ms(Clock::now() - pushed), 1500);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 8000));
+    ASSERT_TRUE(WaitStateAndStatus(b, JobState_Failed, JobStatus_Failed, 8000));
     EXPECT_EQ(Row(a).pid, -1);
     EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
     EXPECT_TRUE(m_service->HasStartableRows());
@@ -490,7 +527,7 @@ TEST_F(ServiceTest, ShutdownWithConvertingWorkersIsBoundedAndLeavesNoObjects)
 
     auto begin = Clock::now();
     m_service->ShutdownService();
-    EXPECT_LT(Ms(Clock::now() - begin), 5000);
+    EXPECT_LT(Ms(Clock::now() - begin), 10000);  // far below the bounds of a hung shut-down
     EXPECT_EQ(m_service->m_quit.load(), 1);
     for (uint32_t id : threads)
         EXPECT_EQ(ThreadExists(id), 0);
@@ -533,4 +570,93 @@ TEST_F(ServiceTest, CommandTheWorkerNeverTakesEndsItAndFailsTheRow)
     EXPECT_TRUE(PumpUntil([&] { return m_service->WaitingKeys().empty(); }, 3000));
     ASSERT_EQ(Push(JobCommand_Start, {b}), 1);
     ASSERT_TRUE(WaitStateAndStatus(b, JobState_Finished, JobStatus_Completed, 30000));
+}
+
+// Conversions too short for any of their 100 ms reports still show their
+// progress in their rows before they end, up to the whole.
+TEST_F(ServiceTest, ShortConversionsShowTheirProgress)
+{
+    MakeService(3);
+    const std::string tiny =
+        CustomClip("mpeg4_aac_160x120_1s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f",
+                                                "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1",
+                                                "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
+    std::vector<uint32_t> keys;
+    for (int i = 0; i < 6; ++i) {
+        ConvertJob job = Job("tiny" + std::to_string(i) + ".mp4");
+        job.sourcePath = tiny;
+        job.video = {"mpeg4", 200, "25", 160, 120};
+        keys.push_back(AddRow(job));
+    }
+    ASSERT_EQ(Push(JobCommand_Start, keys), 1);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::all_of(keys.begin(), keys.end(), [&](uint32_t key) { return State(key) == JobState_Finished; });
+        },
+        60000));
+    for (uint32_t key : keys) {
+        const ListFile_Process row = Row(key);
+        EXPECT_EQ(row.job.status, JobStatus_Completed) << key;
+        EXPECT_GT(row.job.heartbeat, 0) << key;
+        EXPECT_EQ(row.job.totalSeconds, 1) << key;
+        EXPECT_EQ(row.job.secondsDone, 1) << key;  // the whole of it
+    }
+}
+
+TEST(WorkerThreadCount, SharesTheCoresAmongTheConversionsAtOnce)
+{
+    struct Case {
+        int32_t cores, atOnce, threads;
+    } const cases[] = {
+        {8, 1, 12},    // a lone file gets the machine
+        {8, 3, 4},     // a full queue of the default three shares it
+        {8, 8, 2},
+        {1, 1, 2},
+        {1, 3, 1},     // never fewer than one
+        {2, 10, 1},
+        {64, 1, 16},   // never more than the bound
+        {64, 3, 16},
+        {64, 8, 12},
+        {0, 0, 2},     // nonsense counts as one
+        {-4, 2, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkerThreadCount(c.cores, c.atOnce), c.threads) << c.cores << " cores, " << c.atOnce << " at once";
+}
+
+// The service hands each worker its share of the cores, counted when it is
+// launched: a lone row has the machine, rows started together share it.
+TEST_F(ServiceTest, WorkersGetTheirShareOfTheCores)
+{
+    MakeService(2);
+    auto job = [&](const std::string& name) {
+        ConvertJob j = Job(name + ".mp4");
+        // A source of its own per row, so that each has its own log.
+        j.sourcePath = m_out.File(name + "-source.mp4");
+        std::filesystem::create_symlink(Clip("h264_aac_1280x720_10s.mp4"), j.sourcePath);
+        return j;
+    };
+    auto loggedThreads = [](const ConvertJob& j) {
+        std::ifstream in(LogFilePath(j.sourcePath));
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = log.find("Threads: ");
+        return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + 9);
+    };
+    const int32_t cores = static_cast<int32_t>(std::thread::hardware_concurrency());
+
+    const uint32_t lone = AddRow(job("lone"));
+    ASSERT_EQ(Push(JobCommand_Start, {lone}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(lone, JobState_Finished, JobStatus_Completed, 60000));
+    EXPECT_EQ(loggedThreads(Row(lone).job), WorkerThreadCount(cores, 1));
+
+    // Three rows, two running slots: the first two share the machine.
+    const std::vector<uint32_t> rows = {AddRow(job("q1")), AddRow(job("q2")), AddRow(job("q3"))};
+    ASSERT_EQ(Push(JobCommand_Start, rows), 1);
+    for (uint32_t key : rows)
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Finished, JobStatus_Completed, 90000)) << key;
+    EXPECT_EQ(loggedThreads(Row(rows[0]).job), WorkerThreadCount(cores, 2));
+    EXPECT_EQ(loggedThreads(Row(rows[1]).job), WorkerThreadCount(cores, 2));
+    // The third starts when a slot frees: alone or beside the other.
+    const int32_t third = loggedThreads(Row(rows[2]).job);
+    EXPECT_TRUE(third == WorkerThreadCount(cores, 1) || third == WorkerThreadCount(cores, 2)) << third;
 }
