@@ -3,9 +3,18 @@
 #include "ArtPaths.h"
 #include "CAboutDlg.h"
 #include "CGdipButton.h"
+#include "CNewUpdateDlg.h"
+#include "COptionsDlg.h"
+#include "COutputProfileDlg.h"
+#include "CRixoListCtrl.h"
+#include "CShowLogDlg.h"
 #include "CSingleInstance.h"
+#include "CStartedGuideDlg.h"
+#include "CUpdateDialog.h"
 #include "CUrlOpener.h"
+#include "StartupVersionCheck.h"
 #include "common/JobCodes.h"
+#include "common/LogFileName.h"
 #include "common/ThreadLib.h"
 #include "core/AppPaths.h"
 #include "core/CQuillexApp.h"
@@ -382,9 +391,9 @@ void CQuillexDlg::OnInitDialog()
 
     LoadButtonPictures();
 
-    // The guide (built elsewhere) fills the list's rectangle when shown; until
-    // then the list is shown.
-    m_queueList->show();
+    // The guide over the list's rectangle, or the list.
+    CreateGuide();
+    ShowGuideOrList();
 
     // The output folder's text is shown, not typed.
     if (QLineEdit* edit = m_outputDirCombo->lineEdit())
@@ -409,9 +418,62 @@ void CQuillexDlg::OnInitDialog()
     UpdateFileMenu();
     UpdateControlStates();
 
-    // The start-up update check is built with the update dialogs.
     if (m_app->m_checkUpdate)
-        Request(QStringLiteral("StartupVersionCheckThread"));
+        StartupVersionCheckThread();
+}
+
+// ---------------------------------------------------------------------------
+// Getting-started guide and start-up update check
+
+void CQuillexDlg::CreateGuide()
+{
+    m_guide = new CStartedGuideDlg(m_app, m_client);
+    m_guide->setGeometry(m_listRect);
+    m_guide->SetChooseProfileButton(m_chooseProfileButton);
+    connect(m_guide, &CStartedGuideDlg::FilesDropped, this, &CQuillexDlg::OnGuideFilesDropped);
+}
+
+void CQuillexDlg::ShowGuideOrList()
+{
+    if (m_showGuide && m_guide) {
+        m_queueList->hide();
+        m_guide->show();
+        m_guide->raise();
+    } else {
+        if (m_guide)
+            m_guide->hide();
+        m_queueList->show();
+    }
+}
+
+void CQuillexDlg::ConnectQueueListToGuide()
+{
+    // The list tells when files were added; the guide then gives way.
+    if (auto* list = qobject_cast<CRixoListCtrl*>(m_queueList))
+        connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::ShowQueueList, Qt::UniqueConnection);
+    ShowGuideOrList();
+}
+
+void CQuillexDlg::ShowQueueList()
+{
+    m_showGuide = 0;
+    ShowGuideOrList();
+}
+
+void CQuillexDlg::OnGuideFilesDropped(const QStringList& paths)
+{
+    // As if dropped on the list; the guide has hidden itself.
+    if (auto* list = qobject_cast<CRixoListCtrl*>(m_queueList))
+        list->OnDropFiles(paths);
+    ShowQueueList();
+}
+
+bool CQuillexDlg::StartupVersionCheckThread()
+{
+    // The check posts WM_NEW_VERSION_AVAILABLE when it finds a newer version;
+    // it is cancelled and joined when the window closes.
+    m_versionCheck = std::make_unique<CStartupVersionCheck>(this, &m_convertService);
+    return m_versionCheck->Start();
 }
 
 void CQuillexDlg::LoadButtonPictures()
@@ -486,6 +548,7 @@ void CQuillexDlg::SetQueueList(QWidget* list)
     list->show();
     m_queueList = list;
     delete old;
+    ConnectQueueListToGuide();
 }
 
 void CQuillexDlg::SetSelectionSource(std::function<std::vector<int32_t>()> source)
@@ -668,6 +731,8 @@ void CQuillexDlg::LoadUiTexts()
         Text("TovoMenuBar", "IDS_HELP_UNINSTALL", "Uninstall Ravix Video Converter..."));
     m_commands[ID_HELP_ABOUT]->setText(Text("TovoMenuBar", "IDS_HELP_ABOUT", " About Ravix Video Converter..."));
     m_languageMenu->setTitle(Text("TovoMenuBar", "IDS_LANGUAGES", "Language"));
+    if (m_guide)
+        m_guide->SetGuideTexts();
     // The summary's pieces do not change with the language, its names do.
     if (!m_profileSummary.isEmpty())
         UpdateProfileSummary();
@@ -906,7 +971,16 @@ void CQuillexDlg::OnExitCommand()
 
 void CQuillexDlg::OnOptionsCommand()
 {
-    Request(QStringLiteral("OnOptionsCommand"));
+    // The dialog writes the settings and the service's running limit itself
+    // on OK; the window then takes the output folder and the guide's box.
+    // Cancel leaves everything as it was, the output folder too.
+    COptionsDlg options(m_app, &m_convertService, m_outputDir, this);
+    connect(&options, &COptionsDlg::OptionsApplied, this, [this](const QString& folder) {
+        SetOutputDirectory(folder);
+        if (m_guide)
+            m_guide->UpdateDontShow();
+    });
+    options.exec();
 }
 
 void CQuillexDlg::OnHelpTopics()
@@ -931,7 +1005,8 @@ void CQuillexDlg::OnFeedback()
 
 void CQuillexDlg::OnCheckForUpdates()
 {
-    Request(QStringLiteral("OnCheckForUpdates"));
+    CUpdateDialog dialog(this);
+    dialog.exec();
 }
 
 void CQuillexDlg::OnUninstallHelp()
@@ -950,7 +1025,31 @@ void CQuillexDlg::OnAbout()
 
 void CQuillexDlg::OnConversionLog()
 {
-    Request(QStringLiteral("OnConversionLog"));
+    // The log of the first selected row; with none the viewer gets the log
+    // folder, which it cannot open ("<Not Available>").
+    QString path = QString::fromStdString(LogFolder());
+    const std::vector<int32_t> rows = GetSelectedRows();
+    if (!rows.empty()) {
+        ListFile_Process row;
+        bool found = false;
+        {
+            auto guard = m_convertService.Lock();
+            const int32_t first = rows.front();
+            if (first >= 0 && first < m_convertService.m_rowCount) {
+                const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[first]);
+                if (it != m_convertService.m_fileTable.end()) {
+                    row = it->second;
+                    found = true;
+                }
+            }
+        }
+        if (found)
+            path = QString::fromStdString(LogFilePath(row.job.sourcePath));
+    }
+    if (!m_logDialog)
+        m_logDialog = new CShowLogDlg(this);
+    m_logDialog->m_logPath = path;
+    m_logDialog->exec();
 }
 
 void CQuillexDlg::OnSelectAll()
@@ -990,7 +1089,13 @@ void CQuillexDlg::OnChooseProfile()
 {
     SetButtonOff(m_upButton, true);
     SetButtonOff(m_downButton, true);
-    Request(QStringLiteral("OnChooseProfile"));
+    {
+        // OK makes the chosen profile the application's current one.
+        COutputProfileDlg chooser(m_app, this);
+        chooser.m_audioOnly = m_app->m_audioOnly;
+        if (chooser.exec() == QDialog::Accepted && m_guide)
+            m_guide->SetGuideTexts();
+    }
     UpdateProfileSummary();
     UpdateDeviceImage();
     UpdateMoveButtons(1);
@@ -1048,7 +1153,12 @@ void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t)
 
 void CQuillexDlg::OnNewVersionAvailable()
 {
-    Request(QStringLiteral("OnNewVersionAvailable"));
+    if (m_versionCheck)
+        m_newVersion = m_versionCheck->NewVersion();
+    // A top-level notice that places, animates, closes and deletes itself.
+    auto* notice = new CNewUpdateDlg(nullptr);
+    m_updateNotice = notice;
+    notice->ShowNotification();
 }
 
 void CQuillexDlg::OnLogoClick(const QPoint& point)
@@ -1210,6 +1320,10 @@ void CQuillexDlg::ShutdownWindow()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The update check never outlives the window; it ends before the thread
+    // library does.
+    if (m_versionCheck)
+        m_versionCheck->CancelAndJoin();
     if (m_instance)
         m_instance->StopListening();
     m_progressTimer->stop();

@@ -20,6 +20,10 @@ class CQuillexApp;
 class CSingleInstance;
 class CUrlOpener;
 class CAboutDlg;
+class CNewUpdateDlg;
+class CShowLogDlg;
+class CStartedGuideDlg;
+class CStartupVersionCheck;
 class CGdipButton;
 class QAction;
 class QCheckBox;
@@ -40,9 +44,9 @@ class QWidget;
 // the language menu. It owns the conversion service: the service is started
 // when the window is initialised and shut down when the window closes.
 //
-// Commands whose windows are built elsewhere (profile chooser, options, log
-// viewer, update dialog, the queue's own commands) have their handlers here;
-// until they are wired in, each only announces itself through
+// The profile chooser, the options dialog, the log viewer, the update
+// dialogs and the getting-started guide are opened from here. Commands whose
+// work is not wired in yet only announce themselves through
 // commandRequested() and Requests().
 class CQuillexDlg : public QDialog {
     Q_OBJECT
@@ -102,6 +106,13 @@ public:
     QMenu* AddMenu() const;
     QAction* Command(int id) const { return m_commands.value(id); }
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
+    // The getting-started guide over the queue's rectangle.
+    CStartedGuideDlg* Guide() const { return m_guide; }
+    // The new-version notice last shown (null once it has closed).
+    QPointer<CNewUpdateDlg> UpdateNotice() const { return m_updateNotice; }
+    // The start-up update check; null when "Check Update" was off.
+    CStartupVersionCheck* VersionCheck() const { return m_versionCheck.get(); }
+    CShowLogDlg* LogDialog() const { return m_logDialog; }
 
     const QString& ProfileSummary() const { return m_profileSummary; }
     const QString& DeviceImagePath() const { return m_deviceImagePath; }
@@ -161,6 +172,8 @@ public slots:
     void UpdateFileMenu();
     void LoadUiTexts();
     void CheckLanguageMenu();
+    // Rows were added: the list takes the guide's place.
+    void ShowQueueList();
 
 protected:
     bool event(QEvent* e) override;
@@ -194,6 +207,12 @@ private:
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     void OnNewVersionAvailable();
+    // The getting-started guide and the start-up update check.
+    void CreateGuide();
+    void ShowGuideOrList();
+    void ConnectQueueListToGuide();
+    void OnGuideFilesDropped(const QStringList& paths);
+    bool StartupVersionCheckThread();
     std::vector<int32_t> GetSelectedRows() const;
     int RowCount() const;
     bool IsQueueKeyTarget(QObject* watched) const;
@@ -276,7 +295,11 @@ private:
     // Our own pop-ups, never looked up by their titles.
     QPointer<CAboutDlg> m_aboutBox;
     QPointer<QMessageBox> m_closePrompt;
-    QPointer<QWidget> m_updateNotice;
+    QPointer<CNewUpdateDlg> m_updateNotice;  // deletes itself when it closes
+    CStartedGuideDlg* m_guide = nullptr;     // child of the client area
+    CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life
+    std::unique_ptr<CStartupVersionCheck> m_versionCheck;
+    QString m_newVersion;  // the version the start-up check found
     std::function<std::vector<int32_t>()> m_selectionSource;
     QStringList m_requests;
     bool m_threadLibStarted = false;

@@ -7,6 +7,7 @@
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/CAboutDlg.h"
+#include "ui/CNewUpdateDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -331,25 +332,25 @@ void MainWindowTest::missingPicturesDrawNothing()
 void MainWindowTest::everyCommandAndButtonIsBound_data()
 {
     QTest::addColumn<QString>("control");  // "menu:<id>", "add:<index>", "button:<name>", "logo", "key:ctrl+a"
-    QTest::addColumn<QString>("request");  // handler requested, or empty
+    QTest::addColumn<QString>("request");  // handler requested, "modal:<name>" for a dialog, or empty
     QTest::addColumn<QString>("url");      // address opened, or empty
 
     const QString web = QString::fromLatin1(CQuillexDlg::kWebHost);
     QTest::newRow("File > Add Video Files") << "menu:32788" << "OnAddFilesCommand" << "";
     QTest::newRow("File > Add Folder") << "menu:32805" << "OnAddFolderCommand" << "";
-    QTest::newRow("Tools > Conversion Log") << "menu:32800" << "OnConversionLog" << "";
-    QTest::newRow("Tools > Options") << "menu:32778" << "OnOptionsCommand" << "";
+    QTest::newRow("Tools > Conversion Log") << "menu:32800" << "modal:ShowLogDialog" << "";
+    QTest::newRow("Tools > Options") << "menu:32778" << "modal:OptionsDlg" << "";
     QTest::newRow("Help > Help Topics") << "menu:32779" << "" << web + "/help/quillex/?src=quillex_en";
     QTest::newRow("Help > Report Bugs") << "menu:32780" << "" << web + "/quillex/feedback.html?src=quillex_en";
     QTest::newRow("Help > Home Page") << "menu:32781" << "" << web + "/quillex/?src=quillex_en";
     QTest::newRow("Help > Feedback") << "menu:32782" << "" << web + "/quillex/feedback.html?src=quillex_en";
-    QTest::newRow("Help > Check for Updates") << "menu:32783" << "OnCheckForUpdates" << "";
+    QTest::newRow("Help > Check for Updates") << "menu:32783" << "modal:UpdateDialog" << "";
     QTest::newRow("Help > Uninstall") << "menu:32786" << "" << web + "/help/quillex/uninstall.html?src=quillex_en";
     QTest::newRow("Add drop-down: files") << "add:0" << "OnAddFilesCommand" << "";
     QTest::newRow("Add drop-down: folder") << "add:1" << "OnAddFolderCommand" << "";
     QTest::newRow("Add button") << "button:addButton" << "OnAddFilesCommand" << "";
     QTest::newRow("Start button") << "button:startButton" << "OnStartConversion" << "";
-    QTest::newRow("Choose Profile") << "button:chooseProfileButton" << "OnChooseProfile" << "";
+    QTest::newRow("Choose Profile") << "button:chooseProfileButton" << "modal:OutputProfileDlg" << "";
     QTest::newRow("Browse") << "button:browseButton" << "OnBrowseOutputDir" << "";
     QTest::newRow("Split By") << "button:splitCheck" << "OnSplitCommand" << "";
     QTest::newRow("Open") << "button:openButton" << "" << "file:";
@@ -393,6 +394,13 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         control = control.mid(5);
     }
     dlg->ClearRequests();
+    // A command that opens a dialog: the dialog that came up, closed by Esc.
+    QString opened;
+    if (request.startsWith(QLatin1String("modal:")))
+        OnNextModal([&opened](QWidget* modal) {
+            opened = modal->objectName();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
 
     if (control.startsWith(QLatin1String("menu:"))) {
         QAction* action = dlg->Command(control.mid(5).toInt());
@@ -432,6 +440,12 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         s.Close();
         return;
     }
+    if (request.startsWith(QLatin1String("modal:"))) {
+        QTRY_COMPARE_WITH_TIMEOUT(opened, request.mid(6), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+        s.Close();
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(),
                              5000);
     if (!url.isEmpty()) {
@@ -457,7 +471,10 @@ void MainWindowTest::postedMessagesReachTheirHandlers()
         PostWindowMessage(dlg, WM_NEW_VERSION_AVAILABLE, 0, 0);
     });
     poster.join();
-    QTRY_COMPARE(dlg->Requests(), (QStringList{"OnItemEvent", "OnQueueFinished", "OnNewVersionAvailable"}));
+    QTRY_COMPARE(dlg->Requests(), (QStringList{"OnItemEvent", "OnQueueFinished"}));
+    // The new-version message shows the notice.
+    QTRY_VERIFY(dlg->UpdateNotice() && dlg->UpdateNotice()->isVisible());
+    dlg->UpdateNotice()->close();
     s.Close();
 }
 

@@ -21,6 +21,11 @@ struct SafeHomeFolder {
         setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
         setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (path + "/Documents").c_str(), 1);
+        // The main window's start-up update check asks a refused port on
+        // loopback unless a test names its own server: no window test goes
+        // out to the network.
+        if (!getenv("QUILLEX_UPDATE_HOST"))
+            setenv("QUILLEX_UPDATE_HOST", "127.0.0.1:1", 1);
         if (!getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
