@@ -2,6 +2,7 @@
 #include "ui/CQuillexDlg.h"
 #include "ui/CQuillexStartup.h"
 #include "ui/CUrlOpener.h"
+#include "ui/IFileChooser.h"
 #include "core/CQuillexApp.h"
 
 #include <QList>
@@ -28,6 +29,24 @@ public:
     QList<QUrl> opened;
 };
 
+// Remembers each time the user would have been asked for files or a
+// folder, and cancels.
+class RecordingChooser : public IFileChooser {
+public:
+    bool ChooseFiles(QWidget*, const QString&, const QStringList&, QStringList*) override
+    {
+        ++fileCalls;
+        return false;
+    }
+    bool ChooseFolder(QWidget*, const QString&, const QString&, QString*) override
+    {
+        ++folderCalls;
+        return false;
+    }
+    int fileCalls = 0;
+    int folderCalls = 0;
+};
+
 // One run of the program inside the test: the application object, its
 // start-up and the main window, shown.
 struct Session {
@@ -35,6 +54,7 @@ struct Session {
     std::unique_ptr<CQuillexStartup> startup;
     std::unique_ptr<CQuillexDlg> dlg;
     RecordingOpener opener;
+    RecordingChooser chooser;
 
     // False when the start-up handed over to a running instance.
     bool Start(const QString& programDir = QString());
