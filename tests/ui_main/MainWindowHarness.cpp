@@ -29,6 +29,7 @@ bool Session::Start(const QString& programDir)
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
     dlg->SetUrlOpener(&opener);
     dlg->QueueListCtrl()->SetFileChooser(&chooser);
+    dlg->SetPrompter(&prompter);
     dlg->OutputDirHistory()->SetFolderChooser(&chooser);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))

@@ -3,6 +3,8 @@
 #include "ui/CQuillexStartup.h"
 #include "ui/CUrlOpener.h"
 #include "ui/IFileChooser.h"
+#include "ui/IPrompter.h"
+#include "ui/DialogCodes.h"
 #include "core/CQuillexApp.h"
 
 #include <QList>
@@ -47,6 +49,19 @@ public:
     int folderCalls = 0;
 };
 
+// Answers every box of the window and its list with OK, and remembers it.
+class RecordingPrompter : public IPrompter {
+public:
+    void ShowMessage(QWidget*, const QString&, const QString& text, Icon) override { texts << text; }
+    int ShowPrompt(QWidget*, const QString& text, bool) override
+    {
+        texts << text;
+        return IDOK;
+    }
+    int ShowNotice(QWidget*) override { return IDOK; }
+    QStringList texts;
+};
+
 // One run of the program inside the test: the application object, its
 // start-up and the main window, shown.
 struct Session {
@@ -55,6 +70,7 @@ struct Session {
     std::unique_ptr<CQuillexDlg> dlg;
     RecordingOpener opener;
     RecordingChooser chooser;
+    RecordingPrompter prompter;
 
     // False when the start-up handed over to a running instance.
     bool Start(const QString& programDir = QString());
