@@ -99,7 +99,10 @@ void CQuillexDlg::CreateQueueList()
     });
     connect(list, &CRixoListCtrl::SetStartedSinceEnd, this, [this](int value) { m_startedSinceEnd = value; });
     connect(list, &CRixoListCtrl::SetProgressTimer, this, [this] { m_progressTimer->start(); });
-    connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) { m_ownDialogs.append(dialog); });
+    connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
+        m_ownDialogs.removeAll(QPointer<QWidget>());
+        m_ownDialogs.append(dialog);
+    });
     SetSelectionSource([list] {
         std::vector<int32_t> rows;
         int first = -1;

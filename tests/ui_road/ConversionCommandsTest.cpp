@@ -142,7 +142,6 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
         "mpeg4_320x180_75s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=75", "-f", "lavfi",
                                   "-i", "sine=frequency=440:sample_rate=44100:duration=75", "-c:v", "mpeg4", "-q:v",
                                   "8", "-c:a", "aac", "-shortest"}));
-    const QString split = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("s1.mp4")));
     QFile::remove(In(QStringLiteral("long.mp4")));
     QVERIFY(QFile::copy(longClip, In(QStringLiteral("long.mp4"))));
     const QString taken = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("taken.avi")));
@@ -190,7 +189,6 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
     QVERIFY2(qxtest::Probe(Out(QStringLiteral("taken(1)--1.mp4")).toStdString()).ok,
              qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
     QCOMPARE(QFileInfo(Out(QStringLiteral("taken.mp4"))).size(), takenSize);
-    Q_UNUSED(split);
     s.Close();
 }
 
