@@ -13,6 +13,17 @@
 #include "CUpdateDialog.h"
 #include "CUrlOpener.h"
 #include "StartupVersionCheck.h"
+#include "CConversionNotification.h"
+#include "COutputDirHistory.h"
+#include "CJobPreparation.h"
+#include "CPrompter.h"
+#include "CSoundPlayer.h"
+#include "CTTComboBox.h"
+#include "CTabCompletion.h"
+#include "DialogCodes.h"
+#include "LangFormat.h"
+#include "MyMessageBox.h"
+#include "common/ServiceCommand.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
 #include "common/ThreadLib.h"
@@ -47,6 +58,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
 
 const char* const CQuillexDlg::kWebHost = "https://www.ravix-software.example";
 
@@ -330,9 +345,7 @@ void CQuillexDlg::BuildControls()
 
     m_outputDirLabel = label("outputDirLabel", Du(70, 231, 76, 11), QStringLiteral("Output Directory:"));
     m_outputDirLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // A plain combo box: the drawn CTTComboBox recurses without end while
-    // it is built (its list is created from its own child-added event).
-    m_outputDirCombo = new QComboBox(m_client);
+    m_outputDirCombo = new CTTComboBox(m_client);
     m_outputDirCombo->setObjectName(QStringLiteral("outputDirCombo"));
     m_outputDirCombo->setEditable(true);
     m_outputDirCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -390,6 +403,9 @@ void CQuillexDlg::OnInitDialog()
     m_convertService.SetMaxRunning(m_app->m_maxProcessNumber + 1);
 
     LoadButtonPictures();
+    CreateQueueList();
+    CreateOutputDirHistory();
+    SetupSplitControls();
 
     // The guide over the list's rectangle, or the list.
     CreateGuide();
@@ -408,7 +424,7 @@ void CQuillexDlg::OnInitDialog()
     m_splitCheck->setChecked(m_splitEnabled != 0);
 
     BuildLanguageMenu();
-    SetOutputDirectory(m_app->m_defaultDirectory.isEmpty() ? m_app->m_defaultOutputDir : m_app->m_defaultDirectory);
+    SetOutputDirectory(m_app->m_defaultOutputDir);
     UpdateProfileSummary();
     UpdateDeviceImage();
     DrawLogoImage();
@@ -525,9 +541,16 @@ void CQuillexDlg::SetButtonFonts()
 
 void CQuillexDlg::SetOutputDirectory(const QString& dir)
 {
-    m_outputDir = dir;
-    m_outputDirCombo->setEditText(dir);
-    m_outputDirCombo->setToolTip(dir);
+    // The history knows the folder from now on and shows the folder used.
+    if (m_dirHistory) {
+        m_dirHistory->SetOutputDirectory(dir);
+        m_outputDir = m_dirHistory->m_outputDir;
+        m_historyIndex = m_dirHistory->m_historyIndex;
+    } else {
+        m_outputDir = dir;
+        m_outputDirCombo->setEditText(dir);
+    }
+    m_outputDirCombo->setToolTip(m_outputDir);
     // The folder is read from its beginning.
     if (QLineEdit* edit = m_outputDirCombo->lineEdit())
         edit->setCursorPosition(0);
@@ -733,6 +756,12 @@ void CQuillexDlg::LoadUiTexts()
     m_languageMenu->setTitle(Text("TovoMenuBar", "IDS_LANGUAGES", "Language"));
     if (m_guide)
         m_guide->SetGuideTexts();
+    if (m_queueListCtrl)
+        m_queueListCtrl->LoadColumnTexts();
+    if (m_dirHistory) {
+        m_dirHistory->FillOutputDirCombo();
+        m_outputDir = m_dirHistory->m_outputDir;
+    }
     // The summary's pieces do not change with the language, its names do.
     if (!m_profileSummary.isEmpty())
         UpdateProfileSummary();
@@ -944,22 +973,34 @@ void CQuillexDlg::OnAddFilesCommand()
 {
     m_addButton->m_menuOpen = false;
     Request(QStringLiteral("OnAddFilesCommand"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->AddVideoFiles();
+    OnQueueChanged();
 }
 
 void CQuillexDlg::OnAddFolderCommand()
 {
     m_addButton->m_menuOpen = false;
     Request(QStringLiteral("OnAddFolderCommand"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->AddVideoFolder();
+    OnQueueChanged();
 }
 
 void CQuillexDlg::OnRemoveSelectedCommand()
 {
     Request(QStringLiteral("OnRemoveSelectedCommand"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->RemoveSelectedItems();
+    OnQueueChanged();
 }
 
 void CQuillexDlg::OnRemoveAllCommand()
 {
     Request(QStringLiteral("OnRemoveAllCommand"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->RemoveAllItems();
+    OnQueueChanged();
 }
 
 void CQuillexDlg::OnExitCommand()
@@ -1055,6 +1096,8 @@ void CQuillexDlg::OnConversionLog()
 void CQuillexDlg::OnSelectAll()
 {
     Request(QStringLiteral("OnSelectAll"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->OnSelectAll();
     UpdateFileMenu();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
@@ -1063,11 +1106,15 @@ void CQuillexDlg::OnSelectAll()
 void CQuillexDlg::OnMoveUp()
 {
     Request(QStringLiteral("OnMoveUp"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->MoveItemUp();
 }
 
 void CQuillexDlg::OnMoveDown()
 {
     Request(QStringLiteral("OnMoveDown"));
+    if (m_queueListCtrl)
+        m_queueListCtrl->MoveItemDown();
 }
 
 void CQuillexDlg::OnOpenOutputFolder()
@@ -1105,26 +1152,23 @@ void CQuillexDlg::OnChooseProfile()
 void CQuillexDlg::OnBrowseOutputDir()
 {
     Request(QStringLiteral("OnBrowseOutputDir"));
+    if (!m_dirHistory)
+        return;
+    m_dirHistory->OnBrowseOutputDir();
+    m_outputDir = m_dirHistory->m_outputDir;
+    m_historyIndex = m_dirHistory->m_historyIndex;
+    m_outputDirCombo->setToolTip(m_outputDir);
 }
 
 void CQuillexDlg::OnOutputDirSelChange()
 {
+    // The history has handled the choice already (its handler runs first).
     Request(QStringLiteral("OnOutputDirSelChange"));
-}
-
-void CQuillexDlg::OnStartConversion()
-{
-    Request(QStringLiteral("OnStartConversion"));
-}
-
-void CQuillexDlg::OnStopAll()
-{
-    Request(QStringLiteral("OnStopAll"));
-}
-
-void CQuillexDlg::OnPauseAll()
-{
-    Request(QStringLiteral("OnPauseAll"));
+    if (!m_dirHistory)
+        return;
+    m_outputDir = m_dirHistory->m_outputDir;
+    m_historyIndex = m_dirHistory->m_historyIndex;
+    m_outputDirCombo->setToolTip(m_outputDir);
 }
 
 void CQuillexDlg::OnSplitCommand()
@@ -1136,20 +1180,6 @@ void CQuillexDlg::OnSplitCommand()
     UpdateControlStates();
 }
 
-void CQuillexDlg::OnTimer(int timer)
-{
-    Request(QStringLiteral("OnTimer:%1").arg(timer));
-}
-
-void CQuillexDlg::OnItemEvent(uintptr_t, intptr_t)
-{
-    Request(QStringLiteral("OnItemEvent"));
-}
-
-void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t)
-{
-    Request(QStringLiteral("OnQueueFinished"));
-}
 
 void CQuillexDlg::OnNewVersionAvailable()
 {
@@ -1245,11 +1275,17 @@ bool CQuillexDlg::eventFilter(QObject* watched, QEvent* e)
             return false;
         if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             Request(key->key() == Qt::Key_Up ? QStringLiteral("QueueKeyUp") : QStringLiteral("QueueKeyDown"));
+            if (m_queueListCtrl)
+                m_queueListCtrl->OnKeyDown(key->key(), key->modifiers());
             return true;
         }
         if (plain && key->key() == Qt::Key_Delete) {
-            if (m_removeButton->isEnabled())
+            if (m_removeButton->isEnabled()) {
                 Request(QStringLiteral("RemoveSelectedItems"));
+                if (m_queueListCtrl)
+                    m_queueListCtrl->RemoveSelectedItems();
+                OnQueueChanged();
+            }
             return true;
         }
     }
@@ -1297,7 +1333,7 @@ void CQuillexDlg::closeEvent(QCloseEvent* e)
 
 bool CQuillexDlg::OnClose()
 {
-    if (m_app->m_promptConverting && m_convertService.HasActiveJobs()) {
+    if (m_app->m_promptConverting && JobsActiveNow()) {
         m_closing = true;
         QMessageBox box(QMessageBox::Warning, Text("QuillexDialog", "IDS_MSG_TITLE", "Ravix Video Converter"),
                         Text("QuillexDialog", "IDS_MSG_ON_CLOSEMSG",
@@ -1336,6 +1372,8 @@ void CQuillexDlg::ShutdownWindow()
         m_threadLibStarted = false;
     }
     Request(QStringLiteral("SaveOutputDirHistory"));
+    if (m_dirHistory)
+        m_dirHistory->SaveOutputDirHistory(m_app->m_outputDirHistory);
     DeleteConversionLogs();
 }
 

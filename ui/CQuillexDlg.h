@@ -2,10 +2,13 @@
 #include "common/ConvertJob.h"
 #include "core/CConvertService.h"
 #include "core/PostedMessage.h"
+#include "common/CTovoFile.h"
+#include "IQueueHost.h"
 
 #include <QDialog>
 #include <QFont>
 #include <QMap>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
@@ -17,6 +20,12 @@
 #include <vector>
 
 class CQuillexApp;
+class CConversionNotification;
+class COutputDirHistory;
+class CRixoListCtrl;
+class CSoundPlayer;
+class IPrompter;
+class MyMessageBox;
 class CSingleInstance;
 class CUrlOpener;
 class CAboutDlg;
@@ -48,7 +57,7 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here. Commands whose
 // work is not wired in yet only announce themselves through
 // commandRequested() and Requests().
-class CQuillexDlg : public QDialog {
+class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
@@ -124,6 +133,27 @@ public:
     int LanguageIndex() const { return m_languageIndex; }
     const QStringList& LanguageNames() const { return m_languageNames; }
     const QString& ExeDir() const { return m_exeDir; }
+
+    // --- the road of a conversion: queue, output folder, split, Start ---
+    CRixoListCtrl* QueueListCtrl() const { return m_queueListCtrl; }
+    COutputDirHistory* OutputDirHistory() const { return m_dirHistory; }
+    // Seams for the tests (the window does not own them; null gives back the
+    // real ones): the completion sound and the window's own message boxes.
+    void SetSoundPlayer(CSoundPlayer* player);
+    void SetPrompter(IPrompter* prompter);
+    QPointer<CConversionNotification> Notification() const { return m_notification; }
+    QPointer<MyMessageBox> CountdownBox() const { return m_countdownBox; }
+    int CountdownSeconds() const { return m_countdownSeconds; }
+    // How often the close countdown was started.
+    int CountdownsStarted() const { return m_countdownsStarted; }
+
+    // IQueueHost
+    QString OutputDir() const override { return m_outputDir; }
+    SplitValues ReadSplitControls() override;
+    void WriteSplitControls(const SplitValues& split) override;
+    int CheckSettingsUnchanged() override;
+    CJobPreparation* JobPreparation() override { return m_jobPreparation; }
+    CTovoFile* FileHelper() override { return &m_file; }
 
 signals:
     // A handler whose window or command is built elsewhere was run.
@@ -206,6 +236,23 @@ private:
     void SetButtonOff(CGdipButton* button, bool off);
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
+    // --- the road of a conversion ---
+    void CreateQueueList();
+    void CreateOutputDirHistory();
+    void SetupSplitControls();
+    void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
+    // Hands a command to the service; tells the user when it is refused.
+    bool QueueCommand(int32_t code, const std::vector<uint32_t>& keys);
+    std::vector<uint32_t> QueueKeys() const;
+    void OnProgressTick();
+    void OnCountdownTick();
+    void StartCloseCountdown();
+    // Our own dialogs that are open now (the countdown closes them).
+    QList<QPointer<QWidget>> OpenDialogs() const;
+    void ShowWindowMessage(const char* key, const char* englishDefault);
+    IPrompter* Prompter() const;
+    // Asked of the job table itself, never of a remembered answer.
+    bool JobsActiveNow() const;
     void OnNewVersionAvailable();
     // The getting-started guide and the start-up update check.
     void CreateGuide();
@@ -306,4 +353,25 @@ private:
     bool m_serviceStarted = false;
     bool m_shutDown = false;
     bool m_closing = false;
+
+    // --- the road of a conversion ---
+    CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
+    COutputDirHistory* m_dirHistory = nullptr;
+    CJobPreparation* m_jobPreparation = nullptr;
+    CTovoFile m_file;  // reserved output names of one naming pass
+    std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
+    CSoundPlayer* m_soundPlayer = nullptr;
+    std::unique_ptr<IPrompter> m_realPrompter;
+    IPrompter* m_prompter = nullptr;
+    QPointer<CConversionNotification> m_notification;  // the latest notice only
+    QPointer<MyMessageBox> m_countdownBox;
+    QList<QPointer<QWidget>> m_ownDialogs;  // dialogs the list ran, closed with the countdown
+    QList<QPointer<QWidget>> m_countdownDisabled;
+    int m_countdownSeconds = 0;
+    int m_countdownsStarted = 0;
+    int m_startBlocked = 0;
+    int m_settingsUnchanged = 0;
+    int m_startedSinceEnd = 1;
+    int m_aspectAtStart = 0;
+    QString m_lastBrand, m_lastModel;
 };

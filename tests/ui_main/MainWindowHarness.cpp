@@ -3,6 +3,8 @@
 #include "uisupport/UiTestEnv.h"
 #include "core/AppPaths.h"
 #include "core/RegValues.h"
+#include "ui/COutputDirHistory.h"
+#include "ui/CRixoListCtrl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,9 @@ bool Session::Start(const QString& programDir)
         return false;
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
     dlg->SetUrlOpener(&opener);
+    dlg->QueueListCtrl()->SetFileChooser(&chooser);
+    dlg->SetPrompter(&prompter);
+    dlg->OutputDirHistory()->SetFolderChooser(&chooser);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
         return false;

@@ -2,6 +2,9 @@
 #include "ui/CQuillexDlg.h"
 #include "ui/CQuillexStartup.h"
 #include "ui/CUrlOpener.h"
+#include "ui/IFileChooser.h"
+#include "ui/IPrompter.h"
+#include "ui/DialogCodes.h"
 #include "core/CQuillexApp.h"
 
 #include <QList>
@@ -28,6 +31,37 @@ public:
     QList<QUrl> opened;
 };
 
+// Remembers each time the user would have been asked for files or a
+// folder, and cancels.
+class RecordingChooser : public IFileChooser {
+public:
+    bool ChooseFiles(QWidget*, const QString&, const QStringList&, QStringList*) override
+    {
+        ++fileCalls;
+        return false;
+    }
+    bool ChooseFolder(QWidget*, const QString&, const QString&, QString*) override
+    {
+        ++folderCalls;
+        return false;
+    }
+    int fileCalls = 0;
+    int folderCalls = 0;
+};
+
+// Answers every box of the window and its list with OK, and remembers it.
+class RecordingPrompter : public IPrompter {
+public:
+    void ShowMessage(QWidget*, const QString&, const QString& text, Icon) override { texts << text; }
+    int ShowPrompt(QWidget*, const QString& text, bool) override
+    {
+        texts << text;
+        return IDOK;
+    }
+    int ShowNotice(QWidget*) override { return IDOK; }
+    QStringList texts;
+};
+
 // One run of the program inside the test: the application object, its
 // start-up and the main window, shown.
 struct Session {
@@ -35,6 +69,8 @@ struct Session {
     std::unique_ptr<CQuillexStartup> startup;
     std::unique_ptr<CQuillexDlg> dlg;
     RecordingOpener opener;
+    RecordingChooser chooser;
+    RecordingPrompter prompter;
 
     // False when the start-up handed over to a running instance.
     bool Start(const QString& programDir = QString());

@@ -1,6 +1,7 @@
 // The main window with the real application object, the shipped data, the
 // settings in a throw-away home and a real conversion service.
 #include "MainWindowHarness.h"
+#include "ui/CRixoListCtrl.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "core/LangString.h"
@@ -386,6 +387,8 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     if (control.startsWith(QLatin1String("rows:"))) {
         for (uint32_t key : {9001u, 9002u, 9003u})
             AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
+        s.app->m_confirmRemove = 0;
+        dlg->QueueListCtrl()->RebuildQueueRows();
         dlg->SetSelectionSource([] { return std::vector<int32_t>{1}; });
         control = control.mid(5);
     } else if (control.startsWith(QLatin1String("busy:"))) {
@@ -448,6 +451,15 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(),
                              5000);
+    if (request == QLatin1String("OnRemoveAllCommand")) {
+        auto guard = dlg->Service().Lock();
+        QCOMPARE(dlg->Service().m_rowCount, 0);
+    }
+    // The commands that ask for files or a folder really ask.
+    if (request == QLatin1String("OnAddFilesCommand") || request == QLatin1String("OnStartConversion"))
+        QCOMPARE(s.chooser.fileCalls, 1);
+    if (request == QLatin1String("OnAddFolderCommand") || request == QLatin1String("OnBrowseOutputDir"))
+        QCOMPARE(s.chooser.folderCalls, 1);
     if (!url.isEmpty()) {
         QCOMPARE(s.opener.opened.size(), 1);
         if (url == QLatin1String("file:"))
