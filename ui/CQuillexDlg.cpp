@@ -570,6 +570,8 @@ void CQuillexDlg::SetQueueList(QWidget* list)
     list->setGeometry(m_listRect);
     list->show();
     m_queueList = list;
+    // The typed pointer follows the list in place, never the one deleted.
+    m_queueListCtrl = qobject_cast<CRixoListCtrl*>(list);
     delete old;
     ConnectQueueListToGuide();
 }

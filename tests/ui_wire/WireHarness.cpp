@@ -30,19 +30,10 @@ bool Session::Start(const std::function<void(CQuillexApp&)>& beforeWindow)
         beforeWindow(*app);
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
     dlg->SetUrlOpener(&opener);
-    // The queue list in its place, its selection the window's.
-    list = new CRixoListCtrl(app.get(), &dlg->Service());
-    list->SetupColumns();
-    list->LoadColumnTexts();
-    dlg->SetQueueList(list);
-    CRixoListCtrl* l = list;
-    dlg->SetSelectionSource([l] {
-        std::vector<int32_t> rows;
-        int first = -1;
-        int last = -1;
-        l->GetSelectedRows(rows, first, last);
-        return rows;
-    });
+    // The window's own queue list.
+    list = dlg->QueueListCtrl();
+    if (!list)
+        return false;
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
         return false;
