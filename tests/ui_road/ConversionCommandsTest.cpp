@@ -359,8 +359,12 @@ void ConversionCommandsTest::screensOfEveryRowState()
             service.m_rowKeys[static_cast<size_t>(service.m_rowCount++)] = key++;
         }
     }
+    // The rows went straight into the service, so the list never announced
+    // them: make way for the list as adding files would.
+    s.dlg->ShowQueueList();
     s.List()->RebuildQueueRows();
     s.dlg->OnQueueChanged();
+    QVERIFY(s.List()->isVisible());
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_row_states"));
 
     // A notice, and a message box of the window.
