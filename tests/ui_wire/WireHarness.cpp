@@ -90,19 +90,7 @@ void ClickTab(QTabWidget* tabs, int index)
 
 bool DropFiles(QWidget* target, const QStringList& paths)
 {
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    mime.setUrls(urls);
-    const QPoint at(30, 30);
-    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
+    return uitest::DropFiles(target, paths, QPoint(30, 30));
 }
 
 void ChooseLanguage(CQuillexDlg* dlg, const QString& name)

@@ -1,6 +1,10 @@
 #include "UiTestEnv.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdlib>
@@ -55,6 +59,22 @@ QString SaveScreen(QWidget* widget, const QString& name)
     if (!widget || !widget->grab().save(file))
         return {};
     return file;
+}
+
+bool DropFiles(QWidget* target, const QStringList& paths, QPoint at)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 }  // namespace uitest

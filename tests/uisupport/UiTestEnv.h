@@ -1,5 +1,7 @@
 #pragma once
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -17,5 +19,9 @@ QString BinDir();
 // anyone can look at what the test saw. Returns the file written, or an empty
 // string when it could not be written.
 QString SaveScreen(QWidget* widget, const QString& name);
+
+// Drops `paths` on `target` as a file manager does (a text/uri-list drag
+// entering at `at`, then the drop). True when the target took the drop.
+bool DropFiles(QWidget* target, const QStringList& paths, QPoint at = QPoint(20, 20));
 
 }  // namespace uitest
