@@ -107,17 +107,8 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
 
     // Two more rows; Stop all while they convert.
-    const std::string longer = qxtest::CustomClip(
-        "h264_aac_1280x720_30s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-         "yuv420p", "-c:a", "aac", "-shortest"});
-    const QString c = In(QStringLiteral("pc.mp4"));
-    const QString d = In(QStringLiteral("pd.mp4"));
-    for (const QString& to : {c, d}) {
-        QFile::remove(to);
-        QVERIFY(QFile::copy(QString::fromStdString(longer), to));
-    }
+    const QString c = road::CopyLongClip(In(QStringLiteral("pc.mp4")));
+    const QString d = road::CopyLongClip(In(QStringLiteral("pd.mp4")));
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
@@ -130,7 +121,7 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
              qPrintable(QStringLiteral("%1 %2").arg(s.Status(2)).arg(s.Status(3))));
     QVERIFY(WaitFor([&] { return ::kill(pidC, 0) != 0; }, 30000));
     QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pc.mp4"))); }, 30000));
-    QVERIFY(!QFileInfo::exists(Out(QStringLiteral("pd.mp4"))));
+    QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pd.mp4"))); }, 30000));
     QVERIFY(QFileInfo(Out(QStringLiteral("pa.mp4"))).isFile());
     QVERIFY(QFileInfo(Out(QStringLiteral("pb.mp4"))).isFile());
     s.Close();

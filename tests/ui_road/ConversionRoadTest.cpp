@@ -10,6 +10,7 @@
 #include "ui/CRixoListCtrl.h"
 #include "ui/MyMessageBox.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -35,9 +36,9 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.path() + QStringLiteral("/in");
-    const QString one = road::CopyClip("h264_aac_1280x720_10s.mp4", in + QStringLiteral("/one.mp4"));
-    const QString two = road::CopyClip("h264_aac_1280x720_10s.mp4", in + QStringLiteral("/drop/two.mov"));
-    const QString three = road::CopyClip("h264_aac_1280x720_10s.mp4", in + QStringLiteral("/folder/three.mkv"));
+    const QString one = road::CopyLongClip(in + QStringLiteral("/one.mp4"));
+    const QString two = road::CopyLongClip(in + QStringLiteral("/drop/two.mov"));
+    const QString three = road::CopyLongClip(in + QStringLiteral("/folder/three.mkv"));
     const QString out = dir.path() + QStringLiteral("/out folder");
 
     Session s;
@@ -56,10 +57,15 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
     QTimer cancel;
     QList<QPointer<CConversionNotification>> notices;
     connect(&cancel, &QTimer::timeout, [&s, &notices] {
-        if (QPointer<CConversionNotification> n = s.dlg->Notification(); n && !notices.contains(n)) {
-            notices.append(n);
-            if (notices.size() == 1)
-                uitest::SaveScreen(n, QStringLiteral("road_notice_live"));
+        // Every notice on screen, also one that a newer notice has replaced
+        // as the window's latest.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QPointer<CConversionNotification> n = qobject_cast<CConversionNotification*>(w);
+            if (n && !notices.contains(n)) {
+                notices.append(n);
+                if (notices.size() == 1)
+                    uitest::SaveScreen(n, QStringLiteral("road_notice_live"));
+            }
         }
         if (MyMessageBox* box = s.dlg->CountdownBox())
             if (box->isVisible())
@@ -119,7 +125,7 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
         QCOMPARE(probe.First("video")->Int("width"), 640);
         QCOMPARE(probe.First("video")->Int("height"), 360);
         QCOMPARE(QString::fromStdString(probe.First("audio")->Codec()), QStringLiteral("aac"));
-        QVERIFY(std::abs(probe.Duration() - 10.0) < 0.5);
+        QVERIFY(std::abs(probe.Duration() - 30.0) < 0.5);
     }
     // Each completed row: the sound and a notice; the job's end: one countdown.
     QTRY_COMPARE_WITH_TIMEOUT(s.player.played.size(), 3, 10000);

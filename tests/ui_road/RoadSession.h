@@ -81,5 +81,8 @@ struct Session {
 bool DropFiles(QWidget* target, const QStringList& paths);
 // A copy of a cached clip under a new name.
 QString CopyClip(const std::string& clip, const QString& to);
+// A 30-second 1280x720 H.264/AAC clip copied to `to`: long enough that a
+// worker with many threads still converts for a few seconds.
+QString CopyLongClip(const QString& to);
 
 }  // namespace road
