@@ -15,15 +15,13 @@ import os
 import struct
 import zlib
 
+# The shape primitives are the device pictures' own.
+from make_pictures import circle, ellipse, hexcolor, line, polygon, ring, rrect
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ART = os.path.join(ROOT, "ui", "art")
 
 SS = 4  # samples per pixel along each axis
-
-
-def hexcolor(h, a=255):
-    h = h.lstrip("#")
-    return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), a)
 
 
 # The palette of the "Normal Blue" look (data/Styles/NormalBlue.qss).
@@ -72,60 +70,8 @@ def alpha(c, a):
 
 
 # --- shapes: (bounding box in units, inside(x, y)) ---------------------------
-def rrect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if x < x0 or x > x1 or y < y0 or y > y1:
-            return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return (x0, y0, x1, y1), inside
-
-
 def rect(x0, y0, x1, y1):
     return (x0, y0, x1, y1), lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
-
-
-def ellipse(cx, cy, rx, ry):
-    return (cx - rx, cy - ry, cx + rx, cy + ry), lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
-
-
-def circle(cx, cy, r):
-    return ellipse(cx, cy, r, r)
-
-
-def ring(cx, cy, r0, r1):
-    return (cx - r1, cy - r1, cx + r1, cy + r1), lambda x, y: r0 * r0 <= (x - cx) ** 2 + (y - cy) ** 2 <= r1 * r1
-
-
-def polygon(pts):
-    xs = [p[0] for p in pts]
-    ys = [p[1] for p in pts]
-
-    def inside(x, y):
-        c = False
-        j = len(pts) - 1
-        for i in range(len(pts)):
-            xi, yi = pts[i]
-            xj, yj = pts[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                c = not c
-            j = i
-        return c
-    return (min(xs), min(ys), max(xs), max(ys)), inside
-
-
-def line(x0, y0, x1, y1, w):
-    """A segment with round ends and width w."""
-    dx, dy = x1 - x0, y1 - y0
-    ll = dx * dx + dy * dy or 1e-9
-    h = w / 2
-
-    def inside(x, y):
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / ll))
-        px, py = x0 + t * dx, y0 + t * dy
-        return (x - px) ** 2 + (y - py) ** 2 <= h * h
-    return (min(x0, x1) - h, min(y0, y1) - h, max(x0, x1) + h, max(y0, y1) + h), inside
 
 
 def polyline(pts, w):
