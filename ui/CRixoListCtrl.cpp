@@ -1313,6 +1313,15 @@ bool CRixoListCtrl::CopySelectedRow(int index, ListFile_Process* row, uint32_t* 
     return m_service->CopyRow(rowKey, row);
 }
 
+bool CRixoListCtrl::CopyFirstSelectedRow(ListFile_Process* row) const
+{
+    std::vector<int32_t> rows;
+    int first = -1;
+    int last = -1;
+    GetSelectedRows(rows, first, last);
+    return !rows.empty() && CopySelectedRow(first, row);
+}
+
 QString CRixoListCtrl::FirstSplitPart(const QString& outputPath)
 {
     const int slash = outputPath.lastIndexOf(u'/');
@@ -1384,12 +1393,8 @@ void CRixoListCtrl::PlayOutputFile()
 
 void CRixoListCtrl::OpenFileLocation()
 {
-    std::vector<int32_t> rows;
-    int first = -1;
-    int last = -1;
-    GetSelectedRows(rows, first, last);
     ListFile_Process row;
-    if (rows.empty() || !CopySelectedRow(first, &row))
+    if (!CopyFirstSelectedRow(&row))
         return;
     QString file;
     if (row.job.status == JobStatus_Completed)
@@ -1403,13 +1408,9 @@ void CRixoListCtrl::OpenFileLocation()
 
 void CRixoListCtrl::ShowItemLog()
 {
-    std::vector<int32_t> rows;
-    int first = -1;
-    int last = -1;
-    GetSelectedRows(rows, first, last);
     ListFile_Process row;
     QString path = QString::fromStdString(LogFolder());
-    if (!rows.empty() && CopySelectedRow(first, &row))
+    if (CopyFirstSelectedRow(&row))
         path = QString::fromStdString(LogFilePath(row.job.sourcePath));
     CShowLogDlg viewer(window());
     viewer.m_logPath = path;
@@ -1419,12 +1420,8 @@ void CRixoListCtrl::ShowItemLog()
 
 void CRixoListCtrl::ShowItemProperties()
 {
-    std::vector<int32_t> rows;
-    int first = -1;
-    int last = -1;
-    GetSelectedRows(rows, first, last);
     ListFile_Process row;
-    if (rows.empty() || !CopySelectedRow(first, &row))
+    if (!CopyFirstSelectedRow(&row))
         return;
     CFilePropertyDlg dialog(m_service, window());
     dialog.m_sourcePath = QString::fromStdString(row.job.sourcePath);
@@ -1443,12 +1440,8 @@ void CRixoListCtrl::ShowItemProperties()
 
 void CRixoListCtrl::OnDblClick()
 {
-    std::vector<int32_t> rows;
-    int first = -1;
-    int last = -1;
-    GetSelectedRows(rows, first, last);
     ListFile_Process row;
-    if (rows.empty() || !CopySelectedRow(first, &row))
+    if (!CopyFirstSelectedRow(&row))
         return;
     if (row.job.status == JobStatus_Completed) {
         const QString output = QString::fromStdString(row.job.outputPath);

@@ -199,6 +199,9 @@ private:
 
     // Row command steps.
     bool CopySelectedRow(int index, ListFile_Process* row, uint32_t* key = nullptr) const;
+    // The first selected row, copied under the service's lock; false when
+    // nothing is selected or the row is gone.
+    bool CopyFirstSelectedRow(ListFile_Process* row) const;
     // Opens a file with the desktop's program after checking that it is a
     // regular file; `shownPath` names it in the "file not found" message.
     void OpenWithShell(const QString& file, const QString& shownPath);
