@@ -22,10 +22,13 @@ bool InitMutex(pthread_mutex_t* m, bool recursive)
     return ok;
 }
 
-timespec DeadlineAfter(int timeoutMs)
+namespace {
+
+// `clock`'s time now plus timeoutMs (none when not positive).
+timespec ClockAfter(clockid_t clock, int timeoutMs)
 {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     if (timeoutMs > 0) {
         ts.tv_sec += timeoutMs / 1000;
         ts.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
@@ -37,15 +40,45 @@ timespec DeadlineAfter(int timeoutMs)
     return ts;
 }
 
+}  // namespace
+
+timespec DeadlineAfter(int timeoutMs)
+{
+    return ClockAfter(CLOCK_MONOTONIC, timeoutMs);
+}
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+// GCC 12's ThreadSanitizer does not intercept pthread_mutex_clocklock, so it
+// would see every unlock after one as an unlock of an unlocked mutex and bury
+// real reports. Under it the wait takes the form it knows: a deadline on the
+// real-time clock.
+int TimedLock(pthread_mutex_t* m, int timeoutMs)
+{
+    const timespec deadline = ClockAfter(CLOCK_REALTIME, timeoutMs);
+    return pthread_mutex_timedlock(m, &deadline);
+}
+#else
+// The deadline is on the monotonic clock, so a change of the system time
+// neither shortens nor stretches the wait.
+int TimedLock(pthread_mutex_t* m, int timeoutMs)
+{
+    const timespec deadline = DeadlineAfter(timeoutMs);
+    return pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+}
+#endif
+
+}  // namespace
+
 LockResult Lock(pthread_mutex_t* m, int timeoutMs)
 {
     int rc;
     if (timeoutMs < 0) {
         rc = pthread_mutex_lock(m);
     } else {
-        timespec deadline = DeadlineAfter(timeoutMs);
         do {
-            rc = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+            rc = TimedLock(m, timeoutMs);
         } while (rc == EINTR);
     }
     if (rc == 0)

@@ -1,9 +1,9 @@
 #include "VersionQuery.h"
 
-#include "TcpClient.h"
-#include "UpdateHost.h"
 #include "core/InstallGuid.h"
 #include "core/VersionInfo.h"
+#include "net/TcpClient.h"
+#include "net/UpdateHost.h"
 
 #include <QList>
 

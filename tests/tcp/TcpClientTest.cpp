@@ -1,7 +1,7 @@
 // TcpClient against real sockets on 127.0.0.1: the server side, exact-length
 // and paced transfers, connect time-outs, and the SOCKS handshakes against a
 // small server in the test and against microsocks.
-#include "ui/TcpClient.h"
+#include "net/TcpClient.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
