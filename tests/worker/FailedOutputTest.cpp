@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "WindowSide.h"
 #include "common/JobCodes.h"
@@ -226,4 +228,33 @@ TEST_F(FailedOutputTest, QuitDuringConversionLeavesAPlayableFileOrNone)
         EXPECT_GT(probe.Duration(), 0.5);
         EXPECT_EQ(probe.Count("video"), 1);
     }
+}
+
+// A conversion that cannot reach its end when told to quit (its output
+// stuck, as on a share that hangs): the worker ends around it all the same,
+// and the file it could not finish does not stay under the output's name.
+TEST_F(FailedOutputTest, QuitAroundAStuckConversionDeletesItsUnfinishedOutput)
+{
+    // The output is a pipe that nobody reads: once it is full, every write
+    // of the engine waits.
+    const std::string output = m_out.File("stuck.ts");
+    ASSERT_EQ(mkfifo(output.c_str(), 0600), 0);
+    const int reader = open(output.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ConvertJob job = BigJob(output);
+    job.containerKey = job.extensionKey = "mpegts";
+
+    WindowSide window;
+    const pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, 60000, [](const ProcessStatusBlock& b) {
+        return b.state == JobState_Converting;
+    }));
+    window.Pump(1000);  // the pipe fills up
+    ASSERT_EQ(window.Send(pid, JobCommand_Quit), SendResult_Taken);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
+    window.Forget(pid);
+    close(reader);
+    EXPECT_FALSE(qxtest::FileExists(output));
 }
