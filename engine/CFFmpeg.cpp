@@ -8,6 +8,7 @@ extern "C" {
 
 #include "engine/EngineFailure.h"
 #include "engine/EngineLog.h"
+#include "engine/FailureReason.h"
 #include "engine/MediaInfoReader.h"
 #include "engine/Transcode.h"
 
@@ -50,14 +51,22 @@ int CFFmpeg::Convert(const ConvertJob& job)
         av_log(nullptr, AV_LOG_INFO, "Threads: auto\n");
     else
         av_log(nullptr, AV_LOG_INFO, "Threads: %d\n", m_threadCount);
+    m_written.Clear();
+    m_failureReason.clear();
+    m_outputKept = false;
     int result = 0;
+    std::string reason;
     try {
-        Transcode transcode(m_options, Transcode::Progress{stopRequested, secondsDone, totalSeconds}, m_safePoint);
+        Transcode transcode(m_options, Transcode::Progress{stopRequested, secondsDone, totalSeconds, m_written},
+                            m_safePoint);
         transcode.Run(job);
     } catch (const EngineFailure& failure) {
         result = ResultForFailure(failure.code);
+        reason = failure.reason.empty() ? DefaultFailureReason(failure.code, job) : failure.reason;
+        m_outputKept = failure.keepsOutput;
     } catch (const std::bad_alloc&) {
         result = -1;
+        reason = DefaultFailureReason(-1, job);
     }
     // The strings and buffers of the option block go with the conversion.
     m_options.formatName.clear();
@@ -66,7 +75,23 @@ int CFFmpeg::Convert(const ConvertJob& job)
     m_options.videoFilter.clear();
     if (stopRequested)
         return 1;
+    if (result != 0) {
+        // The conversion's log ends with why it failed: every FFmpeg object
+        // is gone by now, so nothing comes after this line.
+        m_failureReason = reason;
+        log.Line(m_failureReason);
+    }
     return result;
+}
+
+std::vector<std::string> CFFmpeg::CreatedOutputs() const
+{
+    return m_written.Files();
+}
+
+std::string CFFmpeg::UnfinishedOutput() const
+{
+    return m_written.Unfinished();
 }
 
 void CFFmpeg::GetProgress(int& heartbeat, int& done, int& total)

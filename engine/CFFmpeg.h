@@ -2,9 +2,11 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/CTranscoder.h"
 #include "engine/TranscodeOptions.h"
+#include "engine/WrittenOutputs.h"
 
 // The conversion engine on the FFmpeg libraries. One object serves one
 // conversion at a time; ResetOptions must run before each Convert.
@@ -32,6 +34,22 @@ public:
     // n > 1 n threads. Kept across ResetOptions; set it before Convert.
     void SetThreadCount(int count);
 
+    // The output files the last (or running) Convert created, in order;
+    // any thread.
+    std::vector<std::string> CreatedOutputs() const;
+    // The output file that the running or last Convert created and has not
+    // finished properly (no trailer written): the one it writes, or the one
+    // a failure left half-written; empty after a finished or stopped
+    // conversion. Any thread.
+    std::string UnfinishedOutput() const;
+    // After a failed Convert: its outputs were written out properly and
+    // stay (an input that was cut off); every other failure's outputs are
+    // of no use.
+    bool OutputKept() const { return m_outputKept; }
+    // After a failed Convert: the plain sentence that says why, which is
+    // also the last line it logged; empty after any other outcome.
+    const std::string& FailureReason() const { return m_failureReason; }
+
     TRANSCODER_T kind;
     // The conversion's log file (UTF-8); nullptr: no log file. Not owned.
     // Set before ResetOptions.
@@ -51,4 +69,7 @@ private:
     std::string m_logFile;           // copy of logPath taken by ResetOptions
     std::function<void()> m_safePoint;  // set before Convert, called by the converting thread
     int m_threadCount = 1;           // set before Convert, read by the converting thread
+    WrittenOutputs m_written;        // written by the converting thread, read by any
+    std::string m_failureReason;     // converting thread; read after Convert
+    bool m_outputKept = false;       // converting thread; read after Convert
 };

@@ -42,6 +42,21 @@ EngineLog::EngineLog(const std::string& path)
     av_log_set_callback(AppendToLog);
 }
 
+void EngineLog::Line(const std::string& text)
+{
+    if (!m_file)
+        return;
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_logFile != m_file)
+        return;
+    if (!g_printPrefix)
+        std::fputc('\n', m_file);
+    std::fputs(text.c_str(), m_file);
+    std::fputc('\n', m_file);
+    std::fflush(m_file);
+    g_printPrefix = 1;
+}
+
 EngineLog::~EngineLog()
 {
     if (!m_file)

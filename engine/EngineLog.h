@@ -14,6 +14,10 @@ public:
     EngineLog(const EngineLog&) = delete;
     EngineLog& operator=(const EngineLog&) = delete;
 
+    // Appends a line of the engine's own (a line break is added), on a line
+    // of its own also when the last line logged was left open.
+    void Line(const std::string& text);
+
 private:
     std::FILE* m_file = nullptr;  // this object's log file; nullptr when none
 };

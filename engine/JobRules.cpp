@@ -230,12 +230,17 @@ void ApplyJobValues(TranscodeOptions& opt, const JobValues& job, int keepSource,
     if (job.frameRate != -1) {
         opt.frameRate = FrameRateFraction(job.frameRate);
         if (opt.frameRate.num == 0 || opt.frameRate.den == 0)
-            Fail(0);
+        {
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%g", job.frameRate);
+            Fail(0, std::string("Conversion failed: the frame rate ") + rate + " of the job gives no usable rate.");
+        }
     }
 
     if (job.width != -1 && job.height != -1) {
         if ((job.width & 1) || (job.height & 1))
-            Fail(0);
+            Fail(0, "Conversion failed: the frame size " + std::to_string(job.width) + "x" +
+                        std::to_string(job.height) + " of the job is odd; encoders need even sizes.");
         opt.frameWidth = opt.targetWidth = job.width;
         opt.frameHeight = opt.targetHeight = job.height;
         opt.targetPixelRatio = static_cast<float>(job.width) / job.height;

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "engine/EngineFailure.h"
+#include "engine/FailureReason.h"
 #include "engine/InputRules.h"
 #include "engine/NameMaps.h"
 #include "engine/SplitPartName.h"
@@ -74,14 +75,14 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
     params.Set("channels", m_opt.audioChannels);
     params.Set("channel", m_opt.captureChannel);
     params.Set("standard", m_opt.captureStandard.c_str());
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, params.Address()) < 0) {
+    if (const int ret = avformat_open_input(&ctx, path.c_str(), nullptr, params.Address()); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "%s: cannot open the input\n", path.c_str());
-        Fail(0);  // avformat_open_input freed the context
+        Fail(0, InputFailureReason("open", path, ret));  // avformat_open_input freed the context
     }
     m_input.reset(ctx);
-    if (avformat_find_stream_info(ctx, nullptr) < 0) {
+    if (const int ret = avformat_find_stream_info(ctx, nullptr); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "%s: could not find codec parameters\n", path.c_str());
-        Fail(1);
+        Fail(1, InputFailureReason("read the streams of", path, ret));
     }
 
     const bool videoDisabled = EqualsNoCase(videoCodecKey, "N/A");
@@ -258,7 +259,7 @@ void Transcode::TranscodeParts(const std::string& outputPath)
         FlushEncoders();
         FinishPart();
         if (cutOff)
-            Fail(1);
+            throw EngineFailure{1, CutOffReason(m_input->url, m_progress.outputs.Files()), true};
         if (end != LoopEnd::Limit)
             break;
         if (m_progress.stopRequested)
@@ -270,7 +271,7 @@ void Transcode::TranscodeParts(const std::string& outputPath)
         ist->dec.reset();
     if (!m_anyPacket) {
         av_log(nullptr, AV_LOG_ERROR, "No packet could be converted.\n");
-        Fail(0);
+        Fail(0, NoPacketReason(m_input->url));
     }
 }
 
@@ -388,7 +389,7 @@ InputStream* Transcode::ReadPacket(AVPacket* pkt)
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
         av_strerror(ioError != 0 ? ioError : ret, text, sizeof text);
         av_log(nullptr, AV_LOG_ERROR, "%s: reading the input failed: %s\n", m_input->url, text);
-        Fail(1);
+        Fail(1, InputFailureReason("read on in", m_input->url, ioError != 0 ? ioError : ret));
     }
     if (pkt->stream_index < 0 || pkt->stream_index >= static_cast<int>(m_inputStreams.size())) {
         av_packet_unref(pkt);
@@ -553,8 +554,9 @@ void Transcode::FlushEncoders()
 
 void Transcode::FinishPart()
 {
-    if (av_write_trailer(m_output.get()) < 0)
-        Fail(1);
+    if (const int ret = av_write_trailer(m_output.get()); ret < 0)
+        FailWriting(ret);
+    m_progress.outputs.Finished();
     for (const auto& ost : m_outputStreams) {
         const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
         if (kind >= 0 && ost->packetsOut > 0)
@@ -574,7 +576,7 @@ void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
         ++ost.framesSent;
     if (ret < 0 && ret != AVERROR_EOF) {
         av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
-        Fail(1);
+        Fail(1, EncoderFailureReason(ost, "failed on a frame", ret));
     }
     AVPacket* pkt = ost.pkt.get();
     for (;;) {
@@ -583,7 +585,7 @@ void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
             return;
         if (ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
-            Fail(1);
+            Fail(1, EncoderFailureReason(ost, "failed on a frame", ret));
         }
         av_packet_rescale_ts(pkt, ost.enc->time_base, ost.st->time_base);
         if (ost.type == AVMEDIA_TYPE_AUDIO)
@@ -598,8 +600,16 @@ void Transcode::WritePacket(OutputStream& ost, AVPacket* pkt)
     if (ost.packetsOut++ == 0)
         ost.firstPacketBytes = pkt->size;
     ost.bytesOut += pkt->size;
-    if (av_interleaved_write_frame(m_output.get(), pkt) < 0) {
+    if (const int ret = av_interleaved_write_frame(m_output.get(), pkt); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write a packet of stream %d\n", ost.st->index);
-        Fail(1);
+        FailWriting(ret);
     }
+}
+
+void Transcode::FailWriting(int ret)
+{
+    // The muxer's own result may be a general one; the file's error is the
+    // system's reason (a full disk, a lost drive).
+    const int fileError = m_output->pb && m_output->pb->error < 0 ? m_output->pb->error : 0;
+    Fail(1, OutputFailureReason("write", m_output->url, fileError != 0 ? fileError : ret));
 }

@@ -15,6 +15,7 @@
 #include "engine/FFmpegPtr.h"
 #include "engine/JobRules.h"
 #include "engine/TranscodeOptions.h"
+#include "engine/WrittenOutputs.h"
 
 // A decoded frame that belongs to a later split part than the current one,
 // with its timestamp and duration (microseconds of the conversion).
@@ -90,11 +91,13 @@ struct OutputStream {
 
 class Transcode {
 public:
-    // The engine's progress and stop fields, written and read across threads.
+    // The engine's progress and stop fields and its record of the output
+    // files, written and read across threads.
     struct Progress {
         std::atomic<int>& stopRequested;
         std::atomic<int>& secondsDone;
         std::atomic<int>& totalSeconds;
+        WrittenOutputs& outputs;
     };
 
     Transcode(TranscodeOptions& options, Progress progress, std::function<void()> safePoint);
@@ -180,6 +183,11 @@ private:
     // Sends a frame (nullptr drains) and writes every packet that comes out.
     void EncodeAndWrite(OutputStream& ost, const AVFrame* frame);
     void WritePacket(OutputStream& ost, AVPacket* pkt);
+    // Ends the conversion for a write to the current output that failed:
+    // the reason names the file, its folder and the system's error.
+    [[noreturn]] void FailWriting(int ret);
+    // The failure sentence for an encoder (its kind and name) that failed.
+    static std::string EncoderFailureReason(const OutputStream& ost, const char* action, int ret);
 
     TranscodeOptions& m_opt;
     Progress m_progress;

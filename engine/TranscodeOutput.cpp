@@ -13,6 +13,7 @@ extern "C" {
 
 #include "engine/AudioEncoderRules.h"
 #include "engine/EngineFailure.h"
+#include "engine/FailureReason.h"
 #include "engine/SameFile.h"
 #include "engine/Transcode.h"
 
@@ -54,7 +55,7 @@ void Transcode::SetUpOutput(const std::string& path, bool firstPart)
     // would destroy it before it is read.
     if (IsSameFile(m_input->url, filename)) {
         av_log(nullptr, AV_LOG_ERROR, "%s: the output is the source file itself; nothing is written\n", filename);
-        Fail(1);
+        Fail(1, "Conversion failed: the output file \"" + path + "\" is the input file itself; nothing was written.");
     }
 
     const AVOutputFormat* format = nullptr;
@@ -78,7 +79,8 @@ void Transcode::SetUpOutput(const std::string& path, bool firstPart)
                     (fmt->audio_codec != AV_CODEC_ID_NONE || m_opt.audioStreamCopy || !m_opt.audioCodecName.empty());
     if (useVideo && !HasInputStream(m_inputStreams, AVMEDIA_TYPE_VIDEO)) {
         av_log(nullptr, AV_LOG_ERROR, "The input has no video stream.\n");
-        Fail(14);
+        Fail(14, "Conversion failed: the input file \"" + std::string(m_input->url) +
+                     "\" has no video stream, and the output's container needs one.");
     }
     if (!HasInputStream(m_inputStreams, AVMEDIA_TYPE_AUDIO))
         useAudio = false;
@@ -104,9 +106,15 @@ void Transcode::SetUpOutput(const std::string& path, bool firstPart)
         av_log(nullptr, AV_LOG_ERROR, "Output file name needs a number: %s\n", filename);
         Fail(1);
     }
-    if (!(fmt->flags & AVFMT_NOFILE) && avio_open(&oc->pb, filename, AVIO_FLAG_WRITE) < 0) {
-        av_log(nullptr, AV_LOG_ERROR, "Could not create the output file %s\n", filename);
-        Fail(1);
+    if (!(fmt->flags & AVFMT_NOFILE)) {
+        if (const int ret = avio_open(&oc->pb, filename, AVIO_FLAG_WRITE); ret < 0) {
+            av_log(nullptr, AV_LOG_ERROR, "Could not create the output file %s\n", filename);
+            Fail(1, OutputFailureReason("create", filename, ret));
+        }
+        // From here on the file is this conversion's (an existing one was
+        // overwritten): a failure must not leave it behind half-written.
+        if (path != "-")
+            m_progress.outputs.Created(path);
     }
     oc->max_delay = static_cast<int>(m_opt.muxMaxDelay * AV_TIME_BASE);
 
@@ -117,12 +125,21 @@ void Transcode::SetUpOutput(const std::string& path, bool firstPart)
 
     Dictionary muxerOptions;
     muxerOptions.Set("preload", static_cast<int64_t>(m_opt.muxPreload * AV_TIME_BASE));
-    if (avformat_write_header(oc, muxerOptions.Address()) < 0) {
+    if (const int ret = avformat_write_header(oc, muxerOptions.Address()); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write the header of %s\n", filename);
-        Fail(0);
+        const int fileError = oc->pb && oc->pb->error < 0 ? oc->pb->error : 0;
+        Fail(0, OutputFailureReason("write the header of", filename, fileError != 0 ? fileError : ret));
     }
     if (m_opt.verbose >= 0)
         av_dump_format(oc, 0, filename, 1);
+}
+
+std::string Transcode::EncoderFailureReason(const OutputStream& ost, const char* action, int ret)
+{
+    const char* role = ost.type == AVMEDIA_TYPE_VIDEO   ? "video encoder"
+                       : ost.type == AVMEDIA_TYPE_AUDIO ? "audio encoder"
+                                                        : "subtitle encoder";
+    return CodecFailureReason(role, ost.codec ? ost.codec->name : "", action, ret);
 }
 
 void Transcode::NewVideoStream(const char* filename)
@@ -446,17 +463,20 @@ void Transcode::OpenCodecs(bool firstPart)
             continue;
         if (!ost->codec) {
             av_log(nullptr, AV_LOG_ERROR, "Encoder not found for output stream #%d\n", ost->st->index);
-            Fail(10);
+            const std::string& wanted = ost->type == AVMEDIA_TYPE_VIDEO ? m_opt.videoCodecName : m_opt.audioCodecName;
+            Fail(10, CodecFailureReason(ost->type == AVMEDIA_TYPE_VIDEO ? "video encoder" : "audio encoder", wanted,
+                                        "is not available", 0));
         }
         Dictionary options;
         if (ost->type == AVMEDIA_TYPE_VIDEO)
             options.Set("rc_eq", m_opt.rcEquation.c_str());
-        if (avcodec_open2(ost->enc.get(), ost->codec, options.Address()) < 0) {
+        if (const int ret = avcodec_open2(ost->enc.get(), ost->codec, options.Address()); ret < 0) {
             av_log(nullptr, AV_LOG_ERROR,
                    "Error while opening encoder for output stream #%d - maybe incorrect parameters such as "
                    "bit_rate, rate, width or height\n",
                    ost->st->index);
-            Fail(11);
+            Fail(11, EncoderFailureReason(*ost, "refuses its settings (bit rate, sample rate, frame size or the like)",
+                                          ret));
         }
         if (ost->type == AVMEDIA_TYPE_VIDEO)
             m_partVideoCodec = ost->codec;
@@ -469,9 +489,12 @@ void Transcode::OpenCodecs(bool firstPart)
             if (!ist->decodingNeeded)
                 continue;
             const AVCodec* codec = avcodec_find_decoder(ist->st->codecpar->codec_id);
+            const std::string role = "decoder for stream #" + std::to_string(ist->st->index) + " of the input file \"" +
+                                     std::string(m_input->url) + "\"";
             if (!codec) {
                 av_log(nullptr, AV_LOG_ERROR, "Decoder not found for input stream #%d\n", ist->st->index);
-                Fail(12);
+                Fail(12, CodecFailureReason(role, avcodec_get_name(ist->st->codecpar->codec_id), "is not available",
+                                            0));
             }
             ist->dec.reset(avcodec_alloc_context3(codec));
             ist->frame.reset(av_frame_alloc());
@@ -479,9 +502,9 @@ void Transcode::OpenCodecs(bool firstPart)
                 Fail(1);
             ist->dec->pkt_timebase = ist->st->time_base;
             ist->dec->thread_count = m_opt.threadCount;
-            if (avcodec_open2(ist->dec.get(), codec, nullptr) < 0) {
+            if (const int ret = avcodec_open2(ist->dec.get(), codec, nullptr); ret < 0) {
                 av_log(nullptr, AV_LOG_ERROR, "Error while opening decoder for input stream #%d\n", ist->st->index);
-                Fail(13);
+                Fail(13, CodecFailureReason(role, codec->name, "cannot be opened", ret));
             }
         }
     }
@@ -498,9 +521,9 @@ void Transcode::OpenCodecs(bool firstPart)
             std::memcpy(ost->enc->subtitle_header, dec->subtitle_header, dec->subtitle_header_size);
             ost->enc->subtitle_header_size = dec->subtitle_header_size;
         }
-        if (avcodec_open2(ost->enc.get(), ost->codec, nullptr) < 0) {
+        if (const int ret = avcodec_open2(ost->enc.get(), ost->codec, nullptr); ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Error while opening encoder for output stream #%d\n", ost->st->index);
-            Fail(11);
+            Fail(11, EncoderFailureReason(*ost, "refuses its settings", ret));
         }
     }
 

@@ -115,6 +115,10 @@ bool CConverting::Shutdown()
         m_channel.Close();
     }
     bool conversionEnded = WaitUntilZero(m_conversionRunning, kThreadEndWaitMs);
+    // The process ends around a conversion that did not come to its end (an
+    // engine stuck in a read): the file it writes would never be finished.
+    if (!conversionEnded)
+        DeleteUnfinishedOutput();
     return protocolEnded && conversionEnded;
 }
 
@@ -271,9 +275,18 @@ unsigned int CConverting::Convert()
     m_engine->RegisterAll();
     const int result = m_engine->Convert(m_job);
 
-    // Stopped or quit from outside: the conversion ends here, unmarked.
-    if (m_endRequested || !ThreadSafePoint())
+    // Stopped or quit from outside: the conversion ends here, unmarked. Its
+    // output was finished properly on the way out, unless a failure came
+    // first: a half-written file does not stay.
+    if (m_endRequested || !ThreadSafePoint()) {
+        DeleteUnfinishedOutput();
         return 0;
+    }
+    // A failed conversion leaves no file behind under its output's name,
+    // but for one whose input was cut off: its output is finished and
+    // stays (its log's last line says so).
+    if (result != 0 && result != 1 && !m_engine->OutputKept())
+        DeleteOutputs();
     WriteLogMarker("==================Converting Finished! ");
     if (result == 0)
         SetFinal(JobStatus_Completed, JobState_Finished);
@@ -305,6 +318,19 @@ int32_t CConverting::CurrentState(int32_t* status) const
     if (status)
         *status = m_status;
     return m_state;
+}
+
+void CConverting::DeleteOutputs()
+{
+    for (const std::string& path : m_engine->CreatedOutputs())
+        CTovoFile::DeleteFile(path);
+}
+
+void CConverting::DeleteUnfinishedOutput()
+{
+    const std::string path = m_engine ? m_engine->UnfinishedOutput() : std::string();
+    if (!path.empty())
+        CTovoFile::DeleteFile(path);
 }
 
 void CConverting::WriteLogMarker(const char* text)

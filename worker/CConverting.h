@@ -24,7 +24,10 @@
 //    this worker's status block every 100 ms and, after the final report
 //    has been acknowledged, ends the listener and releases the quit signal.
 // Pause and resume close and open the conversion thread's gate, which the
-// engine passes once per packet; stop and quit ask it to end there.
+// engine passes once per packet; stop and quit ask it to end there, and the
+// engine finishes its output properly on the way out. A failed conversion
+// leaves no output file behind, but for one whose input was cut off (its
+// output is finished and stays).
 class CConverting {
 public:
     CConverting();
@@ -43,7 +46,8 @@ public:
     void WaitForQuit();
     // After the quit signal: waits (bounded) for the threads to end and
     // closes the named objects. True when every thread has ended, so that
-    // the object may be destroyed.
+    // the object may be destroyed; a conversion that has not ended loses the
+    // output file it was writing.
     bool Shutdown();
 
 private:
@@ -62,6 +66,10 @@ private:
     // to send it one.
     bool LeftWithoutWindowProgram() const;
     void WriteLogMarker(const char* text);
+    // Deletes every output file the engine created for this job.
+    void DeleteOutputs();
+    // Deletes the output file the engine has not finished properly, if any.
+    void DeleteUnfinishedOutput();
     // Every change of the job's state goes through here: the state and the
     // status change together, and a final state is never left. False (and
     // nothing changed) when a final state is already there.
