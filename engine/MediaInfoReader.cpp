@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/FFmpegPtr.h"
+#include "engine/InputFile.h"
 #include "engine/MediaInfoRules.h"
 
 namespace {
@@ -48,8 +49,11 @@ void SamplePackets(AVFormatContext* ic, int audio, int video, PacketSample* a, P
 
 int ReadMediaInfo(const std::string& path, MediaInfo& info)
 {
+    // Opening never waits, and only a regular file is read; the file
+    // outlives the context that reads through it.
+    InputFile file;
     AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+    if (file.Open(&raw, path, nullptr) < 0)
         return 0;
     InputContextPtr ic(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0)

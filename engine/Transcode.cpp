@@ -75,9 +75,15 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
     params.Set("channels", m_opt.audioChannels);
     params.Set("channel", m_opt.captureChannel);
     params.Set("standard", m_opt.captureStandard.c_str());
-    if (const int ret = avformat_open_input(&ctx, path.c_str(), nullptr, params.Address()); ret < 0) {
+    // Opening never waits, and only a regular file is read.
+    if (const int ret = m_inputFile.Open(&ctx, path, params.Address()); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "%s: cannot open the input\n", path.c_str());
-        Fail(0, InputFailureReason("open", path, ret));  // avformat_open_input freed the context
+        // A source refused before FFmpeg saw it is described as it stands
+        // on disk; the context was freed either way.
+        if (m_inputFile.Refused())
+            Fail(0);
+        else
+            Fail(0, InputFailureReason("open", path, ret));
     }
     m_input.reset(ctx);
     if (const int ret = avformat_find_stream_info(ctx, nullptr); ret < 0) {
@@ -177,16 +183,42 @@ int64_t Transcode::StatedInputEnd() const
     return end;
 }
 
+bool Transcode::IndexedSamplesUnread() const
+{
+    // MP4 and QuickTime files list every sample in their index, with where
+    // its bytes lie: a sample whose bytes lie past the end of the file was
+    // never read, however little is missing. Only streams of which packets
+    // were read count: one left out, or one whose data lies in another file,
+    // says nothing about this file.
+    if (std::strcmp(m_input->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") != 0 || !m_input->pb)
+        return false;
+    const int64_t fileSize = avio_size(m_input->pb);
+    if (fileSize <= 0)
+        return false;
+    for (const auto& ist : m_inputStreams) {
+        if (!ist->packetRead || ist->st->discard >= AVDISCARD_ALL)
+            continue;
+        const int entries = avformat_index_get_entries_count(ist->st);
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* entry = avformat_index_get_entry(ist->st, i);
+            if (entry && entry->pos + entry->size > fileSize)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool Transcode::InputCutOff() const
 {
-    // Only a duration that the container states in its header or index tells
-    // where the input should end; one taken from the file's last timestamps
-    // ends where the file does, and one guessed from the bit rate is no
-    // measure.
-    if (m_input->duration_estimation_method != AVFMT_DURATION_FROM_STREAM)
-        return false;
     const int64_t stated = StatedInputEnd();
-    if (!EndsClearlyEarly(m_inputReached, stated))
+    bool cutOff = IndexedSamplesUnread();
+    // Otherwise only a duration that the container states in its header or
+    // index tells where the input should end; one taken from the file's last
+    // timestamps ends where the file does, and one guessed from the bit rate
+    // is no measure.
+    if (!cutOff && m_input->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+        cutOff = EndsClearlyEarly(m_inputReached, stated);
+    if (!cutOff)
         return false;
     av_log(nullptr, AV_LOG_ERROR,
            "%s: the input ends at %.2f s of the %.2f s its container states; the file is cut off.\n", m_input->url,
@@ -405,6 +437,7 @@ InputStream* Transcode::ReadPacket(AVPacket* pkt)
                 m_inputOffset;
             m_inputReached = std::max(m_inputReached, packetEnd);
         }
+        ist.packetRead = true;
     }
     if (!ist.used) {
         av_packet_unref(pkt);

@@ -13,6 +13,7 @@
 
 #include "common/ConvertJob.h"
 #include "engine/FFmpegPtr.h"
+#include "engine/InputFile.h"
 #include "engine/JobRules.h"
 #include "engine/TranscodeOptions.h"
 #include "engine/WrittenOutputs.h"
@@ -32,6 +33,7 @@ struct InputStream {
     bool discarded = false;
     int rotation = 0;               // clockwise turn that shows the picture upright
     bool used = false;              // taken by an output stream
+    bool packetRead = false;        // the input delivered a packet of this stream
     bool decodingNeeded = false;    // feeds an encoder
     int64_t pts = 0;                // current timestamp, microseconds
     int64_t nextPts = AV_NOPTS_VALUE;
@@ -116,8 +118,12 @@ private:
     // Where the input's kept streams end by its container, microseconds in
     // the conversion's time; 0 unknown.
     int64_t StatedInputEnd() const;
+    // True when the input's index lists samples whose bytes lie past the end
+    // of the file (MP4 and QuickTime).
+    bool IndexedSamplesUnread() const;
     // True, with the reason in the log, when the input ended clearly before
-    // the end its container states.
+    // the end its container states, or before the last sample its index
+    // lists.
     bool InputCutOff() const;
 
     // Loop and parts.
@@ -193,6 +199,7 @@ private:
     Progress m_progress;
     std::function<void()> m_safePoint;
 
+    InputFile m_inputFile;          // outlives m_input, which reads through it
     InputContextPtr m_input;
     std::vector<std::unique_ptr<InputStream>> m_inputStreams;
     int64_t m_inputOffset = 0;      // microseconds added to every input timestamp

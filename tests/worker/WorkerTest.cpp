@@ -302,6 +302,23 @@ TEST_F(WorkerTest, UnreadableSourceFailsWithBothMarkers)
     EXPECT_EQ(log.substr(log.size() - kFinishMarker.size()), kFinishMarker);
 }
 
+// A named pipe in place of the source (no writer will ever come): the worker
+// does not wait on it but fails the job at once, as for a source that cannot
+// be opened.
+TEST_F(WorkerTest, NamedPipeSourceFailsWithinSeconds)
+{
+    const std::string source = m_out.File("pipe.mp4");
+    ASSERT_EQ(mkfifo(source.c_str(), 0600), 0);
+    WindowSide window;
+    pid_t pid = window.Launch();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("never.mp4"))), SendResult_Taken);
+    ASSERT_TRUE(window.PumpUntil(pid, kEndWithinMs, IsFinal));
+    EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Failed);
+    EXPECT_EQ(window.Reports(pid).back().block.status, JobStatus_Failed);
+    EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
+}
+
 TEST_F(WorkerTest, LogHoldsFFmpegLinesBetweenTheMarkersAndIsReplacedNextTime)
 {
     const std::string source = qxtest::Clip("h264_aac_640x360_25.mp4");

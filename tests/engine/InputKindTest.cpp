@@ -1,0 +1,184 @@
+// Sources that are not what they seem: a named pipe, a socket, a device or a
+// folder in place of a video, and MP4 files cut off a few seconds before
+// their end. The engine must neither wait for ever on them nor pass them off
+// as converted.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "EngineTestUtil.h"
+#include "engine/CFFmpeg.h"
+#include "support/TempDir.h"
+#include "support/TestClips.h"
+
+using enginetest::MakeJob;
+using enginetest::RunConvert;
+
+namespace {
+
+// Far beyond what opening and refusing a source takes, even on a loaded
+// machine; an engine waiting for a writer would wait for ever.
+constexpr auto kBound = std::chrono::seconds(60);
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs `call` on a thread of its own; false when it had not returned within
+// the bound. An engine caught waiting on the pipe is then set free by a
+// writer that comes and goes, so that the test program still ends.
+bool ReturnsWithinBound(const std::function<void()>& call, const std::string& pipe)
+{
+    std::packaged_task<void()> task(call);
+    std::future<void> done = task.get_future();
+    std::thread thread(std::move(task));
+    const bool returned = done.wait_for(kBound) == std::future_status::ready;
+    if (!returned) {
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    thread.join();
+    return returned;
+}
+
+// A listening local socket at `path`, closed with this object.
+class LocalSocket {
+public:
+    explicit LocalSocket(const std::string& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            ::listen(m_fd, 1);
+    }
+    ~LocalSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    LocalSocket(const LocalSocket&) = delete;
+    LocalSocket& operator=(const LocalSocket&) = delete;
+
+private:
+    int m_fd;
+};
+
+class InputKind : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, ::mkfifo(Pipe().c_str(), 0600));
+        std::filesystem::create_symlink(Pipe(), dir.File("link to pipe.mp4"));
+        std::filesystem::create_directory(dir.File("folder.mp4"));
+    }
+    std::string Pipe() const { return dir.File("pipe.mp4"); }
+
+    qxtest::TempDir dir;
+};
+
+}  // namespace
+
+// Neither a conversion nor a look at the media information waits for a
+// writer, a peer or a device; a conversion fails as a source that cannot be
+// opened does, and writes nothing.
+TEST_F(InputKind, SourceThatIsNotARegularFileIsRefusedAtOnce)
+{
+    const std::string socketPath = dir.File("socket.mp4");
+    LocalSocket socket(socketPath);
+    struct stat st;
+    ASSERT_EQ(0, ::stat(socketPath.c_str(), &st));
+    ASSERT_TRUE(S_ISSOCK(st.st_mode));
+
+    for (const std::string& source :
+         {Pipe(), dir.File("link to pipe.mp4"), socketPath, std::string("/dev/null"), dir.File("folder.mp4")}) {
+        SCOPED_TRACE(source);
+        const std::string output = dir.File("out.mp4");
+        CFFmpeg engine;
+        int result = 0;
+        ASSERT_TRUE(ReturnsWithinBound(
+            [&] { result = RunConvert(engine, MakeJob(source, output, "mp4", "mpeg4", "mpeg4aac")); }, Pipe()));
+        EXPECT_EQ(-1, result);
+        EXPECT_FALSE(qxtest::FileExists(output));
+
+        MediaInfo info;
+        info.container = "untouched";
+        int filled = 1;
+        ASSERT_TRUE(ReturnsWithinBound([&] { filled = engine.GetMediaInfo(source, info); }, Pipe()));
+        EXPECT_EQ(0, filled);
+        EXPECT_EQ("untouched", info.container);
+    }
+}
+
+// A regular file reached through a link still converts.
+TEST_F(InputKind, LinkToARegularFileConverts)
+{
+    const std::string link = dir.File("link to clip.mp4");
+    std::filesystem::create_symlink(qxtest::Clip("h264_aac_640x360_25.mp4"), link);
+    CFFmpeg engine;
+    EXPECT_EQ(0, RunConvert(engine, MakeJob(link, dir.File("out.mp4"), "mp4", "mpeg4", "mpeg4aac")));
+    MediaInfo info;
+    EXPECT_EQ(1, engine.GetMediaInfo(link, info));
+    EXPECT_EQ(640, info.width);
+}
+
+// An MP4 whose index, at the front, lists every sample is cut off whenever
+// reading ends before the samples it lists, however little is missing; the
+// tolerance for a slightly wrong stated duration does not cover it.
+TEST(InputCutOff, Mp4MissingItsLastSecondsIsCutOff)
+{
+    const std::string whole = qxtest::CustomClip(
+        "faststart_320x240_24s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=24", "-f", "lavfi", "-i", "sine=duration=24",
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart"});
+    const std::string bytes = ReadAll(whole);
+    qxtest::TempDir dir;
+
+    struct Case {
+        int percent;  // of the file's bytes kept
+        int result;
+    };
+    for (const Case& c : {Case{100, 0}, Case{98, 2}, Case{96, 2}, Case{90, 2}}) {
+        SCOPED_TRACE(c.percent);
+        const std::string source = dir.File("cut" + std::to_string(c.percent) + ".mp4");
+        WriteAll(source, bytes.substr(0, bytes.size() * c.percent / 100));
+        const std::string log = dir.File("log" + std::to_string(c.percent) + ".txt");
+        CFFmpeg engine;
+        engine.logPath = log.c_str();
+        const ConvertJob job = MakeJob(source, dir.File("out.mp4"), "mp4", "mpeg4", "mpeg4aac");
+        EXPECT_EQ(c.result, RunConvert(engine, job));
+        int beat = 0, done = 0, total = 0;
+        engine.GetProgress(beat, done, total);
+        EXPECT_EQ(24, total);
+        const std::string text = ReadAll(log);
+        if (c.result == 0) {
+            EXPECT_EQ(24, done);
+            EXPECT_EQ(std::string::npos, text.find("cut off")) << text;
+        } else {
+            EXPECT_LT(done, 24);
+            EXPECT_NE(std::string::npos, text.find("the file is cut off")) << text;
+        }
+    }
+}
