@@ -13,7 +13,13 @@
 //       through the job protocol as the window program does;
 //   qx_bench_service queue OUTPUT_FOLDER SOURCE...
 //       the conversion service converts every SOURCE with its default limits
-//       (three at once), from one Start until every row has ended.
+//       (three at once), from one Start until every row has ended;
+//   qx_bench_service idle SECONDS [SOURCE OUTPUT]
+//       the CPU time of this process while its conversion service has nothing
+//       to do, for SECONDS after its start and, given SOURCE, for SECONDS
+//       again after one conversion of SOURCE to OUTPUT has ended; prints
+//       "idle_fresh_ms <ms> [idle_after_ms <ms>] seconds <s>" (the CPU of the
+//       span, not counting the workers).
 // Every conversion: MP4, H.264 2000 kbit/s 1280x720 25 fps, AAC 128 kbit/s
 // 44.1 kHz stereo, the settings of qx_bench_convert in run_bench.sh.
 #include <algorithm>
@@ -28,6 +34,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -219,6 +226,64 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
     return finished == static_cast<int>(keys.size()) ? 0 : 1;
 }
 
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// This process's CPU time over `seconds` in which its main thread sleeps
+// (the service posts to no window here).
+double IdleCpuMs(int seconds)
+{
+    const double before = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return ProcessCpuMs() - before;
+}
+
+int Idle(int seconds, const std::string& source, const std::string& output)
+{
+    CConvertService service;
+    service.InitService();
+    service.SetMaxRunning(3);
+    service.StartServiceThreads();
+    std::printf("idle_fresh_ms %.1f", IdleCpuMs(seconds));
+    std::fflush(stdout);
+    int result = 0;
+    if (!source.empty()) {
+        {
+            auto guard = service.Lock();
+            ListFile_Process row;
+            row.job = BenchJob(source, output);
+            row.job.status = JobStatus_None;
+            row.pid = -1;
+            row.state = JobState_Idle;
+            service.m_fileTable[1] = row;
+            service.m_rowKeys[0] = 1;
+            service.m_rowCount = 1;
+        }
+        auto command = std::make_unique<ServiceCommand>();
+        command->keys = {1};
+        command->code = JobCommand_Start;
+        if (!service.PushCommand(command))
+            return 1;
+        ListFile_Process row;
+        while (service.CopyRow(1, &row) && !IsFinalJobState(row.state))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The window messages of the ended row go out within two seconds.
+        while (service.LiveWorkerEntries() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        IdleCpuMs(2);
+        result = row.state == JobState_Finished ? 0 : 1;
+        std::printf(" idle_after_ms %.1f", IdleCpuMs(seconds));
+    }
+    std::printf(" seconds %d\n", seconds);
+    service.ShutdownService();
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -234,10 +299,13 @@ int main(int argc, char** argv)
         return Worker(std::atoi(argv[2]), argv[3], argv[4]);
     if (mode == "queue" && argc > 3)
         return Queue(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (mode == "idle" && (argc == 3 || argc == 5))
+        return Idle(std::atoi(argv[2]), argc == 5 ? argv[3] : "", argc == 5 ? argv[4] : "");
     std::fprintf(stderr,
                  "usage: %s measure COMMAND [ARGS...]\n"
                  "       %s worker THREADS SOURCE OUTPUT\n"
-                 "       %s queue OUTPUT_FOLDER SOURCE...\n",
-                 argv[0], argv[0], argv[0]);
+                 "       %s queue OUTPUT_FOLDER SOURCE...\n"
+                 "       %s idle SECONDS [SOURCE OUTPUT]\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -21,6 +21,7 @@
 #include "core/PostedMessage.h"
 #include "core/WorkerThreadCount.h"
 #include "engine/CFFmpeg.h"
+#include "engine/SplitPartName.h"
 #include "platform/NamedEvent.h"
 
 namespace {
@@ -54,6 +55,12 @@ constexpr int kNapSliceMs = 20;
 // them is bounded (the longest, a send or a kill, by about 2 s) or gives up
 // at their end; this bound is a last resort against one that is not.
 constexpr int kThreadsEndBoundMs = 10000;
+
+// A job the engine writes in parts (as it decides from the job's values).
+bool IsSplitJob(const ConvertJob& job)
+{
+    return job.splitDuration > 0 || job.splitSize > 0;
+}
 
 // True when the worker's own final report is in its status block.
 bool HasFinalReport(const std::shared_ptr<ProgressMap>& worker)
@@ -197,6 +204,8 @@ void CConvertService::ShutdownService()
         m_shutdownCommand->code = JobCommand_Quit;
         m_shutdownRequested.store(true);
         m_executorWake.Unlock();
+        m_schedulerWake.Unlock();
+        m_readerWake.Unlock();
         // 2. An executor waiting for the rows of its last command wakes.
         if (!m_waitList.empty()) {
             m_waitList.clear();
@@ -342,6 +351,11 @@ int CConvertService::StartWorker(ListFile_Process& row)
     // The worker's share of the cores reaches it in its environment; the
     // job block stays as it is.
     const std::string threads = std::to_string(ThreadsForNextWorker());
+    // The parts of the row's split output that are there already belong to
+    // an earlier run: they are never taken for the new worker's.
+    std::vector<std::string> partsBefore;
+    if (IsSplitJob(row.job))
+        partsBefore = ExistingSplitParts(row.job.outputPath);
     auto process = std::make_unique<ChildProcess>();
     process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
@@ -360,6 +374,11 @@ int CConvertService::StartWorker(ListFile_Process& row)
         row.state = JobState_Failed;
         row.job.status = JobStatus_Failed;
         return 0;
+    }
+    {
+        auto guard = Lock();
+        if (std::shared_ptr<ProgressMap> worker = FindWorker(pid))
+            worker->splitPartsBefore = std::move(partsBefore);
     }
     row.pid = pid;
     return 1;
@@ -391,8 +410,12 @@ bool CConvertService::OpenProcessObjects(int32_t pid, std::unique_ptr<ChildProce
     worker->process = std::move(process);
     worker->lastHeartbeat = 0;
     worker->Touch();
-    auto guard = Lock();
-    m_workers.push_back(std::move(worker));
+    {
+        auto guard = Lock();
+        m_workers.push_back(std::move(worker));
+    }
+    m_readerWake.Unlock();
+    m_schedulerWake.Unlock();
     return true;
 }
 
@@ -737,14 +760,19 @@ void CConvertService::RunExecutor()
 {
     for (;;) {
         // Waits for a command (or the shut-down); one already queued is
-        // taken at once.
+        // taken at once. With nothing at all to look after, only a command
+        // or the shut-down wakes it.
         bool queued;
         {
             auto guard = Lock();
             queued = m_commandQueue.Count() > 0;
         }
-        if (!queued && !m_shutdownRequested.load())
-            m_executorWake.TryLock(kExecutorCycleMs);
+        if (!queued && !m_shutdownRequested.load()) {
+            if (NothingToDo())
+                m_executorWake.Lock();
+            else
+                m_executorWake.TryLock(kExecutorCycleMs);
+        }
         if (!ThreadSafePoint())
             return;
         if (!m_shutdownRequested.load())
@@ -802,6 +830,8 @@ void CConvertService::RunExecutor()
 
         if (code == JobCommand_Quit) {
             m_quit.store(1);
+            m_schedulerWake.Unlock();  // they see m_quit and end
+            m_readerWake.Unlock();
             {
                 auto guard = Lock();
                 m_executing = nullptr;
@@ -925,8 +955,8 @@ bool CConvertService::ApplyStopRule(uint32_t key)
                 row.job.status = JobStatus_Stopped;
                 row.pid = -1;
             }
-            if (!row.job.outputPath.empty())
-                m_deleteList.push_back(row.job.outputPath);
+            for (std::string& path : WrittenOutputs(row.job, worker.get()))
+                m_deleteList.push_back(std::move(path));
         }
     }
     m_lastCode.store(JobCommand_Stop);
@@ -1021,7 +1051,31 @@ bool CConvertService::ClaimStartSlot(uint32_t key, int32_t code, ListFile_Proces
 
 void CConvertService::DeleteStoppedOutputs()
 {
-    for (const std::string& path : m_deleteList) {
+    DeleteOutputs(m_deleteList);
+    m_deleteList.clear();
+}
+
+std::vector<std::string> CConvertService::WrittenOutputs(const ConvertJob& job, const ProgressMap* worker)
+{
+    if (job.outputPath.empty())
+        return {};
+    if (!IsSplitJob(job))
+        return {job.outputPath};
+    std::vector<std::string> parts = ExistingSplitParts(job.outputPath);
+    if (worker) {
+        const std::vector<std::string>& before = worker->splitPartsBefore;
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const std::string& part) {
+                                       return std::find(before.begin(), before.end(), part) != before.end();
+                                   }),
+                    parts.end());
+    }
+    return parts;
+}
+
+void CConvertService::DeleteOutputs(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
         for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
             if (attempt == 0)
                 Nap(kDeleteDelayMs);
@@ -1029,7 +1083,6 @@ void CConvertService::DeleteStoppedOutputs()
                 break;
         }
     }
-    m_deleteList.clear();
 }
 
 void CConvertService::SendPending(int32_t code)
@@ -1105,9 +1158,13 @@ SendResult CConvertService::SendWithRetries(const std::shared_ptr<ProgressMap>& 
 void CConvertService::RunScheduler()
 {
     // One cycle per second, and one whenever a report or the executor may
-    // have freed a slot or moved the rows of the last command on.
+    // have freed a slot or moved the rows of the last command on. With
+    // nothing at all to look after, only a wake-up starts the next cycle.
     auto sleep = [this] {
-        m_schedulerWake.TryLock(kSchedulerCycleMs);
+        if (NothingToDo())
+            m_schedulerWake.Lock();
+        else
+            m_schedulerWake.TryLock(kSchedulerCycleMs);
         return ThreadSafePoint();
     };
     if (!sleep())
@@ -1155,6 +1212,15 @@ void CConvertService::ScheduleQueuedRow()
         m_executorWake.Unlock();
     else if (wasQueued)
         row.state = JobState_Queued;  // found again in a later cycle
+}
+
+bool CConvertService::NothingToDo() const
+{
+    if (m_shutdownRequested.load() || m_quit.load() || m_busy.load())
+        return false;
+    auto guard = Lock();
+    return m_workers.empty() && m_commandQueue.Count() == 0 && !m_executing && m_waitList.empty() &&
+           FirstQueuedRow() == -1;
 }
 
 bool CConvertService::IsKeyDone(uint32_t key, int32_t code) const
@@ -1227,6 +1293,17 @@ void CConvertService::RunReader()
         PostDueMessages();
         if (m_quit.load())
             break;
+        // Without workers and messages there is nothing to look at until a
+        // worker is launched (or the service shuts down).
+        bool noWorkers;
+        {
+            auto guard = Lock();
+            noWorkers = m_workers.empty();
+        }
+        if (noWorkers && m_delayedPosts.empty() && !m_shutdownRequested.load()) {
+            m_readerWake.Lock();
+            continue;
+        }
         // Until the next round, or the next message that falls due; a
         // reader without workers and messages looks less often.
         int napMs = all.empty() && m_delayedPosts.empty() ? kReaderSleepMs : kReaderRoundMs;
@@ -1302,6 +1379,20 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
             const bool stopped = worker->stopping.load();
             block.state = stopped ? JobState_Stopped : JobState_Failed;
             block.status = stopped ? JobStatus_Stopped : JobStatus_Failed;
+            // Lost (or ended here when it hung): what it wrote is unfinished
+            // and goes as a stopped row's does, before its row shows the
+            // failure. A stopped worker's output is the executor's to delete.
+            ListFile_Process row;
+            bool found = false;
+            if (!stopped) {
+                auto guard = Lock();
+                uint32_t key;
+                found = FindKeyByPid(block.pid, &key);
+                if (found)
+                    row = m_fileTable[key];
+            }
+            if (found)
+                DeleteOutputs(WrittenOutputs(row.job, worker.get()));
         }
         HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
                               block.totalSeconds});

@@ -68,7 +68,11 @@ public:
     // the service's threads (or be set to null before it goes).
     void SetReceiver(QObject* receiver) { m_receiver.store(receiver); }
     // Most rows that may be Converting or Starting ("Max Process Number" + 1).
-    void SetMaxRunning(int32_t maxRunning) { m_maxRunning.store(maxRunning); }
+    void SetMaxRunning(int32_t maxRunning)
+    {
+        m_maxRunning.store(maxRunning);
+        m_schedulerWake.Unlock();  // a queued row may fit now
+    }
     int32_t MaxRunning() const { return m_maxRunning.load(); }
 
     // The lock of the shared members (see above).
@@ -170,10 +174,14 @@ public:
     CSemLock m_waitDrained;                 // released by the scheduler when m_waitList drained
     // Wake-ups, so that no slot and no command waits for a thread's next
     // tick: the executor's when a command is queued or the last command's
-    // rows may have moved on; the scheduler's when a report changed a row
-    // or the executor finished a command.
+    // rows may have moved on; the scheduler's when a report changed a row,
+    // the executor finished a command, a worker was launched or the running
+    // limit changed; the reader's when a worker was launched. A thread with
+    // nothing to look after (no worker, no command, no queued row) waits for
+    // its wake-up alone; shut-down releases all three.
     CSemLock m_executorWake;
     CSemLock m_schedulerWake;
+    CSemLock m_readerWake;
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     SharedJobChannel m_channel;  // the global protocol objects; the executor sends through it
 
@@ -196,6 +204,12 @@ private:
     // Starting (its copy in `launch`), false when it is dropped.
     bool ClaimStartSlot(uint32_t key, int32_t code, ListFile_Process* launch);
     void DeleteStoppedOutputs();
+    // The files the worker of a row has written for its job: the output, or
+    // the parts of a split output that were not there before its launch.
+    static std::vector<std::string> WrittenOutputs(const ConvertJob& job, const ProgressMap* worker);
+    // Deletes files (each tried up to 10 times); one that cannot be deleted
+    // stays.
+    static void DeleteOutputs(const std::vector<std::string>& paths);
     void SendPending(int32_t code);
     // Sends, trying again while the block is busy (3 attempts, 100 ms apart).
     SendResult SendWithRetries(const std::shared_ptr<ProgressMap>& worker, const ListFile_Process& row, int32_t code);
@@ -220,6 +234,11 @@ private:
     // Scheduler step.
     void ScheduleQueuedRow();
     void CheckWaitList();
+
+    // True while a thread has nothing to look after until it is woken: no
+    // live worker, no command waiting or being executed, no key waited for
+    // and no queued row.
+    bool NothingToDo() const;
 
     bool IsKeyDone(uint32_t key, int32_t code) const;  // under m_lock
     const ListFile_Process* RowAt(int32_t index) const;  // under m_lock; null when absent

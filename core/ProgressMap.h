@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/ProcessStatusChannel.h"
 #include "platform/ChildProcess.h"
@@ -28,6 +30,11 @@ struct ProgressMap {
                    std::chrono::steady_clock::now().time_since_epoch()).count();
     }
     void Touch() { lastSignMs.store(NowMs()); }
+
+    // The parts of its row's split output that existed before it was
+    // launched: not its own, so they stay when its output is deleted. Set by
+    // the executor before the row knows the worker.
+    std::vector<std::string> splitPartsBefore;
 
     // Set by the executor before it ends the worker for a Stop: an end found
     // before the Stopped report is in the block counts as stopped, not lost.

@@ -1,6 +1,10 @@
 #include "engine/SplitPartName.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -10,29 +14,62 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-}  // namespace
+// A part's name is dir + stem + "--" + number + ext.
+struct PartSeries {
+    std::string dir;
+    std::string stem;
+    std::string ext;
+};
 
-std::string MakeSplitPartName(const std::string& outputPath)
+PartSeries SeriesOf(const std::string& outputPath)
 {
     const size_t slash = outputPath.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string dir = outputPath.substr(0, nameStart);
+    PartSeries series;
+    series.dir = outputPath.substr(0, nameStart);
     const std::string name = outputPath.substr(nameStart);
 
     // Only a dot in the file name starts an extension.
     const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    series.ext = dot == std::string::npos ? std::string() : name.substr(dot);
 
-    std::string prefix;
     const size_t dashes = name.find("--");
     if (dashes != std::string::npos)
-        prefix = dir + name.substr(0, dashes);
+        series.stem = name.substr(0, dashes);
     else
-        prefix = dir + (dot == std::string::npos ? name : name.substr(0, dot));
+        series.stem = dot == std::string::npos ? name : name.substr(0, dot);
+    return series;
+}
 
+}  // namespace
+
+std::string MakeSplitPartName(const std::string& outputPath)
+{
+    const PartSeries series = SeriesOf(outputPath);
     for (long n = 1;; ++n) {
-        std::string candidate = prefix + "--" + std::to_string(n) + ext;
+        std::string candidate = series.dir + series.stem + "--" + std::to_string(n) + series.ext;
         if (!Exists(candidate))
             return candidate;
     }
+}
+
+std::vector<std::string> ExistingSplitParts(const std::string& outputPath)
+{
+    const PartSeries series = SeriesOf(outputPath);
+    const std::string head = series.stem + "--";
+    std::vector<std::string> parts;
+    DIR* dir = ::opendir(series.dir.empty() ? "." : series.dir.c_str());
+    if (!dir)
+        return parts;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= head.size() + series.ext.size() || name.compare(0, head.size(), head) != 0 ||
+            name.compare(name.size() - series.ext.size(), series.ext.size(), series.ext) != 0)
+            continue;
+        const std::string number = name.substr(head.size(), name.size() - head.size() - series.ext.size());
+        if (std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            parts.push_back(series.dir + name);
+    }
+    ::closedir(dir);
+    return parts;
 }

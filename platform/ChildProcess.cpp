@@ -69,8 +69,10 @@ private:
                     fds.push_back({fd, POLLIN, 0});
             }
             // The eventfd may be missing when the system ran out of them; then
-            // new children are found by the periodic time-out.
-            int ready = poll(fds.data() + (m_wake < 0 ? 1 : 0), fds.size() - (m_wake < 0 ? 1 : 0), 1000);
+            // new children are found by a periodic time-out. With it, the
+            // thread sleeps until a child ends or a new one is handed over.
+            const int timeoutMs = m_wake < 0 ? 1000 : -1;
+            int ready = poll(fds.data() + (m_wake < 0 ? 1 : 0), fds.size() - (m_wake < 0 ? 1 : 0), timeoutMs);
             if (ready < 0 && errno != EINTR)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (m_wake >= 0 && (fds[0].revents & POLLIN)) {

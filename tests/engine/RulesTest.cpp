@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/AudioEncoderRules.h"
@@ -436,4 +437,21 @@ TEST(SplitPartName, FirstFreeNumberBeforeTheExtension)
     EXPECT_EQ(dir.File("noext--1"), MakeSplitPartName(dir.File("noext")));
     EXPECT_EQ(dir.File("a.b/clip--1"), MakeSplitPartName(dir.File("a.b/clip")));
     EXPECT_EQ(dir.File("a.b/clip--1.mkv"), MakeSplitPartName(dir.File("a.b/clip.mkv")));
+}
+
+TEST(SplitPartName, ExistingPartsAreThoseOfTheSeriesOnly)
+{
+    qxtest::TempDir dir;
+    for (const char* name : {"clip--1.mp4", "clip--2.mp4", "clip--12.mp4", "clip.mp4", "clip--x.mp4", "clip--3.mkv",
+                             "clip--.mp4", "clipper--1.mp4", "other--1.mp4"})
+        std::ofstream(dir.File(name)) << "x";
+    const std::vector<std::string> expected = {dir.File("clip--1.mp4"), dir.File("clip--12.mp4"),
+                                               dir.File("clip--2.mp4")};
+    for (const std::string& output : {dir.File("clip.mp4"), dir.File("clip--1.mp4")}) {
+        std::vector<std::string> parts = ExistingSplitParts(output);
+        std::sort(parts.begin(), parts.end());
+        EXPECT_EQ(expected, parts) << output;
+    }
+    EXPECT_TRUE(ExistingSplitParts(dir.File("none.mp4")).empty());
+    EXPECT_TRUE(ExistingSplitParts(dir.File("missing/clip.mp4")).empty());
 }

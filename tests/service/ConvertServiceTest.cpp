@@ -17,6 +17,7 @@
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
 #include "core/WorkerThreadCount.h"
+#include "engine/SplitPartName.h"
 #include "platform/NamedSharedMemory.h"
 #include "platform/ObjectName.h"
 #include "support/Probe.h"
@@ -175,6 +176,36 @@ size_t CountMessages(const std::vector<SeenMessage>& msgs, int message)
 {
     return static_cast<size_t>(
         std::count_if(msgs.begin(), msgs.end(), [message](const SeenMessage& m) { return m.message == message; }));
+}
+
+std::vector<std::string> SortedSplitParts(const std::string& outputPath)
+{
+    std::vector<std::string> parts = ExistingSplitParts(outputPath);
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// True once the process runs no more: gone, or ended and not yet reaped.
+bool ProcessEnded(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close, 4, ") Z ") == 0 || stat.compare(close, 4, ") X ") == 0;
+}
+
+// How often a thread of this process has been switched out: every wake-up of
+// a waiting thread counts once.
+long ContextSwitches(uint32_t threadId)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(threadId) + "/status");
+    long total = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return total;
 }
 
 }  // namespace
@@ -659,4 +690,146 @@ TEST_F(ServiceTest, WorkersGetTheirShareOfTheCores)
     // The third starts when a slot frees: alone or beside the other.
     const int32_t third = loggedThreads(Row(rows[2]).job);
     EXPECT_TRUE(third == WorkerThreadCount(cores, 1) || third == WorkerThreadCount(cores, 2)) << third;
+}
+
+// A row whose worker ends without a final report (killed from outside, or hung
+// and ended by the service) fails and leaves none of what its worker wrote,
+// as a stopped row does: the output, or every part of a split output. Parts of
+// the same series that were there before the worker was launched stay.
+TEST_F(ServiceTest, RowEndedWithoutItsWorkersReportLeavesNoOutput)
+{
+    enum class End { Killed, Hung, Stopped };
+    struct Case {
+        const char* name;
+        End end;
+        bool split;
+    } const cases[] = {
+        {"killed", End::Killed, false},
+        {"killed-split", End::Killed, true},
+        {"hung", End::Hung, false},
+        {"hung-split", End::Hung, true},
+        {"stopped-split", End::Stopped, true},
+    };
+    MakeService(2, BinDir(), true, 3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertJob job = Job(std::string(c.name) + ".mp4", Length::VeryLong);
+        std::vector<std::string> earlier;
+        if (c.split) {
+            job.splitDuration = 2000000;  // a part per 2 s of the 30 s clip
+            // Parts of an earlier run of the same output: the worker goes on
+            // from part 3.
+            for (const char* part : {"--1.mp4", "--2.mp4"}) {
+                earlier.push_back(m_out.File(c.name + std::string(part)));
+                std::ofstream(earlier.back()) << "earlier";
+            }
+        }
+        const uint32_t key = AddRow(job);
+        m_receiver.messages.clear();
+        ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Converting, JobStatus_Converting, 15000));
+        const int32_t pid = Row(key).pid;
+        // Written: the output, or two parts of its own.
+        const std::string written = c.split ? m_out.File(c.name + std::string("--4.mp4")) : job.outputPath;
+        ASSERT_TRUE(PumpUntil([&] { return FileSize(written) > 0; }, 20000));
+        ASSERT_EQ(State(key), JobState_Converting);
+
+        int32_t endState = JobState_Failed;
+        switch (c.end) {
+        case End::Killed:
+            ASSERT_EQ(kill(pid, SIGKILL), 0);
+            break;
+        case End::Hung:
+            ASSERT_EQ(kill(pid, SIGSTOP), 0);  // alive, but silent
+            break;
+        case End::Stopped:
+            ASSERT_EQ(Push(JobCommand_Stop, {key}), 1);
+            endState = JobState_Stopped;
+            break;
+        }
+        ASSERT_TRUE(WaitState(key, endState, 15000));
+        EXPECT_EQ(Row(key).pid, -1);
+        EXPECT_TRUE(WaitProcessGone(pid, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return !FileExists(job.outputPath) && SortedSplitParts(job.outputPath) == earlier; },
+                              5000));
+        EXPECT_FALSE(FileExists(job.outputPath));
+        EXPECT_EQ(SortedSplitParts(job.outputPath), earlier);
+        ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+        EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+    }
+}
+
+// A worker that has published its final report keeps what that report says,
+// even when it dies before the report was read: a finished output stays.
+TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4", Length::Long));
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
+    const int32_t pid = Row(a).pid;
+    NamedSharedMemory status;
+    ASSERT_TRUE(status.CreateOrOpen(StatusBlockName(pid), sizeof(ProcessStatusBlock)));
+
+    // The reader is held where it has no report in hand, so the Finished
+    // report stays unread while the worker is killed.
+    ASSERT_EQ(ThreadSuspend(m_service->m_readerThread), 1);
+    PumpFor(500);
+    ASSERT_TRUE(PumpUntil([&] { return BlockState(status) == JobState_Finished; }, 60000));
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(PumpUntil([&] { return ProcessEnded(pid); }, 5000));  // not yet reaped
+    ASSERT_EQ(ThreadResume(m_service->m_readerThread), 1);
+
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 5000));
+    EXPECT_TRUE(WaitProcessGone(pid, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 1u);
+    PumpFor(300);  // an output deletion would have happened by now
+    ProbeResult probe = Probe(Row(a).job.outputPath);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+}
+
+// With no worker and no command the service's threads wait without waking,
+// after the start and after a conversion alike; a command pushed to threads
+// that have long slept runs as at any other time, and the shut-down of an idle
+// service ends its threads.
+TEST_F(ServiceTest, IdleServiceSleepsAndStillWakesForWork)
+{
+    MakeService(2);
+    const uint32_t a = AddRow(Job("a.mp4"));
+    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread,
+                                m_service->m_schedulerThread};
+    const char* const names[] = {"executor", "reader", "scheduler"};
+    auto expectAsleep = [&](const char* when) {
+        PumpFor(2500);  // every thread has finished its last round
+        long before[3];
+        for (int i = 0; i < 3; ++i)
+            before[i] = ContextSwitches(threads[i]);
+        PumpFor(3000);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LE(ContextSwitches(threads[i]) - before[i], 1) << names[i] << " " << when;
+    };
+
+    expectAsleep("after the start");
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+    ASSERT_EQ(m_receiver.messages.size(), 2u);
+    EXPECT_EQ(m_receiver.messages[0].message, WM_ITEM_EVENT);
+    EXPECT_EQ(m_receiver.messages[1].message, WM_JOB_ENDED);
+
+    expectAsleep("after a conversion");
+    // The same row once more, from threads that slept since.
+    m_receiver.messages.clear();
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(PumpUntil([&] { return State(a) != JobState_Finished; }, 5000));
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+
+    expectAsleep("before the shut-down");
+    m_service->ShutdownService();
+    EXPECT_EQ(m_service->m_quit.load(), 1);
+    for (uint32_t id : threads)
+        EXPECT_EQ(ThreadExists(id), 0);
 }
