@@ -98,12 +98,7 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
     // The bar cell reaches 3 pixels into the name column, as the list's
     // cells are drawn.
     QRect bar = cell.adjusted(-3, 0, 0, 0);
-    auto percent = [&job] {
-        if (job.totalSeconds == 0)
-            return 0;
-        const double ratio = std::min(double(job.secondsDone) / double(job.totalSeconds), 1.0);
-        return int(ratio * 100.0);
-    };
+    auto percent = [&job] { return CQueueModel::Percent(job); };
     auto word = [&](const QString& text) { painter->drawText(cell, Qt::AlignCenter, text); };
     switch (job.status) {
     case JobStatus_Converting:

@@ -6,6 +6,8 @@
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
+#include <algorithm>
+
 CQueueModel::CQueueModel(CQuillexApp* app, CConvertService* service, QObject* parent)
     : QAbstractTableModel(parent), m_app(app), m_service(service)
 {
@@ -13,8 +15,8 @@ CQueueModel::CQueueModel(CQuillexApp* app, CConvertService* service, QObject* pa
     m_titles[ColState] = QStringLiteral("Progress");
     m_titles[ColElapsed] = QStringLiteral("Elapsed");
     m_titles[ColRemaining] = QStringLiteral("Remaining");
-    auto lock = m_service->Lock();
-    m_shownRows = m_service->m_rowCount;
+    m_shown = ShownRows();
+    m_shownRows = static_cast<int>(m_shown.size());
 }
 
 int CQueueModel::rowCount(const QModelIndex& parent) const
@@ -152,27 +154,67 @@ void CQueueModel::LoadColumnTexts()
     emit headerDataChanged(Qt::Horizontal, ColName, ColRemaining);
 }
 
+int CQueueModel::Percent(const ConvertJob& job)
+{
+    if (job.totalSeconds == 0)
+        return 0;
+    const double ratio = std::min(double(job.secondsDone) / double(job.totalSeconds), 1.0);
+    return int(ratio * 100.0);
+}
+
+CQueueModel::ShownRow CQueueModel::ShownOf(uint32_t key, const ListFile_Process& record) const
+{
+    ShownRow shown;
+    shown.key = key;
+    shown.status = record.job.status;
+    shown.state = record.state;
+    shown.percent = record.job.secondsDone < 0 || record.job.totalSeconds < 0 ? -1 : Percent(record.job);
+    shown.marquee = record.job.status == JobStatus_Converting && IsVob(record.job.sourcePath);
+    shown.elapsed = ElapsedText(record);
+    shown.remaining = RemainingText(record);
+    shown.sourcePath = record.job.sourcePath;
+    return shown;
+}
+
+std::vector<CQueueModel::ShownRow> CQueueModel::ShownRows() const
+{
+    std::vector<ShownRow> rows;
+    auto lock = m_service->Lock();
+    rows.reserve(static_cast<size_t>(std::max(m_service->m_rowCount, 0)));
+    for (int32_t i = 0; i < m_service->m_rowCount; ++i) {
+        const uint32_t key = m_service->m_rowKeys[static_cast<size_t>(i)];
+        const auto it = m_service->m_fileTable.find(key);
+        if (it != m_service->m_fileTable.end()) {
+            rows.push_back(ShownOf(key, it->second));
+        } else {
+            rows.emplace_back();
+            rows.back().key = key;
+        }
+    }
+    return rows;
+}
+
 void CQueueModel::Rebuild()
 {
     beginResetModel();
-    {
-        auto lock = m_service->Lock();
-        m_shownRows = m_service->m_rowCount;
-    }
+    m_shown = ShownRows();
+    m_shownRows = static_cast<int>(m_shown.size());
     endResetModel();
 }
 
 void CQueueModel::Refresh()
 {
-    int count = 0;
-    {
-        auto lock = m_service->Lock();
-        count = m_service->m_rowCount;
-    }
-    if (count != m_shownRows) {
+    std::vector<ShownRow> now = ShownRows();
+    if (static_cast<int>(now.size()) != m_shownRows) {
         Rebuild();
         return;
     }
-    if (m_shownRows > 0)
-        emit dataChanged(index(0, 0), index(m_shownRows - 1, ColumnCount - 1));
+    // Row by row: an unchanged row is not painted again.
+    for (int row = 0; row < m_shownRows; ++row) {
+        const ShownRow& shown = now[static_cast<size_t>(row)];
+        if (!shown.marquee && shown == m_shown[static_cast<size_t>(row)])
+            continue;
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+    m_shown = std::move(now);
 }

@@ -2,6 +2,9 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 #include "common/ConvertJob.h"
 
 class CConvertService;
@@ -35,16 +38,36 @@ public:
     static QString ElapsedText(const ListFile_Process& record);
     static QString RemainingText(const ListFile_Process& record);
     static bool IsVob(const std::string& sourcePath);
+    // The whole percent a row's progress bar shows (0 without a duration).
+    static int Percent(const ConvertJob& job);
 
     // The column titles: the titles at creation until the language texts
     // have been loaded.
     void LoadColumnTexts();
     // Every row again (rows added, removed or moved).
     void Rebuild();
-    // Repaint every row's cells (progress); rebuilds when the count changed.
+    // Repaints the rows whose shown values changed since they were last
+    // shown (progress, state, times); rebuilds when the count changed. A
+    // converting ".VOB" row's moving bar counts as changed at every call.
     void Refresh();
 
 private:
+    // What a row shows, to tell whether it has to be painted again.
+    struct ShownRow {
+        uint32_t key = 0;
+        int32_t status = -1;
+        int32_t state = -1;
+        int percent = -1;
+        bool marquee = false;
+        QString elapsed, remaining;
+        std::string sourcePath;
+        bool operator==(const ShownRow& other) const = default;
+    };
+    ShownRow ShownOf(uint32_t key, const ListFile_Process& record) const;
+    // The shown values of every row now, under the service's lock.
+    std::vector<ShownRow> ShownRows() const;
+
+    std::vector<ShownRow> m_shown;
     CQuillexApp* m_app;
     CConvertService* m_service;
     int m_shownRows = 0;

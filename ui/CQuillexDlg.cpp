@@ -147,6 +147,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     ApplySkin();
 
     m_progressTimer = new QTimer(this);
+    m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
     m_progressTimer->setInterval(TIMER_PROGRESS_MS);
     connect(m_progressTimer, &QTimer::timeout, this, [this] { OnTimer(0xFF0); });
     m_countdownTimer = new QTimer(this);
@@ -370,14 +371,8 @@ void CQuillexDlg::BuildControls()
     connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
     connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
     connect(m_splitCheck, &QCheckBox::clicked, this, &CQuillexDlg::OnSplitCommand);
-    connect(m_splitSizeRadio, &QRadioButton::clicked, this, [this] {
-        m_splitKind = 1;
-        OnSplitCommand();
-    });
-    connect(m_splitTimeRadio, &QRadioButton::clicked, this, [this] {
-        m_splitKind = 2;
-        OnSplitCommand();
-    });
+    connect(m_splitSizeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(1); });
+    connect(m_splitTimeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(2); });
     connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
     connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
 }
@@ -1173,13 +1168,27 @@ void CQuillexDlg::OnOutputDirSelChange()
     m_outputDirCombo->setToolTip(m_outputDir);
 }
 
-void CQuillexDlg::OnSplitCommand()
+void CQuillexDlg::ApplySplitChoice()
 {
     m_splitEnabled = m_splitCheck->isChecked() ? 1 : 0;
     m_splitSizeRadio->setChecked(m_splitKind == 1);
     m_splitTimeRadio->setChecked(m_splitKind == 2);
     Request(QStringLiteral("OnSplitCommand"));
     UpdateControlStates();
+}
+
+void CQuillexDlg::OnSplitCommand()
+{
+    ApplySplitChoice();
+    UpdateMoveButtons(1);
+    m_queueList->setFocus();
+}
+
+void CQuillexDlg::OnSplitKindCommand(int kind)
+{
+    m_splitKind = kind;
+    ApplySplitChoice();
+    UpdateMoveButtons(1);
 }
 
 
@@ -1292,6 +1301,14 @@ bool CQuillexDlg::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void CQuillexDlg::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    // The output folder's drop-down list does not stay behind at the old place.
+    if (m_outputDirCombo)
+        m_outputDirCombo->hidePopup();
 }
 
 void CQuillexDlg::keyPressEvent(QKeyEvent* e)

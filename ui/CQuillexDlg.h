@@ -54,9 +54,7 @@ class QWidget;
 // when the window is initialised and shut down when the window closes.
 //
 // The profile chooser, the options dialog, the log viewer, the update
-// dialogs and the getting-started guide are opened from here. Commands whose
-// work is not wired in yet only announce themselves through
-// commandRequested() and Requests().
+// dialogs and the getting-started guide are opened from here.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
 public:
@@ -188,7 +186,9 @@ public slots:
     void OnStartConversion();
     void OnStopAll();
     void OnPauseAll();
+    // The Split By check box; the Size and Time radios (1 by size, 2 by time).
     void OnSplitCommand();
+    void OnSplitKindCommand(int kind);
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
 
@@ -210,6 +210,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 public:
     // Enter never closes the window; Esc neither.
@@ -241,10 +242,25 @@ private:
     void CreateOutputDirHistory();
     void SetupSplitControls();
     void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
+    void ApplySplitChoice();
     // Hands a command to the service; tells the user when it is refused.
     bool QueueCommand(int32_t code, const std::vector<uint32_t>& keys);
     std::vector<uint32_t> QueueKeys() const;
     void OnProgressTick();
+    // The rows' keys, statuses and states and whether a command waits, runs
+    // or waits for its rows, read under one hold of the service's lock.
+    // `working`: a row converts, starts or is queued, or a command is under
+    // way.
+    std::vector<int64_t> ReadQueueStates(bool* working) const;
+    // Runs the progress timer; its tick stops it once no work is under way.
+    void RunProgressTimer();
+    // The rows' states may have changed (a row finished, a job ended): the
+    // rows that changed are painted again, every control's enabling follows
+    // a change of the rows' states, and the timer runs while work is under
+    // way.
+    void FollowQueueStates();
+    // Move Up / Move Down, Remove, the File menu and the other controls.
+    void UpdateEnabling();
     void OnCountdownTick();
     void StartCloseCountdown();
     // Our own dialogs that are open now (the countdown closes them).
@@ -336,7 +352,8 @@ private:
     int m_nextKey = 9000;
 
     QWidget* m_client = nullptr;  // the client area below the menu bar
-    QTimer* m_progressTimer = nullptr;
+    QTimer* m_progressTimer = nullptr;  // runs only while work is under way
+    std::vector<int64_t> m_enabledStates;  // the rows' states the enabling last followed
     QTimer* m_countdownTimer = nullptr;
     QTimer* m_dragScrollTimer = nullptr;
     // Our own pop-ups, never looked up by their titles.

@@ -97,7 +97,7 @@ void CQuillexDlg::CreateQueueList()
     // the window's enabling follows the new rows.
     connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::OnQueueChanged);
     connect(list, &CRixoListCtrl::SetStartedSinceEnd, this, [this](int value) { m_startedSinceEnd = value; });
-    connect(list, &CRixoListCtrl::SetProgressTimer, this, [this] { m_progressTimer->start(); });
+    connect(list, &CRixoListCtrl::SetProgressTimer, this, &CQuillexDlg::RunProgressTimer);
     connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
         m_ownDialogs.removeAll(QPointer<QWidget>());
         m_ownDialogs.append(dialog);
@@ -329,7 +329,7 @@ void CQuillexDlg::OnStartConversion()
     }
     if (!QueueCommand(JobCommand_Start, keys))
         return;
-    m_progressTimer->start();
+    RunProgressTimer();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
     UpdateFileMenu();
@@ -351,8 +351,9 @@ void CQuillexDlg::OnPauseAll()
 {
     Request(QStringLiteral("OnPauseAll"));
     const std::vector<uint32_t> keys = QueueKeys();
-    if (!keys.empty())
-        QueueCommand(JobCommand_Pause, keys);
+    // The timer watches the rows until the command has moved them on.
+    if (!keys.empty() && QueueCommand(JobCommand_Pause, keys))
+        RunProgressTimer();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
     UpdateFileMenu();
@@ -362,8 +363,8 @@ void CQuillexDlg::OnStopAll()
 {
     Request(QStringLiteral("OnStopAll"));
     const std::vector<uint32_t> keys = QueueKeys();
-    if (!keys.empty())
-        QueueCommand(JobCommand_Stop, keys);
+    if (!keys.empty() && QueueCommand(JobCommand_Stop, keys))
+        RunProgressTimer();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
     UpdateFileMenu();
@@ -408,8 +409,76 @@ void CQuillexDlg::OnProgressTick()
             }
         });
     }
+    // Only rows whose shown values changed are painted again, and the
+    // enabling runs only when a row's state changed; with no work under way
+    // the timer stops (Start and the row commands run it again).
+    bool working = false;
+    std::vector<int64_t> states = ReadQueueStates(&working);
     if (m_queueListCtrl)
         m_queueListCtrl->RefreshRows();
+    if (states != m_enabledStates) {
+        m_enabledStates = std::move(states);
+        UpdateEnabling();
+    }
+    if (!working)
+        m_progressTimer->stop();
+}
+
+std::vector<int64_t> CQuillexDlg::ReadQueueStates(bool* working) const
+{
+    std::vector<int64_t> states;
+    auto guard = m_convertService.Lock();
+    bool busy = m_convertService.m_commandQueue.Count() > 0 || m_convertService.m_executing != nullptr ||
+                !m_convertService.m_waitList.empty();
+    states.reserve(static_cast<size_t>(std::max(m_convertService.m_rowCount, 0)) * 3 + 2);
+    states.push_back(m_convertService.m_rowCount);
+    for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
+        const uint32_t key = m_convertService.m_rowKeys[static_cast<size_t>(i)];
+        states.push_back(key);
+        const auto it = m_convertService.m_fileTable.find(key);
+        if (it == m_convertService.m_fileTable.end()) {
+            states.push_back(-1);
+            states.push_back(-1);
+            continue;
+        }
+        const ListFile_Process& row = it->second;
+        states.push_back(row.job.status);
+        states.push_back(row.state);
+        if (row.job.status == JobStatus_Converting || row.state == JobState_Converting ||
+            row.state == JobState_Starting || row.state == JobState_Queued)
+            busy = true;
+    }
+    states.push_back(busy ? 1 : 0);
+    *working = busy;
+    return states;
+}
+
+void CQuillexDlg::RunProgressTimer()
+{
+    if (!m_shutDown && !m_progressTimer->isActive())
+        m_progressTimer->start();
+}
+
+void CQuillexDlg::FollowQueueStates()
+{
+    bool working = false;
+    std::vector<int64_t> states = ReadQueueStates(&working);
+    if (m_queueListCtrl)
+        m_queueListCtrl->RefreshRows();
+    if (states != m_enabledStates) {
+        m_enabledStates = std::move(states);
+        UpdateEnabling();
+    }
+    if (working)
+        RunProgressTimer();
+}
+
+void CQuillexDlg::UpdateEnabling()
+{
+    // A drag-reorder under way keeps Move Up / Move Down off.
+    UpdateMoveButtons(m_queueListCtrl && m_queueListCtrl->m_dragging ? 0 : 1);
+    UpdateRemoveButton();
+    UpdateFileMenu();
     UpdateControlStates();
 }
 
@@ -419,6 +488,7 @@ void CQuillexDlg::OnProgressTick()
 void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 {
     Request(QStringLiteral("OnItemEvent"));
+    FollowQueueStates();
     if (status != JobStatus_Completed)
         return;
     ListFile_Process row;
@@ -449,6 +519,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
 {
     Request(QStringLiteral("OnQueueFinished"));
+    FollowQueueStates();
     if (lParam != 4 || !m_app->m_closeWhenDone)
         return;
     bool allDone = true;

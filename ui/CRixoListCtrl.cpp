@@ -232,7 +232,6 @@ void CRixoListCtrl::RefreshRows()
         RebuildQueueRows();
     else
         m_model->Refresh();
-    viewport()->update();
 }
 
 void CRixoListCtrl::GetSelectedRows(std::vector<int32_t>& rows, int& first, int& last) const
@@ -1478,7 +1477,10 @@ void CRixoListCtrl::PushSelectedCommand(int32_t code)
     command->keys = keys;
     command->code = code;
     // A full or disabled queue keeps nothing; the command goes with `command`.
-    m_service->PushCommand(command);
+    // A command taken is watched by the window's timer until the rows have
+    // moved on.
+    if (m_service->PushCommand(command) == 1)
+        emit SetProgressTimer();
 }
 
 void CRixoListCtrl::PauseSelectedItems()

@@ -75,7 +75,8 @@ public:
     void SetupColumns();
     void LoadColumnTexts();
     void RebuildQueueRows();
-    // Repaints every row from the service's table (the progress timer's tick).
+    // Repaints the rows whose shown values changed in the service's table
+    // (the progress timer's tick, a row's state change).
     void RefreshRows();
     void GetSelectedRows(std::vector<int32_t>& rows, int& first, int& last) const;
     void GetSelectedItemKeys(std::vector<uint32_t>& keys, int& first, int& last) const;
@@ -163,7 +164,9 @@ signals:
     // Files were added: the main window shows the list instead of the guide.
     void ShowQueueList();
     // Convert Selected Videos: the main window sets m_startedSinceEnd to the
-    // value, and starts its progress timer (TIMER_PROGRESS, 166 ms).
+    // value. A row command was queued (convert, pause or stop selected): the
+    // main window runs its progress timer (TIMER_PROGRESS, 166 ms) until no
+    // row converts or waits any more.
     void SetStartedSinceEnd(int value);
     void SetProgressTimer();
     // A dialog of the list (log viewer, properties) is about to run modally;

@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 using namespace uimain;
@@ -159,6 +160,9 @@ private slots:
     void closeWithRowsIsBoundedAndLeavesNothing_data();
     void closeWithRowsIsBoundedAndLeavesNothing();
     void closePromptKeepsWindowOnNo();
+    void outputFolderListClosesWhenTheWindowMoves();
+    void splitControlsReevaluateMoveButtons_data();
+    void splitControlsReevaluateMoveButtons();
 };
 
 void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
@@ -868,6 +872,68 @@ void MainWindowTest::closePromptKeepsWindowOnNo()
     QTRY_VERIFY_WITH_TIMEOUT(dlg->IsShutDown(), 20000);
     QVERIFY(asked);
     QVERIFY(!s.startup->SingleInstance().IsListening());
+    s.Close();
+}
+
+void MainWindowTest::outputFolderListClosesWhenTheWindowMoves()
+{
+    Session s;
+    QVERIFY(s.Start());
+    CQuillexDlg* dlg = s.dlg.get();
+    auto* combo = Child<QComboBox>(dlg, "outputDirCombo");
+    // The list drops down from the combo's arrow.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), 5000);
+
+    const QPoint from = dlg->pos();
+    dlg->move(from + QPoint(40, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->pos(), from + QPoint(40, 30), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!combo->view()->isVisible(), 5000);
+    s.Close();
+}
+
+void MainWindowTest::splitControlsReevaluateMoveButtons_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("listFocus");
+    QTest::newRow("Split By check box") << "splitCheck" << true;
+    QTest::newRow("Size radio") << "splitSizeRadio" << false;
+    QTest::newRow("Time radio") << "splitTimeRadio" << false;
+}
+
+void MainWindowTest::splitControlsReevaluateMoveButtons()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, listFocus);
+    Session s;
+    QVERIFY(s.Start());
+    CQuillexDlg* dlg = s.dlg.get();
+    dlg->ShowQueueList();
+    for (uint32_t key = 9001; key <= 9003; ++key)
+        AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
+    auto selected = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0});
+    dlg->SetSelectionSource([selected] { return *selected; });
+    QVERIFY(!Child<QAbstractButton>(dlg, "upButton")->isEnabled());
+    QVERIFY(Child<QAbstractButton>(dlg, "downButton")->isEnabled());
+    auto click = [dlg](const QString& name) {
+        auto* button = dlg->findChild<QAbstractButton*>(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    };
+    // The radios take clicks while the split is on.
+    if (control != QLatin1String("splitCheck"))
+        click(QStringLiteral("splitCheck"));
+
+    // The middle row is selected now, and the focus is elsewhere; the window
+    // was not told.
+    *selected = {1};
+    Child<QPushButton>(dlg, "chooseProfileButton")->setFocus();
+    click(control);
+    QVERIFY(Child<QAbstractButton>(dlg, "upButton")->isEnabled());
+    QVERIFY(Child<QAbstractButton>(dlg, "downButton")->isEnabled());
+    if (listFocus)
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->QueueList()->hasFocus(), 5000);
+    else
+        QVERIFY(!dlg->QueueList()->hasFocus());
     s.Close();
 }
 
