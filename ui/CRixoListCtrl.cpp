@@ -406,9 +406,10 @@ void CRixoListCtrl::ShowLimitMessage(bool withIcon)
     m_prompter->ShowMessage(this, kFixedTitle, text, withIcon ? IPrompter::Exclamation : IPrompter::NoIcon);
 }
 
-bool CRixoListCtrl::RefuseFile(const QString& path, bool regular, AddRefusals* refusals) const
+bool CRixoListCtrl::RefuseFile(const QString& path, const QFileInfo& info, AddRefusals* refusals) const
 {
-    if (!regular) {
+    // A file that is gone is left to the conversion, which fails its row.
+    if (info.exists() && !info.isFile()) {
         refusals->notRegular << QFileInfo(path).fileName();
         return true;
     }
@@ -466,7 +467,7 @@ void CRixoListCtrl::AddVideoFiles()
             ShowLimitMessage(true);
             break;
         }
-        if (RefuseFile(path, QFileInfo(path).isFile(), &refusals))
+        if (RefuseFile(path, QFileInfo(path), &refusals))
             continue;
         AppendRow(path);
     }
@@ -507,7 +508,7 @@ void CRixoListCtrl::AddVideoFolder()
         const QString path = dir.filePath(entry.fileName());
         if (IsFileQueued(path))
             duplicate = true;
-        else if (!RefuseFile(path, entry.isFile(), &refusals))
+        else if (!RefuseFile(path, entry, &refusals))
             AppendRow(path);
     }
     emit ShowQueueList();
@@ -552,20 +553,20 @@ void CRixoListCtrl::OnDropFiles(const QStringList& paths)
                     duplicate = true;
                     continue;
                 }
-                if (!RefuseFile(file, entry.isFile(), &refusals))
+                if (!RefuseFile(file, entry, &refusals))
                     AppendRow(file);
             }
         } else if (!info.isFile() && info.exists() && !IsFileQueued(path)) {
             // A dropped pipe, socket or device is named as such, whatever
             // its extension.
-            RefuseFile(path, false, &refusals);
+            RefuseFile(path, info, &refusals);
         } else if (!IsSupportedExtension(ExtensionOf(path))) {
             unsupported = true;
         } else if (IsFileQueued(path)) {
             duplicate = true;
         } else if (RowCount() >= RowLimit()) {
             full = true;
-        } else if (!RefuseFile(path, info.isFile(), &refusals)) {
+        } else if (!RefuseFile(path, info, &refusals)) {
             AppendRow(path);
         }
         if (full) {

@@ -18,6 +18,7 @@ class IFileChooser;
 class IPrompter;
 class IQueueHost;
 class QDialog;
+class QFileInfo;
 class QLabel;
 class QMenu;
 struct ListFile_Process;
@@ -196,9 +197,10 @@ private:
         QStringList notRegular;
         QStringList tooLong;
     };
-    // True (and the file noted) when the file cannot be queued: it is not a
-    // regular file (`regular` false), or its path does not fit the job block.
-    bool RefuseFile(const QString& path, bool regular, AddRefusals* refusals) const;
+    // True (and the file noted) when the file cannot be queued: it exists
+    // but is not a regular file (links followed), or its path does not fit
+    // the job block.
+    bool RefuseFile(const QString& path, const QFileInfo& info, AddRefusals* refusals) const;
     // The long-path message, then the notice about files that are not
     // regular (when "Unsupported format warning" is on).
     void ShowRefusals(const AddRefusals& refusals);
