@@ -5,6 +5,7 @@
 #include "CSoundPlayer.h"
 #include "CTTComboBox.h"
 #include "JobBlockPath.h"
+#include "LangFormat.h"
 #include "OptionPageKeys.h"
 #include "ProfilePrompt.h"
 #include "core/CQuillexApp.h"
@@ -301,7 +302,7 @@ void CTabCompletion::OnBrowseFolder()
         m_folderCombo->currentText().left(260));
     if (!chosen.isEmpty() && !CJobPreparation::OutputFolderFits(chosen, m_app->m_currentProfile.fileExt)) {
         // Even the shortest output name would be too long for a worker.
-        ProfilePrompt(this, OutputFolderTooLongText(m_app->GetLanguagePath(), chosen));
+        ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), chosen)));
     } else if (!chosen.isEmpty()) {
         m_folder = chosen;
         if (!m_app->m_outputDirHistory.contains(chosen))
