@@ -1,6 +1,7 @@
 #include "CJobPreparation.h"
 
 #include "CPrompter.h"
+#include "JobBlockPath.h"
 #include "common/CTovoFile.h"
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
@@ -286,16 +287,28 @@ bool CJobPreparation::ApplySplitSettingsToRow(SplitValues& split, uint32_t key)
     return true;
 }
 
-std::string CJobPreparation::OutputNameFor(const std::string& sourcePath, const QString& outputDir) const
+std::string CJobPreparation::OutputNameIn(const QString& outputDir, const std::string& sourcePath,
+                                          const QString& fileExt)
 {
     const std::string name = FileNameOf(sourcePath);
     const size_t dot = name.rfind('.');
     const std::string title = dot == std::string::npos ? name : name.substr(0, dot);
-    m_app->m_currentProfile.fileExt = m_app->m_currentProfile.fileExt.toLower();
     std::string folder = outputDir.toStdString();
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
-    return folder + "/" + title + "." + m_app->m_currentProfile.fileExt.toStdString();
+    return folder + "/" + title + "." + fileExt.toStdString();
+}
+
+bool CJobPreparation::OutputFolderFits(const QString& outputDir, const QString& fileExt)
+{
+    // The shortest output name: a title of one character.
+    return PathFitsJobBlock(QString::fromStdString(OutputNameIn(outputDir, "x", fileExt.toLower())));
+}
+
+std::string CJobPreparation::OutputNameFor(const std::string& sourcePath, const QString& outputDir) const
+{
+    m_app->m_currentProfile.fileExt = m_app->m_currentProfile.fileExt.toLower();
+    return OutputNameIn(outputDir, sourcePath, m_app->m_currentProfile.fileExt);
 }
 
 bool CJobPreparation::PartsExist(const std::string& name) const
@@ -309,6 +322,44 @@ bool CJobPreparation::PartsExist(const std::string& name) const
     return unique != name;
 }
 
+bool CJobPreparation::PlanOutputName(const ConvertJob& job, const QString& outputDir, int aspectAtStart,
+                                     int settingsUnchanged, std::string* name) const
+{
+    switch (job.status) {
+    case JobStatus_Completed:
+    case JobStatus_Failed:
+        if (settingsUnchanged == 1)
+            return false;
+        break;
+    case JobStatus_Converting:
+    case JobStatus_Paused:
+        return false;
+    default:
+        break;
+    }
+    *name = OutputNameFor(job.sourcePath, outputDir);
+    const bool exists = m_file->FileExists(*name) != 0;
+    if (exists || (job.status != JobStatus_Completed && PartsExist(*name)) || m_app->m_aspectRatio != aspectAtStart) {
+        std::string unique;
+        m_file->MakeUniqueName(*name, unique);
+        *name = unique;
+    }
+    return true;
+}
+
+bool CJobPreparation::PlanOutputNameForRow(const ConvertJob& job, const QString& outputDir, std::string* name) const
+{
+    if (job.status == JobStatus_Paused)
+        return false;
+    *name = OutputNameFor(job.sourcePath, outputDir);
+    if (m_file->FileExists(*name) || PartsExist(*name)) {
+        std::string unique;
+        m_file->MakeUniqueName(*name, unique);
+        *name = unique;
+    }
+    return true;
+}
+
 void CJobPreparation::AssignOutputPaths(const QString& outputDir, int aspectAtStart, int settingsUnchanged)
 {
     m_file->ReservedNames().clear();
@@ -316,31 +367,15 @@ void CJobPreparation::AssignOutputPaths(const QString& outputDir, int aspectAtSt
     for (uint32_t key : keys) {
         m_service->ModifyRow(key, [&](ListFile_Process& row) {
             ConvertJob& job = row.job;
-            switch (job.status) {
-            case JobStatus_Completed:
-            case JobStatus_Failed:
-                if (settingsUnchanged == 1)
-                    return;
-                [[fallthrough]];
-            case JobStatus_Stopped:
+            std::string name;
+            if (!PlanOutputName(job, outputDir, aspectAtStart, settingsUnchanged, &name))
+                return;
+            if (job.status == JobStatus_Completed || job.status == JobStatus_Failed ||
+                job.status == JobStatus_Stopped) {
                 job.secondsDone = 0;
                 job.totalSeconds = 0;
                 job.elapsedTicks = 0;
                 job.remainingTicks = 0;
-                break;
-            case JobStatus_Converting:
-            case JobStatus_Paused:
-                return;
-            default:
-                break;
-            }
-            std::string name = OutputNameFor(job.sourcePath, outputDir);
-            const bool exists = m_file->FileExists(name) != 0;
-            if (exists || (job.status != JobStatus_Completed && PartsExist(name)) ||
-                m_app->m_aspectRatio != aspectAtStart) {
-                std::string unique;
-                m_file->MakeUniqueName(name, unique);
-                name = unique;
             }
             job.outputPath = name;
             m_file->ReservedNames().push_back(name);
@@ -352,14 +387,9 @@ void CJobPreparation::AssignOutputPathForRow(const QString& outputDir, uint32_t 
 {
     m_service->ModifyRow(key, [&](ListFile_Process& row) {
         ConvertJob& job = row.job;
-        if (job.status == JobStatus_Paused)
+        std::string name;
+        if (!PlanOutputNameForRow(job, outputDir, &name))
             return;
-        std::string name = OutputNameFor(job.sourcePath, outputDir);
-        if (m_file->FileExists(name) || PartsExist(name)) {
-            std::string unique;
-            m_file->MakeUniqueName(name, unique);
-            name = unique;
-        }
         job.outputPath = name;
         m_file->ReservedNames().push_back(name);
         if (job.status == JobStatus_Completed || job.status == JobStatus_Failed || job.status == JobStatus_Stopped) {
@@ -369,4 +399,59 @@ void CJobPreparation::AssignOutputPathForRow(const QString& outputDir, uint32_t 
             job.remainingTicks = 0;
         }
     });
+}
+
+bool CJobPreparation::CheckOutputPaths(const QString& outputDir, int aspectAtStart, int settingsUnchanged)
+{
+    return CheckPlannedNames(QueueKeys(), [&](const ConvertJob& job, std::string* name) {
+        return PlanOutputName(job, outputDir, aspectAtStart, settingsUnchanged, name);
+    });
+}
+
+bool CJobPreparation::CheckOutputPathsForRows(const QString& outputDir, const std::vector<uint32_t>& keys)
+{
+    return CheckPlannedNames(keys, [&](const ConvertJob& job, std::string* name) {
+        return PlanOutputNameForRow(job, outputDir, name);
+    });
+}
+
+bool CJobPreparation::CheckPlannedNames(const std::vector<uint32_t>& keys,
+                                        const std::function<bool(const ConvertJob&, std::string*)>& plan)
+{
+    // The names are made as the naming pass will make them, with the names
+    // handed out before them reserved; the reserved list is given back as
+    // it was, and no row is touched.
+    const std::vector<std::string> reserved = m_file->ReservedNames();
+    m_file->ReservedNames().clear();
+    QStringList unfit;
+    for (uint32_t key : keys) {
+        ConvertJob job;
+        {
+            auto lock = m_service->Lock();
+            const auto it = m_service->m_fileTable.find(key);
+            if (it == m_service->m_fileTable.end())
+                continue;
+            job = it->second.job;
+        }
+        std::string name;
+        if (!plan(job, &name))
+            continue;
+        if (!PathFitsJobBlock(QString::fromStdString(name)))
+            unfit << QString::fromStdString(FileNameOf(job.sourcePath));
+        m_file->ReservedNames().push_back(name);
+    }
+    m_file->ReservedNames() = reserved;
+    if (unfit.isEmpty())
+        return true;
+    const QString language = m_app->GetLanguagePath();
+    m_prompter->ShowMessage(
+        m_owner,
+        LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                       QStringLiteral("Ravix Video Converter"), language),
+        PathTooLongText(language, "IDS_MSG_OUTPUT_TOO_LONG",
+                        "Nothing was started, since the path of the output file of these videos would be longer "
+                        "than %d characters. Please choose a shorter output folder: %s",
+                        unfit),
+        IPrompter::Exclamation);
+    return false;
 }

@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,18 @@ public:
     // For Convert Selected Videos: the caller empties the reserved names
     // before its loop.
     void AssignOutputPathForRow(const QString& outputDir, uint32_t key);
+    // Before the naming: true when every name the naming pass would hand out
+    // fits the job block; otherwise a message naming the videos and the
+    // limit, and false. No row changes.
+    bool CheckOutputPaths(const QString& outputDir, int aspectAtStart, int settingsUnchanged);
+    bool CheckOutputPathsForRows(const QString& outputDir, const std::vector<uint32_t>& keys);
+
+    // The output name of a source in `outputDir`: the folder, the source's
+    // file name without its extension, "." and `fileExt`.
+    static std::string OutputNameIn(const QString& outputDir, const std::string& sourcePath, const QString& fileExt);
+    // True when even the shortest output name in `outputDir` (a title of one
+    // character) fits the job block.
+    static bool OutputFolderFits(const QString& outputDir, const QString& fileExt);
 
     // The stored "Split Size" and "Split Time" as the split fields show them:
     // a value that is not a number from 1 to the field's largest is set right.
@@ -74,6 +87,13 @@ private:
     void WriteSplit(uint32_t key, const SplitLimits& limits);
     std::vector<uint32_t> QueueKeys() const;
     std::string OutputNameFor(const std::string& sourcePath, const QString& outputDir) const;
+    // The name a row gets from the whole-table pass, or from Convert
+    // Selected Videos; false when the row keeps its name.
+    bool PlanOutputName(const ConvertJob& job, const QString& outputDir, int aspectAtStart, int settingsUnchanged,
+                        std::string* name) const;
+    bool PlanOutputNameForRow(const ConvertJob& job, const QString& outputDir, std::string* name) const;
+    bool CheckPlannedNames(const std::vector<uint32_t>& keys,
+                           const std::function<bool(const ConvertJob&, std::string*)>& plan);
     bool PartsExist(const std::string& name) const;
 
     CQuillexApp* m_app;

@@ -1,6 +1,9 @@
 #include "COutputDirHistory.h"
 
 #include "CFileChooser.h"
+#include "CJobPreparation.h"
+#include "CPrompter.h"
+#include "JobBlockPath.h"
 #include "core/AtomicFile.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
@@ -19,7 +22,9 @@ COutputDirHistory::COutputDirHistory(CQuillexApp* app, QComboBox* combo, QObject
       m_app(app),
       m_combo(combo),
       m_realChooser(std::make_unique<CFileChooser>()),
-      m_chooser(m_realChooser.get())
+      m_chooser(m_realChooser.get()),
+      m_realPrompter(std::make_unique<CPrompter>(app)),
+      m_prompter(m_realPrompter.get())
 {
     connect(m_combo, &QComboBox::activated, this, &COutputDirHistory::OnOutputDirSelChange);
 }
@@ -29,6 +34,24 @@ COutputDirHistory::~COutputDirHistory() = default;
 void COutputDirHistory::SetFolderChooser(IFileChooser* chooser)
 {
     m_chooser = chooser ? chooser : m_realChooser.get();
+}
+
+void COutputDirHistory::SetPrompter(IPrompter* prompter)
+{
+    m_prompter = prompter ? prompter : m_realPrompter.get();
+}
+
+bool COutputDirHistory::AcceptOutputFolder(const QString& folder)
+{
+    if (CJobPreparation::OutputFolderFits(folder, m_app->m_currentProfile.fileExt))
+        return true;
+    const QString language = m_app->GetLanguagePath();
+    m_prompter->ShowMessage(m_combo->window(),
+                            LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                           QStringLiteral("Ravix Video Converter"), language),
+                            OutputFolderTooLongText(language, folder),
+                            IPrompter::Exclamation);
+    return false;
 }
 
 QString COutputDirHistory::HistoryFilePath() const
@@ -161,6 +184,8 @@ void COutputDirHistory::OnOutputDirSelChange(int index)
         }
         FillOutputDirCombo();
         m_combo->setCurrentIndex(0);
+    } else if (!AcceptOutputFolder(entry)) {
+        FillOutputDirCombo();
     } else {
         m_historyIndex = index;
         m_outputDir = entry;
@@ -176,7 +201,7 @@ void COutputDirHistory::OnBrowseOutputDir()
     const QString title = LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_SELECT_DIR_TITLE"),
                                          QStringLiteral("Select Your Directory"), m_app->GetLanguagePath());
     QString folder;
-    if (m_chooser->ChooseFolder(m_combo->window(), title, m_outputDir, &folder)) {
+    if (m_chooser->ChooseFolder(m_combo->window(), title, m_outputDir, &folder) && AcceptOutputFolder(folder)) {
         m_app->m_defaultDirectory = folder;
         m_outputDir = folder;
         QStringList& history = m_app->m_outputDirHistory;

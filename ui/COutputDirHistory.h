@@ -6,6 +6,7 @@
 
 class CQuillexApp;
 class IFileChooser;
+class IPrompter;
 class QComboBox;
 
 // The output-folder history of the main window: the folders used before,
@@ -24,6 +25,7 @@ public:
     ~COutputDirHistory() override;
 
     void SetFolderChooser(IFileChooser* chooser);  // null: the real folder browser
+    void SetPrompter(IPrompter* prompter);         // null: the real message boxes
 
     // <app data>/Ravix Video Converter/History/histroy.dat
     QString HistoryFilePath() const;
@@ -49,4 +51,10 @@ private:
     QComboBox* m_combo;
     std::unique_ptr<IFileChooser> m_realChooser;
     IFileChooser* m_chooser;
+    std::unique_ptr<IPrompter> m_realPrompter;
+    IPrompter* m_prompter;
+
+    // A folder in which even the shortest output name is too long for a
+    // worker is refused with a message naming it and the limit.
+    bool AcceptOutputFolder(const QString& folder);
 };

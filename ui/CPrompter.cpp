@@ -1,13 +1,15 @@
 #include "CPrompter.h"
 
 #include "CNoticeBox.h"
+#include "LangFormat.h"
 #include "MyMessageBox.h"
 
 #include <QMessageBox>
 
 void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon)
 {
-    QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
+    QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    WithBreakOpportunities(text),
                     QMessageBox::Ok, owner);
     // File names and server texts are never taken for markup.
     box.setTextFormat(Qt::PlainText);

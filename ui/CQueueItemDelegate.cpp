@@ -112,6 +112,8 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
         break;
     case JobStatus_Failed:
         word(StateText("IDS_PROGRESS_ERROR", "Failed"));
+        // A failed row starts the running indicator over.
+        CRixoProgressBar::s_marqueeStep = 0;
         break;
     case JobStatus_Paused:
         if (job.secondsDone < 0 || job.totalSeconds < 0)

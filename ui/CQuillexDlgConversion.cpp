@@ -187,6 +187,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_prompter = prompter ? prompter : m_realPrompter.get();
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
+    m_dirHistory->SetPrompter(prompter);
 }
 
 IPrompter* CQuillexDlg::Prompter() const
@@ -314,6 +315,9 @@ void CQuillexDlg::OnStartConversion()
         return;
     }
 
+    // An output name too long for a worker refuses the whole Start.
+    if (!m_jobPreparation->CheckOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged))
+        return;
     m_jobPreparation->AssignOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged);
     if (!QFileInfo::exists(m_outputDir))
         QDir().mkpath(m_outputDir);  // a folder that cannot be made fails the workers

@@ -10,6 +10,7 @@
 #include "CShowLogDlg.h"
 #include "DialogCodes.h"
 #include "IQueueHost.h"
+#include "JobBlockPath.h"
 #include "common/CTovoFile.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -404,6 +405,40 @@ void CRixoListCtrl::ShowLimitMessage(bool withIcon)
     m_prompter->ShowMessage(this, kFixedTitle, text, withIcon ? IPrompter::Exclamation : IPrompter::NoIcon);
 }
 
+bool CRixoListCtrl::RefuseFile(const QString& path, const QFileInfo& info, AddRefusals* refusals) const
+{
+    // A file that is gone is left to the conversion, which fails its row.
+    if (info.exists() && !info.isFile()) {
+        refusals->notRegular << QFileInfo(path).fileName();
+        return true;
+    }
+    if (!PathFitsJobBlock(path)) {
+        refusals->tooLong << path;
+        return true;
+    }
+    return false;
+}
+
+void CRixoListCtrl::ShowRefusals(const AddRefusals& refusals)
+{
+    if (!refusals.tooLong.isEmpty())
+        m_prompter->ShowMessage(this,
+                                LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                               kFixedTitle, m_app->GetLanguagePath()),
+                                PathTooLongText(m_app->GetLanguagePath(), "IDS_MSG_SOURCE_TOO_LONG",
+                                                "Not added, since the path of the file is longer than %d "
+                                                "characters: %s",
+                                                refusals.tooLong),
+                                IPrompter::Exclamation);
+    if (!refusals.notRegular.isEmpty() && m_app->m_unsupportedWarning)
+        m_prompter->ShowPrompt(this,
+                               FormatRefusalText(ListText("IDS_NOT_REGULAR",
+                                                          "Not added, since it is not a regular file but a pipe, "
+                                                          "a socket or a device: %s"),
+                                                 0, refusals.notRegular),
+                               false);
+}
+
 void CRixoListCtrl::AfterRowsAdded()
 {
     m_currentRow = RowCount() - 1;
@@ -420,6 +455,7 @@ void CRixoListCtrl::AddVideoFiles()
     if (!m_chooser->ChooseFiles(window(), title, BuildNameFilters(), &files))
         return;
     bool duplicate = false;
+    AddRefusals refusals;
     // The paths are used as the dialog gives them.
     for (const QString& path : files) {
         if (IsFileQueued(path)) {
@@ -430,10 +466,13 @@ void CRixoListCtrl::AddVideoFiles()
             ShowLimitMessage(true);
             break;
         }
+        if (RefuseFile(path, QFileInfo(path), &refusals))
+            continue;
         AppendRow(path);
     }
     if (duplicate && m_app->m_unsupportedWarning)
         m_prompter->ShowPrompt(this, ListText("IDS_EXIST", "Some or all of the files are already existed!"), false);
+    ShowRefusals(refusals);
     emit ShowQueueList();
     AfterRowsAdded();
     setFocus();
@@ -451,6 +490,7 @@ void CRixoListCtrl::AddVideoFolder()
     m_lastFolder = folder;
     bool noSupported = true;
     bool duplicate = false;
+    AddRefusals refusals;
     const QDir dir(folder);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -467,7 +507,7 @@ void CRixoListCtrl::AddVideoFolder()
         const QString path = dir.filePath(entry.fileName());
         if (IsFileQueued(path))
             duplicate = true;
-        else
+        else if (!RefuseFile(path, entry, &refusals))
             AppendRow(path);
     }
     emit ShowQueueList();
@@ -479,6 +519,7 @@ void CRixoListCtrl::AddVideoFolder()
                                 IPrompter::Exclamation);
     if (duplicate && m_app->m_unsupportedWarning)
         m_prompter->ShowPrompt(this, ListText("IDS_EXIST", "Some or all of the files are already existed!"), false);
+    ShowRefusals(refusals);
     if (RowCount() > 0)
         AfterRowsAdded();
 }
@@ -488,6 +529,7 @@ void CRixoListCtrl::OnDropFiles(const QStringList& paths)
     bool unsupported = false;
     bool duplicate = false;
     bool full = false;
+    AddRefusals refusals;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         if (info.isDir()) {
@@ -510,15 +552,20 @@ void CRixoListCtrl::OnDropFiles(const QStringList& paths)
                     duplicate = true;
                     continue;
                 }
-                AppendRow(file);
+                if (!RefuseFile(file, entry, &refusals))
+                    AppendRow(file);
             }
+        } else if (!info.isFile() && info.exists() && !IsFileQueued(path)) {
+            // A dropped pipe, socket or device is named as such, whatever
+            // its extension.
+            RefuseFile(path, info, &refusals);
         } else if (!IsSupportedExtension(ExtensionOf(path))) {
             unsupported = true;
         } else if (IsFileQueued(path)) {
             duplicate = true;
         } else if (RowCount() >= RowLimit()) {
             full = true;
-        } else {
+        } else if (!RefuseFile(path, info, &refusals)) {
             AppendRow(path);
         }
         if (full) {
@@ -540,6 +587,7 @@ void CRixoListCtrl::OnDropFiles(const QStringList& paths)
         if (!text.isEmpty())
             m_prompter->ShowPrompt(this, text, false);
     }
+    ShowRefusals(refusals);
 }
 
 void CRixoListCtrl::dragEnterEvent(QDragEnterEvent* event)
@@ -1562,6 +1610,9 @@ void CRixoListCtrl::ConvertSelectedItems()
     }
     if (splitValid)
         m_host->WriteSplitControls(split);
+    // An output name too long for a worker refuses the whole command.
+    if (!preparation->CheckOutputPathsForRows(m_host->OutputDir(), startableKeys()))
+        return;
 
     {
         // Naming and queueing under one hold of the service's lock: no row

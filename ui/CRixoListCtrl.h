@@ -18,6 +18,7 @@ class IFileChooser;
 class IPrompter;
 class IQueueHost;
 class QDialog;
+class QFileInfo;
 class QLabel;
 class QMenu;
 struct ListFile_Process;
@@ -192,6 +193,20 @@ private:
     // empty queue gets 9001).
     void AppendRow(const QString& path);
     void ShowLimitMessage(bool withIcon);
+    // Files of one adding operation that were not queued: pipes, sockets,
+    // devices and links to them (by name), and paths too long for a worker
+    // (whole).
+    struct AddRefusals {
+        QStringList notRegular;
+        QStringList tooLong;
+    };
+    // True (and the file noted) when the file cannot be queued: it exists
+    // but is not a regular file (links followed), or its path does not fit
+    // the job block.
+    bool RefuseFile(const QString& path, const QFileInfo& info, AddRefusals* refusals) const;
+    // The long-path message, then the notice about files that are not
+    // regular (when "Unsupported format warning" is on).
+    void ShowRefusals(const AddRefusals& refusals);
     void SelectRow(int row, bool select);
     void SelectRange(int from, int to);
     void SelectOnly(int row);

@@ -1,8 +1,11 @@
 #include "CTabCompletion.h"
 
+#include "CJobPreparation.h"
 #include "COptionsFileChooser.h"
 #include "CSoundPlayer.h"
 #include "CTTComboBox.h"
+#include "JobBlockPath.h"
+#include "LangFormat.h"
 #include "OptionPageKeys.h"
 #include "ProfilePrompt.h"
 #include "core/CQuillexApp.h"
@@ -297,7 +300,10 @@ void CTabCompletion::OnBrowseFolder()
     const QString chosen = m_chooser->ChooseFolder(
         this, AppText(kSection, "IDB_SELECT_DIR", QStringLiteral("Select Your Directory")),
         m_folderCombo->currentText().left(260));
-    if (!chosen.isEmpty()) {
+    if (!chosen.isEmpty() && !CJobPreparation::OutputFolderFits(chosen, m_app->m_currentProfile.fileExt)) {
+        // Even the shortest output name would be too long for a worker.
+        ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), chosen)));
+    } else if (!chosen.isEmpty()) {
         m_folder = chosen;
         if (!m_app->m_outputDirHistory.contains(chosen))
             m_app->m_outputDirHistory.prepend(chosen);

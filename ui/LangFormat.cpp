@@ -9,3 +9,36 @@ QString FormatLangNumber(const QString& text, long long number)
     out.replace(at, 2, QString::number(number));
     return out;
 }
+
+QString WithBreakOpportunities(const QString& text)
+{
+    constexpr qsizetype kLongRun = 32;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongRun + 8);
+    qsizetype runStart = 0;
+    while (runStart < text.size()) {
+        qsizetype runEnd = runStart;
+        while (runEnd < text.size() && !text[runEnd].isSpace())
+            ++runEnd;
+        const QStringView run = QStringView(text).mid(runStart, runEnd - runStart);
+        if (run.size() <= kLongRun) {
+            out += run;
+        } else {
+            qsizetype sinceBreak = 0;
+            for (const QChar c : run) {
+                out += c;
+                ++sinceBreak;
+                if (c == u'/' || sinceBreak >= kLongRun) {
+                    out += QChar(0x200B);
+                    sinceBreak = 0;
+                }
+            }
+        }
+        // The blanks after the run.
+        qsizetype next = runEnd;
+        while (next < text.size() && text[next].isSpace())
+            out += text[next++];
+        runStart = next;
+    }
+    return out;
+}

@@ -8,3 +8,9 @@
 // translation with a wrong or unexpected sequence cannot read or write
 // memory; a text without "%d" stays unchanged.
 QString FormatLangNumber(const QString& text, long long number);
+
+// A message for a word-wrapped label: a run of more than 32 characters
+// without a blank (a path, a long file name) gets invisible break
+// opportunities (U+200B) after each "/" and every 32 characters, so that it
+// wraps instead of running out of the box. Shorter words stay unchanged.
+QString WithBreakOpportunities(const QString& text);

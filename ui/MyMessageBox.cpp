@@ -1,6 +1,7 @@
 #include "MyMessageBox.h"
 
 #include "DialogCodes.h"
+#include "LangFormat.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
@@ -72,7 +73,7 @@ QString MyMessageBox::Text(const char* key, const char* englishDefault) const
 void MyMessageBox::ApplyTexts()
 {
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    m_message->setText(m_text);
+    m_message->setText(WithBreakOpportunities(m_text));
     m_checkBox->setText(Text("IDS_CHECK_BOX", "Don't ask me again"));
     if (m_twoButtons == 1) {
         m_okButton->show();
@@ -91,11 +92,18 @@ void MyMessageBox::ApplyTexts()
     } else {
         m_checkBox->show();
     }
+    // A message that needs more lines (several file names) makes the box
+    // taller; the check box and the buttons stay below it.
+    const QRect label = Du(38, 18, 187, 22).adjusted(0, -6, 0, 6);
+    const int extra = std::max(0, m_message->heightForWidth(label.width()) - label.height());
+    m_message->setGeometry(label.adjusted(0, 0, 0, extra));
+    setFixedSize(Du(0, 0, 240, 70).size() + QSize(0, extra));
+    m_checkBox->setGeometry(Du(8, 50, 79, 12).adjusted(0, -2, 40, 2).translated(0, extra));
     // A longer translation widens its button to the left; the right edges stay.
-    const QRect cancel = Du(173, 49, 53, 14);
+    const QRect cancel = Du(173, 49, 53, 14).translated(0, extra);
     const int cancelWidth = std::max(cancel.width(), m_cancelButton->sizeHint().width());
     m_cancelButton->setGeometry(cancel.right() + 1 - cancelWidth, cancel.top(), cancelWidth, cancel.height());
-    const QRect ok = Du(115, 49, 55, 14);
+    const QRect ok = Du(115, 49, 55, 14).translated(0, extra);
     const int okWidth = std::max(ok.width(), m_okButton->sizeHint().width());
     const int okRight = std::min(ok.right(), m_cancelButton->x() - 5);
     m_okButton->setGeometry(okRight + 1 - okWidth, ok.top(), okWidth, ok.height());

@@ -198,6 +198,36 @@ private slots:
         QCOMPARE(Read(*restarted), factory);
     }
 
+    // An output folder in which even the shortest output name ("x" and the
+    // profile's extension) would be too long for a worker is refused when
+    // browsed to, with a message naming it and the limit; the folder shown
+    // stays and the history does not learn it.
+    void outputFolderTooLongForAWorker()
+    {
+        auto app = uiprof::MakeApp();
+        app->LoadSettings();
+        app->SetLanguageFile(QStringLiteral("English"));
+        app->m_currentProfile.fileExt = QStringLiteral("mp4");
+        FakeChooser chooser;
+        chooser.folder = u'/' + QString(249, u'o');  // + "/x.mp4" is 256 characters
+        COptionsDlg dlg(app.get(), nullptr, app->m_defaultOutputDir);
+        dlg.SetFileChooser(&chooser);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.Tabs()->setCurrentIndex(2);
+        const QString shown = Find<QComboBox>(dlg, "FolderCombo")->currentText();
+        QString told;
+        uiprof::AnswerBox(QMessageBox::Ok, &told);
+        Click(dlg, "BrowseFolder");
+        QTRY_VERIFY(!told.isEmpty());
+        QCOMPARE(told.remove(QChar(0x200B)),
+                 QStringLiteral("This output folder cannot be used, since the path of a converted file in it would be "
+                                "longer than 255 characters: ") +
+                     chooser.folder);
+        QCOMPARE(Find<QComboBox>(dlg, "FolderCombo")->currentText(), shown);
+        QVERIFY(!app->m_outputDirHistory.contains(chooser.folder));
+    }
+
     // Cancel after changes and Reset Defaults: no setting, no store value,
     // no output folder changes.
     void cancelChangesNothing()

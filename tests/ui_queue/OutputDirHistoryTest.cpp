@@ -96,13 +96,14 @@ private slots:
     }
 
     // Folders browsed to are kept across a restart, newest first, also one
-    // whose name is 1,000 bytes long; the file is UTF-8 with CR LF.
+    // whose name is 400 bytes long (as long as a worker takes, in characters
+    // other than ASCII); the file is UTF-8 with CR LF.
     void keptAcrossRestart()
     {
         StartUp(QString());
         const QString first = uitest::SafeHome() + QStringLiteral("/Videos/Ausgabe Ü");
         QString longName = uitest::SafeHome() + u'/';
-        while (longName.toUtf8().size() < 1000)
+        while (longName.toUtf8().size() < 400)
             longName += QStringLiteral("ä");
         m_chooser.folder = first;
         PickBrowse();
@@ -125,6 +126,49 @@ private slots:
         PickBrowse();
         QCOMPARE(m_combo->currentIndex(), 0);
         CheckShownIsUsed();
+    }
+
+    // A folder in which even the shortest output name ("x" and the
+    // profile's extension) would be too long for a worker is refused when it
+    // is named, through Browse or the list, with a message naming it and
+    // the limit; the folder used stays. One character less is taken.
+    void refusesFolderTooLongForAWorker()
+    {
+        StartUp(QString());
+        FakePrompter prompter;
+        m_history->SetPrompter(&prompter);
+        m_app->m_currentProfile.fileExt = QStringLiteral("MP4");
+        const QString used = m_history->m_outputDir;
+        QString tooLong = uitest::SafeHome() + u'/';
+        tooLong += QString(250 - tooLong.size(), u'o');  // + "/x.mp4" is 256 characters
+        const QString message =
+            QStringLiteral("This output folder cannot be used, since the path of a converted file in it would be "
+                           "longer than 255 characters: ") +
+            tooLong;
+
+        m_chooser.folder = tooLong;
+        PickBrowse();
+        QCOMPARE(m_history->m_outputDir, used);
+        CheckShownIsUsed();
+        QVERIFY(!Folders().contains(tooLong));
+        QCOMPARE(prompter.Texts(), QStringList{message});
+        QCOMPARE(prompter.shown[0].icon, int(IPrompter::Exclamation));
+
+        // A folder of the history file that is too long.
+        prompter.shown.clear();
+        m_app->m_outputDirHistory.insert(0, tooLong);
+        m_history->FillOutputDirCombo();
+        Pick(0);
+        QCOMPARE(m_history->m_outputDir, used);
+        CheckShownIsUsed();
+        QCOMPARE(prompter.Texts(), QStringList{message});
+
+        prompter.shown.clear();
+        m_chooser.folder = tooLong.chopped(1);
+        PickBrowse();
+        QCOMPARE(m_history->m_outputDir, tooLong.chopped(1));
+        CheckShownIsUsed();
+        QVERIFY(prompter.shown.isEmpty());
     }
 
     // A damaged line neither stops the reading nor wipes the history.

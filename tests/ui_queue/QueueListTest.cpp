@@ -6,8 +6,10 @@
 #include "ui/ArtPaths.h"
 #include "ui/CQueueModel.h"
 #include "ui/CRixoListCtrl.h"
+#include "ui/CRixoProgressBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -17,6 +19,12 @@
 #include <QUrl>
 #include <QtTest>
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +44,45 @@ void SendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::Mous
 bool Drop(QWidget* target, const QStringList& paths)
 {
     return uitest::DropFiles(target, paths);
+}
+
+// A listening local socket at `path`; the descriptor is closed with it.
+struct LocalSocket {
+    int fd = -1;
+    explicit LocalSocket(const QString& path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = path.toLocal8Bit();
+        std::strncpy(address.sun_path, bytes.constData(), sizeof(address.sun_path) - 1);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~LocalSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+const QString kNotRegular =
+    QStringLiteral("Not added, since it is not a regular file but a pipe, a socket or a device: ");
+const QString kTooLong = QStringLiteral("Not added, since the path of the file is longer than 255 characters: ");
+
+// Saves the next modal box as build/screens/<name>.png, then closes it.
+void ScreenOfNextModal(const QString& name, QString* saved)
+{
+    QTimer::singleShot(0, [name, saved] {
+        QWidget* box = nullptr;
+        QTRY_VERIFY((box = QApplication::activeModalWidget()) != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        *saved = uitest::SaveScreen(box, name);
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+    });
 }
 
 }  // namespace
@@ -262,6 +309,160 @@ private slots:
         QCOMPARE(m_service->m_rowCount, 2);
         QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Please make sure you have selected a valid video folder!")});
+    }
+
+    // Pipes, sockets, devices and links to them are refused by every way of
+    // adding, with one notice naming them; the regular file beside them is
+    // queued. A folder scan looks only at names with a video extension; a
+    // file named directly is refused whatever its name.
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("file dialog") << "files";
+        QTest::newRow("add folder") << "folder";
+        QTest::newRow("drop") << "drop";
+    }
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, way);
+        const QString folder = File(QStringLiteral("special-") + way);
+        const QString ok = folder + QStringLiteral("/ok.mp4");
+        TouchFile(ok);
+        const QString pipe = folder + QStringLiteral("/pipe.mp4");
+        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        const QString socketPath = folder + QStringLiteral("/socket.mp4");
+        LocalSocket socket(socketPath);
+        QVERIFY(socket.fd >= 0);
+        const QString link = folder + QStringLiteral("/link.mp4");
+        QVERIFY(QFile::link(pipe, link));
+        const QString null = folder + QStringLiteral("/null.mp4");
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), null));
+        QStringList refused = {"pipe.mp4", "socket.mp4", "link.mp4", "null.mp4"};
+        QStringList named = {ok, pipe, socketPath, link, null};
+        if (way != QLatin1String("folder")) {
+            named << QStringLiteral("/dev/null");
+            refused << QStringLiteral("null");
+        }
+        if (way == QLatin1String("files")) {
+            m_chooser.files = named;
+            m_list->AddVideoFiles();
+        } else if (way == QLatin1String("folder")) {
+            m_chooser.folder = folder;
+            m_list->AddVideoFolder();
+        } else {
+            QVERIFY(Drop(m_list->viewport(), named));
+        }
+        QCOMPARE(Names(), QStringList{QStringLiteral("ok.mp4")});
+        QCOMPARE(m_prompter.shown.size(), 1);
+        const FakePrompter::Shown notice = m_prompter.shown[0];
+        QCOMPARE(notice.kind, QStringLiteral("prompt"));
+        QVERIFY(!notice.twoButtons);
+        QVERIFY2(notice.text.startsWith(kNotRegular), qPrintable(notice.text));
+        QStringList names = notice.text.mid(kNotRegular.size()).split(QStringLiteral(", "));
+        names.sort();
+        refused.sort();
+        QCOMPARE(names, refused);
+
+        // With "Unsupported format warning" off they are refused silently.
+        m_prompter.shown.clear();
+        m_app->m_unsupportedWarning = 0;
+        QVERIFY(Drop(m_list->viewport(), {pipe}));
+        QCOMPARE(Names(), QStringList{QStringLiteral("ok.mp4")});
+        QVERIFY(m_prompter.shown.isEmpty());
+    }
+
+    // A path too long for a worker's job block is refused when it is added,
+    // by every way, with a message naming it and the limit; the file beside
+    // it is queued.
+    void refusesPathsTooLongForAWorker_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("file dialog") << "files";
+        QTest::newRow("add folder") << "folder";
+        QTest::newRow("drop") << "drop";
+    }
+    void refusesPathsTooLongForAWorker()
+    {
+        QFETCH(QString, way);
+        const QString folder = File(QStringLiteral("long-") + way);
+        const QString longPath = folder + u'/' + QString(236, u'v') + QStringLiteral(".mp4");  // a 240-byte name
+        const QString fits = folder + QStringLiteral("/short.mp4");
+        TouchFile(longPath);
+        TouchFile(fits);
+        QVERIFY(QFileInfo(longPath).isFile());
+        if (way == QLatin1String("files")) {
+            m_chooser.files = {longPath, fits};
+            m_list->AddVideoFiles();
+        } else if (way == QLatin1String("folder")) {
+            m_chooser.folder = folder;
+            m_list->AddVideoFolder();
+        } else {
+            QVERIFY(Drop(m_list->viewport(), {longPath, fits}));
+        }
+        QCOMPARE(Names(), QStringList{QStringLiteral("short.mp4")});
+        QCOMPARE(m_prompter.shown.size(), 1);
+        QCOMPARE(m_prompter.shown[0].kind, QStringLiteral("message"));
+        QCOMPARE(m_prompter.shown[0].icon, int(IPrompter::Exclamation));
+        QCOMPARE(m_prompter.shown[0].title, QStringLiteral("Ravix Video Converter"));
+        QCOMPARE(m_prompter.shown[0].text, kTooLong + longPath);
+    }
+
+    // The refusal notices as the user sees them, in every language: the real
+    // boxes, saved as screens; the texts translated, nothing left of a key.
+    void refusalScreens()
+    {
+        const QString folder = File(QStringLiteral("screens"));
+        const QString pipe = folder + QStringLiteral("/camera-feed.mp4");
+        QDir().mkpath(folder);
+        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        const QString longPath = folder + u'/' + QString(220, u'w') + QStringLiteral(" holiday clip.mp4");
+        TouchFile(longPath);
+        QString english[2];
+        for (const char* language : {"English", "German", "French"}) {
+            m_app->SetLanguageFile(QString::fromLatin1(language));
+            // The texts through the test's prompter...
+            m_list->SetPrompter(&m_prompter);
+            m_prompter.shown.clear();
+            m_chooser.files = {pipe};
+            m_list->AddVideoFiles();
+            m_chooser.files = {longPath};
+            m_list->AddVideoFiles();
+            QCOMPARE(m_prompter.shown.size(), 2);
+            const QString texts[2] = {m_prompter.shown[0].text, m_prompter.shown[1].text};
+            QVERIFY(texts[0].endsWith(QStringLiteral("camera-feed.mp4")));
+            QVERIFY(texts[1].endsWith(longPath));
+            QVERIFY(texts[1].contains(QStringLiteral("255")));
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY2(!texts[i].contains(u'%') && !texts[i].contains(QStringLiteral("IDS_")), qPrintable(texts[i]));
+                if (QLatin1String(language) == QLatin1String("English"))
+                    english[i] = texts[i];
+                else
+                    QVERIFY2(texts[i] != english[i], qPrintable(texts[i]));
+            }
+            // ... and the real boxes.
+            m_list->SetPrompter(nullptr);
+            QString saved;
+            ScreenOfNextModal(QStringLiteral("queue_refused_pipe_%1").arg(QLatin1String(language)), &saved);
+            m_chooser.files = {pipe};
+            m_list->AddVideoFiles();
+            QVERIFY(!saved.isEmpty());
+            saved.clear();
+            ScreenOfNextModal(QStringLiteral("queue_refused_long_%1").arg(QLatin1String(language)), &saved);
+            m_chooser.files = {longPath};
+            m_list->AddVideoFiles();
+            QVERIFY(!saved.isEmpty());
+        }
+        QCOMPARE(m_service->m_rowCount, 0);
+    }
+
+    // Painting a failed row starts the running indicator over.
+    void failedRowResetsTheRunningIndicator()
+    {
+        PutRow(m_service.get(), 9001, File(QStringLiteral("failed.flv")), JobStatus_Failed, JobState_Failed);
+        m_list->RebuildQueueRows();
+        CRixoProgressBar::s_marqueeStep = 12;
+        m_list->viewport()->grab();
+        QCOMPARE(CRixoProgressBar::s_marqueeStep, 0);
     }
 
     // Clicks, keys and the move commands on a queue of eight rows f0..f7.

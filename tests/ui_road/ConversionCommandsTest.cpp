@@ -76,6 +76,7 @@ private slots:
     void killedWorkerFailsOnlyItsRow();
     void startTellsWhyNothingStarted_data();
     void startTellsWhyNothingStarted();
+    void outputTooLongRefusesStartBeforeAnythingRuns();
     void closeCountdownClosesOurDialogsThenTheWindow();
     void screensOfEveryRowState();
 };
@@ -260,6 +261,56 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
     QTest::qWait(500);
     if (s.RowCount() > 0)
         QCOMPARE(s.Status(0), int(JobStatus_None));
+    s.Close();
+}
+
+// An output name too long for a worker refuses the Start before anything is
+// queued, naming the video and the limit; the rows stay as they were. Once
+// that video is removed, the file beside it converts.
+void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
+{
+    const QString longName = QString(60, u'n') + QStringLiteral(".mov");
+    const QString fits = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fits.mp4")));
+    const QString tooLong = road::CopyClip("h264_aac_640x360_25.mp4", In(longName));
+    // An output folder in which "fits.mp4" makes 240 characters and the long
+    // title 296: the folder itself is taken.
+    QString out = Out() + u'/';
+    out += QString(240 - out.size() - QStringLiteral("/fits.mp4").size(), u'd');
+    QVERIFY(QDir().mkpath(out));
+    Session s;
+    QVERIFY(s.Start(FastProfile));
+    s.AddFiles({fits, tooLong});
+    QCOMPARE(s.RowCount(), 2);
+    s.ChooseOutputFolder(out);
+    QCOMPARE(s.dlg->OutputDir(), out);
+    QVERIFY(s.prompter.texts.isEmpty());
+
+    s.Click("startButton");
+    QCOMPARE(s.prompter.texts,
+             QStringList{QStringLiteral("Nothing was started, since the path of the output file of these videos would "
+                                        "be longer than 255 characters. Please choose a shorter output folder: ") +
+                         longName});
+    QTest::qWait(1000);
+    for (int i = 0; i < 2; ++i) {
+        const ListFile_Process row = s.Row(i);
+        QCOMPARE(row.job.status, int(JobStatus_None));
+        QCOMPARE(row.state, int(JobState_Idle));
+        QCOMPARE(row.pid, -1);
+        QVERIFY(row.job.outputPath.empty());
+    }
+    QVERIFY(QDir(out).isEmpty());
+
+    // The user removes that video and starts again.
+    s.prompter.texts.clear();
+    CRixoListCtrl* list = s.List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, CQueueModel::ColName)).center());
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(s.RowCount(), 1);
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QVERIFY(QFileInfo(out + QStringLiteral("/fits.mp4")).isFile());
     s.Close();
 }
 

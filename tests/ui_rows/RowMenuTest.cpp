@@ -527,6 +527,28 @@ private slots:
         QCOMPARE(Waiting(), 1);
     }
 
+    // A selected row whose output name would be too long for a worker
+    // refuses the whole command before anything is queued, with a message
+    // naming its video and the limit; every row keeps its name.
+    void convertSelectedRefusesOutputTooLongForAWorker()
+    {
+        Put(9001, QStringLiteral("idle"));
+        Put(9002, QStringLiteral("stopped"), File(QStringLiteral("out/stopped.mp4")));
+        // "/idle9001.mp4" makes 254 characters, "/stopped9002.mp4" 257.
+        QString out = File(QStringLiteral("o"));
+        out += QString(241 - out.size(), u'o');
+        m_host->outputDir = out;
+        m_list->selectAll();
+        Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
+        QCOMPARE(m_prompter.texts,
+                 QStringList{QStringLiteral("Nothing was started, since the path of the output file of these videos "
+                                            "would be longer than 255 characters. Please choose a shorter output "
+                                            "folder: stopped9002.avi")});
+        QCOMPARE(Waiting(), 0);
+        QVERIFY(Row(9001).job.outputPath.empty());
+        QCOMPARE(QString::fromStdString(Row(9002).job.outputPath), File(QStringLiteral("out/stopped.mp4")));
+    }
+
     // A command queue that cannot take the command: Convert Selected tells
     // the user and leaves the rows' names; Pause and Stop Selected do nothing.
     void fullCommandQueue()
