@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "RegValues.h"
+#include "StoredNumber.h"
 
 #include <QStandardPaths>
 
@@ -21,16 +22,63 @@ QString FolderPrefix(const QString& dir)
     return d;
 }
 
-// Integer settings: a missing value, or one that is no number, reads as the
-// default. Nothing is written while reading.
-int ReadInt(const QSettings& s, const char* name, int def)
+// Every numeric setting, in the order LoadSettings reads them, with its
+// default and the values the program itself stores: the choices of the
+// options pages, the ranges of the fields and of the queue. A stored value
+// outside them (or no number) reads as the default. "Started Guide" is read
+// first and then overruled by "Show Started Guide" (one member).
+struct NumericSetting {
+    const char* name;                    // value name in section "Tovo"
+    int defaultValue;
+    int lowest;                          // accepted: lowest..highest
+    int highest;
+    int CQuillexApp::*number;            // an integer setting, or null
+    QString CQuillexApp::*text;          // a number kept as typed text, or null
+};
+
+constexpr NumericSetting kNumericSettings[] = {
+    {"Started Guide", 1, 0, 1, &CQuillexApp::m_showStartedGuide, nullptr},
+    {"Original", 0, 0, 1, &CQuillexApp::m_original, nullptr},
+    {"Check Update", 1, 0, 1, &CQuillexApp::m_checkUpdate, nullptr},
+    {"Prompt Converting", 1, 0, 1, &CQuillexApp::m_promptConverting, nullptr},
+    {"Show Notification", 1, 0, 1, &CQuillexApp::m_showNotification, nullptr},
+    {"Play Sound", 1, 0, 1, &CQuillexApp::m_playSound, nullptr},
+    {"Close Tovo", 0, 0, 1, &CQuillexApp::m_closeWhenDone, nullptr},
+    // 0 keep, 1 pad, 2 crop: the three buttons of the Conversion page.
+    {"Aspect Ratio", 2, 0, 2, &CQuillexApp::m_aspectRatio, nullptr},
+    // The seconds field and its spin bar: 0 to 60.
+    {"Option Time", 3, 0, CQuillexApp::kMaxOptionTime, &CQuillexApp::m_optionTime, nullptr},
+    {"Show Started Guide", 1, 0, 1, &CQuillexApp::m_showStartedGuide, nullptr},
+    // The split fields: 1 to their largest; a larger number is the largest.
+    {"Split Size", 200, 1, CQuillexApp::kMaxSplitMb, nullptr, &CQuillexApp::m_splitSize},
+    {"Split Time", 10, 1, CQuillexApp::kMaxSplitMinutes, nullptr, &CQuillexApp::m_splitTime},
+    // 0 normal, 1 idle: the two CPU buttons.
+    {"CPU State", 0, 0, 1, &CQuillexApp::m_cpuState, nullptr},
+    // Index of the tasks list "1", "2", "3".
+    {"Max Process Number", 2, 0, 2, &CQuillexApp::m_maxProcessNumber, nullptr},
+    {"Confirm remove items message", 1, 0, 1, &CQuillexApp::m_confirmRemove, nullptr},
+    {"Unsupported format warning", 1, 0, 1, &CQuillexApp::m_unsupportedWarning, nullptr},
+    // At least one worker, at most one per queue row.
+    {"Max Process Num", 10, 1, CQuillexApp::kMaxQueueRows, &CQuillexApp::m_maxProcessNum, nullptr},
+    {"HD Original Flag", 0, 0, 1, &CQuillexApp::m_hdOriginalFlag, nullptr},
+    {"Added Max Files", 100, 1, CQuillexApp::kMaxQueueRows, &CQuillexApp::m_addedMaxFiles, nullptr},
+    // -1 before a language was chosen, else an entry of the Language menu.
+    {"Selected language", -1, -1, CQuillexApp::kMaxLanguages - 1, &CQuillexApp::m_selectedLanguage, nullptr},
+};
+
+// Nothing is written while reading.
+void ReadNumericSetting(const QSettings& s, const NumericSetting& setting, CQuillexApp& app)
 {
-    const QVariant v = s.value(QLatin1String(name));
-    if (!v.isValid())
-        return def;
-    bool ok = false;
-    const int value = v.toInt(&ok);
-    return ok ? value : def;
+    const QVariant stored = s.value(QLatin1String(setting.name));
+    if (setting.number) {
+        app.*setting.number =
+            CheckedStoredInt(stored, setting.lowest, setting.highest, setting.defaultValue);
+    } else {
+        const QString fallback = QString::number(setting.defaultValue);
+        app.*setting.text = stored.isValid()
+                                ? CheckedStoredNumberText(stored.toString(), setting.highest, fallback)
+                                : fallback;
+    }
 }
 
 QString ReadString(const QSettings& s, const char* name, const QString& def)
@@ -100,34 +148,11 @@ void CQuillexApp::LoadSettings()
     m_model = ReadString(s, "Model", QString());
     m_configurationType = ReadString(s, "Configuration Type", QString());
     m_defaultDirectory = ReadString(s, "Default Directory", QString());
-    m_showStartedGuide = ReadInt(s, "Started Guide", 1);
-    m_original = ReadInt(s, "Original", 0);
-    m_checkUpdate = ReadInt(s, "Check Update", 1);
-    m_promptConverting = ReadInt(s, "Prompt Converting", 1);
-    m_showNotification = ReadInt(s, "Show Notification", 1);
-    m_playSound = ReadInt(s, "Play Sound", 1);
-    m_closeWhenDone = ReadInt(s, "Close Tovo", 0);
-    m_aspectRatio = ReadInt(s, "Aspect Ratio", 2);
-    m_savedAspectRatio = m_aspectRatio;
-    m_optionTime = ReadInt(s, "Option Time", 3);
     m_soundPath = ReadString(s, "Sound Path", QStringLiteral("Sounds/tovoCompleted.wav"));
-    m_showStartedGuide = ReadInt(s, "Show Started Guide", 1);
-    m_splitSize = ReadString(s, "Split Size", QStringLiteral("200"));
-    m_splitTime = ReadString(s, "Split Time", QStringLiteral("10"));
-    m_cpuState = ReadInt(s, "CPU State", 0);
-    m_maxProcessNumber = ReadInt(s, "Max Process Number", 2);
-    m_confirmRemove = ReadInt(s, "Confirm remove items message", 1);
-    m_unsupportedWarning = ReadInt(s, "Unsupported format warning", 1);
-    m_maxProcessNum = ReadInt(s, "Max Process Num", 10);
-    m_hdOriginalFlag = ReadInt(s, "HD Original Flag", 0);
-    m_addedMaxFiles = ReadInt(s, "Added Max Files", 100);
-    // A stored 0 means the default; the queue's row arrays hold 200 rows.
-    if (m_addedMaxFiles == 0)
-        m_addedMaxFiles = 100;
-    else if (m_addedMaxFiles > kMaxQueueRows)
-        m_addedMaxFiles = kMaxQueueRows;
     const QString languagePath = ReadString(s, "Language Path", QString());
-    m_selectedLanguage = ReadInt(s, "Selected language", -1);
+    for (const NumericSetting& setting : kNumericSettings)
+        ReadNumericSetting(s, setting, *this);
+    m_savedAspectRatio = m_aspectRatio;
     s.endGroup();
 
     // With no language chosen yet this names the "Languages" folder itself,

@@ -16,7 +16,9 @@
 // start-up; SaveSettings and SaveOptionSettings write them back at exit, the
 // options also when the options dialog is confirmed with a change. The option
 // settings have saved copies (m_saved...), which tell whether anything changed
-// since the last save.
+// since the last save. Every numeric setting is checked when it is read
+// against the values the program itself stores (see kNumericSettings in the
+// source): a value outside them takes its default.
 class CQuillexApp {
 public:
     // `programDir` is the folder "beside the program" (data/ lives there);
@@ -50,8 +52,16 @@ public:
     // True when any option setting differs from its saved copy.
     bool OptionSettingsChanged() const;
 
-    // Largest queue the row arrays hold; a larger "Added Max Files" is used as this.
+    // Largest queue the row arrays hold: the largest "Added Max Files" and
+    // "Max Process Num" that are read as stored.
     static constexpr int kMaxQueueRows = 200;
+    // Largest split size (MB) and split time (minutes) the split fields take.
+    static constexpr int kMaxSplitMb = 9999;
+    static constexpr int kMaxSplitMinutes = 999;
+    // Most seconds the completion notice stays ("Option Time").
+    static constexpr int kMaxOptionTime = 60;
+    // Most entries of the Language menu ("Selected language" is an index into it).
+    static constexpr int kMaxLanguages = 40;
 
     // --- settings (value name in the store) ---
     QString m_deviceType;             // "Device Type"

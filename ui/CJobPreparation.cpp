@@ -8,6 +8,7 @@
 #include "core/CQuillexApp.h"
 #include "core/DecimalText.h"
 #include "core/LangString.h"
+#include "core/StoredNumber.h"
 
 #include <charconv>
 #include <climits>
@@ -191,18 +192,7 @@ void CJobPreparation::ApplyProfileToJobs()
 
 QString CJobPreparation::CorrectStoredSplitValue(const QString& stored, int maxValue, const QString& fallback)
 {
-    const QString text = stored.trimmed();
-    bool digits = !text.isEmpty();
-    for (QChar c : text)
-        digits = digits && c >= u'0' && c <= u'9';
-    if (!digits)
-        return fallback;
-    const int value = ParseDecimalInt(text);
-    if (value < 1)
-        return fallback;
-    if (value > maxValue)
-        return QString::number(maxValue);
-    return QString::number(value);
+    return CheckedStoredNumberText(stored, maxValue, fallback);
 }
 
 void CJobPreparation::ReadStoredSplitValues(SplitValues& split) const

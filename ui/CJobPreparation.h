@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/ConvertJob.h"
+#include "core/CQuillexApp.h"
 
 class CConvertService;
-class CQuillexApp;
 class CTovoFile;
 class IPrompter;
 class QWidget;
@@ -30,8 +30,8 @@ struct SplitValues {
 class CJobPreparation : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxSplitMb = 9999;
-    static constexpr int kMaxSplitMinutes = 999;
+    static constexpr int kMaxSplitMb = CQuillexApp::kMaxSplitMb;
+    static constexpr int kMaxSplitMinutes = CQuillexApp::kMaxSplitMinutes;
 
     // `file` is the main window's file helper, whose reserved names are the
     // output names handed out in the current pass.
@@ -66,7 +66,8 @@ public:
     static bool OutputFolderFits(const QString& outputDir, const QString& fileExt);
 
     // The stored "Split Size" and "Split Time" as the split fields show them:
-    // a value that is not a number from 1 to the field's largest is set right.
+    // a value that is not a number from 1 to the field's largest is set right,
+    // by the rule the settings are read with.
     static QString CorrectStoredSplitValue(const QString& stored, int maxValue, const QString& fallback);
     void ReadStoredSplitValues(SplitValues& split) const;
 

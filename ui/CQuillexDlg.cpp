@@ -73,7 +73,7 @@ constexpr double kUnitY = 1.625;
 constexpr int kTemplateWidth = 473;
 constexpr int kTemplateHeight = 293;
 // Most languages the Language submenu offers (commands 40001-40040).
-constexpr int kMaxLanguages = 40;
+constexpr int kMaxLanguages = CQuillexApp::kMaxLanguages;
 // The background colour of the labels and controls of the lower half.
 const QColor kControlBackground(228, 237, 248);
 

@@ -2,8 +2,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/CQuillexApp.h"
+
 class COptionsFileChooser;
-class CQuillexApp;
 class CSoundPlayer;
 class QCheckBox;
 class QComboBox;
@@ -52,7 +53,7 @@ public:
     QString m_folder;
     int m_folderEnabled = 1;
 
-    static constexpr int kMaxSeconds = 60;
+    static constexpr int kMaxSeconds = CQuillexApp::kMaxOptionTime;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

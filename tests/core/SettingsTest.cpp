@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "CoreTestEnv.h"
 #include "core/CQuillexApp.h"
 
@@ -147,9 +151,9 @@ TEST_F(Settings, EveryValueRoundTrips)
         app->m_soundPath = "/usr/share/sounds/ding=dong;.wav";
         app->m_showStartedGuide = 0;
         app->m_splitSize = "350";
-        app->m_splitTime = "abc";
+        app->m_splitTime = "45";
         app->m_cpuState = 1;
-        app->m_maxProcessNumber = 4;
+        app->m_maxProcessNumber = 1;
         app->m_confirmRemove = 0;
         app->m_unsupportedWarning = 0;
         app->m_maxProcessNum = 3;
@@ -179,9 +183,9 @@ TEST_F(Settings, EveryValueRoundTrips)
     EXPECT_EQ(app->m_soundPath, "/usr/share/sounds/ding=dong;.wav");
     EXPECT_EQ(app->m_showStartedGuide, 0);
     EXPECT_EQ(app->m_splitSize, "350");
-    EXPECT_EQ(app->m_splitTime, "abc");
+    EXPECT_EQ(app->m_splitTime, "45");
     EXPECT_EQ(app->m_cpuState, 1);
-    EXPECT_EQ(app->m_maxProcessNumber, 4);
+    EXPECT_EQ(app->m_maxProcessNumber, 1);
     EXPECT_EQ(app->m_confirmRemove, 0);
     EXPECT_EQ(app->m_unsupportedWarning, 0);
     EXPECT_EQ(app->m_maxProcessNum, 3);
@@ -199,7 +203,7 @@ TEST_F(Settings, StoredValuesAsRead)
     struct Case {
         QVariant stored;
         int expected;
-    } maxFiles[] = {{0, 100}, {1, 1}, {-3, -3}, {200, 200}, {201, 200}, {100000, 200}, {"x", 100}};
+    } maxFiles[] = {{0, 100}, {1, 1}, {-3, 100}, {200, 200}, {201, 100}, {100000, 100}, {"x", 100}};
     for (const Case& c : maxFiles) {
         Put("Added Max Files", c.stored);
         auto app = Start();
@@ -215,12 +219,117 @@ TEST_F(Settings, StoredValuesAsRead)
     app->LoadSettings();
     EXPECT_EQ(app->m_showStartedGuide, 1);
     EXPECT_EQ(app->m_checkUpdate, 1);
-    EXPECT_EQ(app->m_optionTime, -5);
+    EXPECT_EQ(app->m_optionTime, 3);
     app->SaveSettings();
     app->SaveOptionSettings();
     std::unique_ptr<QSettings> h;
     EXPECT_EQ(Store(h)->value("Started Guide").toInt(), 1);
     EXPECT_EQ(h->value("Show Started Guide").toInt(), 1);
+}
+
+// Every numeric setting holding a value the program never writes: -5, 0, a
+// number beyond the int range and a text. Each reads as its default, or as 0
+// where 0 is one of its values (the split fields take their largest for a
+// number too large, as they do when typed), and the next save writes what
+// was read.
+TEST_F(Settings, NumbersOutsideTheirValuesReadAsDefault)
+{
+    using Member = std::function<QString(const CQuillexApp&)>;
+    const auto number = [](int CQuillexApp::*m) -> Member {
+        return [m](const CQuillexApp& a) { return QString::number(a.*m); };
+    };
+    const auto text = [](QString CQuillexApp::*m) -> Member { return [m](const CQuillexApp& a) { return a.*m; }; };
+    struct Case {
+        const char* name;
+        const char* def;   // what -5 and "abc" read as
+        const char* zero;  // what 0 reads as
+        const char* huge;  // what 9999999999 reads as
+        Member member;
+    } cases[] = {
+        // Read first and then overruled by "Show Started Guide", missing here.
+        {"Started Guide", "1", "1", "1", number(&CQuillexApp::m_showStartedGuide)},
+        {"Original", "0", "0", "0", number(&CQuillexApp::m_original)},
+        {"Check Update", "1", "0", "1", number(&CQuillexApp::m_checkUpdate)},
+        {"Prompt Converting", "1", "0", "1", number(&CQuillexApp::m_promptConverting)},
+        {"Show Notification", "1", "0", "1", number(&CQuillexApp::m_showNotification)},
+        {"Play Sound", "1", "0", "1", number(&CQuillexApp::m_playSound)},
+        {"Close Tovo", "0", "0", "0", number(&CQuillexApp::m_closeWhenDone)},
+        {"Aspect Ratio", "2", "0", "2", number(&CQuillexApp::m_aspectRatio)},
+        {"Option Time", "3", "0", "3", number(&CQuillexApp::m_optionTime)},
+        {"Show Started Guide", "1", "0", "1", number(&CQuillexApp::m_showStartedGuide)},
+        {"Split Size", "200", "200", "9999", text(&CQuillexApp::m_splitSize)},
+        {"Split Time", "10", "10", "999", text(&CQuillexApp::m_splitTime)},
+        {"CPU State", "0", "0", "0", number(&CQuillexApp::m_cpuState)},
+        {"Max Process Number", "2", "0", "2", number(&CQuillexApp::m_maxProcessNumber)},
+        {"Confirm remove items message", "1", "0", "1", number(&CQuillexApp::m_confirmRemove)},
+        {"Unsupported format warning", "1", "0", "1", number(&CQuillexApp::m_unsupportedWarning)},
+        {"Max Process Num", "10", "10", "10", number(&CQuillexApp::m_maxProcessNum)},
+        {"HD Original Flag", "0", "0", "0", number(&CQuillexApp::m_hdOriginalFlag)},
+        {"Added Max Files", "100", "100", "100", number(&CQuillexApp::m_addedMaxFiles)},
+        {"Selected language", "-1", "0", "-1", number(&CQuillexApp::m_selectedLanguage)},
+    };
+    for (const Case& c : cases) {
+        const std::pair<QVariant, const char*> stored[] = {
+            {-5, c.def}, {0, c.zero}, {Q_INT64_C(9999999999), c.huge}, {"abc", c.def}};
+        for (const auto& [value, expected] : stored) {
+            const std::string what = std::string(c.name) + " = " + value.toString().toStdString();
+            {
+                std::unique_ptr<QSettings> h;
+                Store(h)->clear();
+            }
+            Put(c.name, value);
+            auto app = Start();
+            app->LoadSettings();
+            EXPECT_EQ(c.member(*app), expected) << what;
+            app->SaveSettings();
+            app->SaveOptionSettings();
+            std::unique_ptr<QSettings> h;
+            EXPECT_EQ(Store(h)->value(c.name).toString(), expected) << what;
+        }
+    }
+    // The file as a user edits it (the store writes blanks in names as "%20").
+    coretest::WriteFile(m_user.SettingsFile(),
+                        "[Tovo]\nMax%20Process%20Num=-5\nMax%20Process%20Number=abc\nAdded%20Max%20Files=150\n");
+    auto app = Start();
+    app->LoadSettings();
+    EXPECT_EQ(app->m_maxProcessNum, 10);
+    EXPECT_EQ(app->m_maxProcessNumber, 2);
+    EXPECT_EQ(app->m_addedMaxFiles, 150);
+    app->SaveSettings();
+    app->SaveOptionSettings();
+    const QByteArray file = coretest::ReadFile(m_user.SettingsFile());
+    EXPECT_TRUE(file.contains("\nMax%20Process%20Num=10\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\nMax%20Process%20Number=2\n")) << file.toStdString();
+}
+
+// The ends of each range are values of their own; one step beyond is not.
+TEST_F(Settings, EndsOfEachRange)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        QString read;
+    } cases[] = {
+        {"Option Time", 60, "60"},           {"Option Time", 61, "3"},
+        {"Aspect Ratio", 3, "2"},            {"CPU State", 1, "1"},
+        {"CPU State", 2, "0"},               {"Check Update", 2, "1"},
+        {"Max Process Number", 3, "2"},      {"Max Process Number", -1, "2"},
+        {"Max Process Num", 1, "1"},         {"Max Process Num", 200, "200"},
+        {"Max Process Num", 201, "10"},      {"Added Max Files", 1, "1"},
+        {"Selected language", 39, "39"},     {"Selected language", 40, "-1"},
+        {"Selected language", -2, "-1"},     {"Split Size", "9999", "9999"},
+        {"Split Size", "10000", "9999"},     {"Split Time", "1", "1"},
+        {"Split Time", "007", "7"},          {"Split Time", " 45 ", "45"},
+    };
+    for (const Case& c : cases) {
+        Put(c.name, c.stored);
+        auto app = Start();
+        app->LoadSettings();
+        app->SaveSettings();
+        app->SaveOptionSettings();
+        std::unique_ptr<QSettings> h;
+        EXPECT_EQ(Store(h)->value(c.name).toString(), c.read) << c.name << " = " << c.stored.toString().toStdString();
+    }
 }
 
 TEST_F(Settings, CurrentProfileFromBrandAndModel)

@@ -205,7 +205,7 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
 
     // The user picks German and a few options change; closing saves them all.
     ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "German"), dlg->LanguageMenu());
-    s.app->m_maxProcessNumber = 4;
+    s.app->m_maxProcessNumber = 1;
     s.app->m_splitSize = QStringLiteral("350");
     s.app->m_playSound = 0;
     s.Close();
@@ -224,8 +224,8 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
     QCOMPARE(again.app->m_selectedLanguage, 2);
     QVERIFY(LanguageItem(again.dlg.get(), "German")->isChecked());
     VerifyTexts(again.dlg.get(), Shipped("German"));
-    QCOMPARE(again.app->m_maxProcessNumber, 4);
-    QCOMPARE(again.dlg->Service().MaxRunning(), 5);
+    QCOMPARE(again.app->m_maxProcessNumber, 1);
+    QCOMPARE(again.dlg->Service().MaxRunning(), 2);
     QCOMPARE(again.app->m_splitSize, QStringLiteral("350"));
     QCOMPARE(Child<QComboBox>(again.dlg.get(), "splitSizeCombo")->currentText(), QStringLiteral("350"));
     QCOMPARE(again.app->m_playSound, 0);

@@ -6,6 +6,7 @@
 #include "core/RegValues.h"
 #include "ui/CSingleInstance.h"
 #include "ui/LangFormat.h"
+#include "ui/StartupVersionCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,11 @@ void StartupTest::secondStartBringsFirstToFrontAndSavesNothing()
     // A normal start creates the log and writes nothing into it.
     QVERIFY(QFile::exists(LogPath()));
     QCOMPARE(ReadFile(LogPath()), QByteArray());
+    // The first window's own update check keeps the installation id in the
+    // settings file when it builds its query: the reference copy is taken
+    // once that check has ended, however slowly it ran.
+    if (CStartupVersionCheck* check = first.dlg->VersionCheck())
+        QTRY_VERIFY_WITH_TIMEOUT(check->Finished(), 60000);
     first.dlg->showMinimized();
     QTRY_VERIFY(first.dlg->isMinimized());
     const bool hadSettings = QFile::exists(SettingsFile());

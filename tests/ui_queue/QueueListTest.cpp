@@ -465,6 +465,20 @@ private slots:
         QCOMPARE(CRixoProgressBar::s_marqueeStep, 0);
     }
 
+    // Add Folder takes the folder's files by name, letter case aside,
+    // whatever order they were made in.
+    void addFolderTakesFilesByName()
+    {
+        const QString folder = File(QStringLiteral("byname"));
+        for (const char* name : {"m.mp4", "B.avi", "z.mkv", "a.mov", "Clip10.mp4", "clip2.mp4", "d.flv", "X.webm",
+                                 "k.ts", "c.wmv"})
+            TouchFile(folder + u'/' + QLatin1String(name));
+        m_chooser.folder = folder;
+        m_list->AddVideoFolder();
+        QCOMPARE(Names(), (QStringList{"a.mov", "B.avi", "c.wmv", "Clip10.mp4", "clip2.mp4", "d.flv", "k.ts", "m.mp4",
+                                       "X.webm", "z.mkv"}));
+    }
+
     // Clicks, keys and the move commands on a queue of eight rows f0..f7.
     // Steps: cN click, CN Ctrl-click, SN Shift-click, U/D arrows, u/d with
     // Shift, H Home, P Page Down, A Ctrl+A, X Delete, MU/MD Move Up/Down,

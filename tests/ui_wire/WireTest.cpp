@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -97,6 +99,19 @@ bool AllFinished(CConvertService& service, const std::vector<uint32_t>& keys)
         const int32_t status = row.job.status;
         if (status != JobStatus_Completed && status != JobStatus_Failed && status != JobStatus_Stopped)
             return false;
+    }
+    return true;
+}
+
+// Waits until the row has ended (completed, failed or stopped).
+bool WaitForRow(CConvertService& service, uint32_t key, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!AllFinished(service, {key})) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(50);
     }
     return true;
 }
@@ -387,6 +402,49 @@ private slots:
         SetTasks(s, 1);
         QCOMPARE(s.dlg->Service().MaxRunning(), 2);
         QCOMPARE(run(2), 2);
+    }
+
+    // A settings file with numbers the program never writes: a dropped file
+    // still converts on a real worker, the options show the defaults, and the
+    // exit writes the defaults back.
+    void numbersOutsideTheirValuesStillConvert()
+    {
+        const QString out = uitest::SafeHome() + QStringLiteral("/brokenout");
+        QDir().mkpath(out);
+        WriteSetting(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
+        WriteSetting(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
+        WriteSetting(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
+        WriteSetting(QStringLiteral("Default Directory"), out);
+        WriteSetting(QStringLiteral("Max Process Num"), -5);
+        WriteSetting(QStringLiteral("Max Process Number"), -5);
+        {
+            Session s;
+            QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
+            const QString clip = QString::fromStdString(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"));
+            QVERIFY(DropFiles(s.list->viewport(), {clip}));
+            QTRY_COMPARE(s.list->Model()->rowCount(), 1);
+            const uint32_t key = s.dlg->Service().m_rowKeys[0];
+            QTest::mouseClick(Child<QAbstractButton>(s.dlg.get(), "startButton"), Qt::LeftButton);
+            QVERIFY(WaitForRow(s.dlg->Service(), key, 240000));
+            ListFile_Process row;
+            QVERIFY(s.dlg->Service().CopyRow(key, &row));
+            QCOMPARE(row.job.status, JobStatus_Completed);
+            QVERIFY(QFileInfo(QString::fromStdString(row.job.outputPath)).size() > 0);
+
+            QString tasks;
+            uiprof::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
+                ClickTab(static_cast<COptionsDlg*>(modal)->Tabs(), 1);
+                tasks = Child<QComboBox>(modal, "TasksList")->currentText();
+                Click(modal, "CancelButton");
+            });
+            ClickMenu(s.dlg.get(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
+                      s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+            QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
+            QCOMPARE(tasks, QStringLiteral("3"));
+        }
+        QSettings stored(SettingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Tovo/Max Process Num")).toString(), QStringLiteral("10"));
+        QCOMPARE(stored.value(QStringLiteral("Tovo/Max Process Number")).toString(), QStringLiteral("2"));
     }
 
     void guideShowsHidesAndStaysOff()
