@@ -224,7 +224,7 @@ void ReportThreadException(uint32_t id)
 }
 
 // What every library thread runs once started.
-void ThreadEntry(ThreadRoutine routine, void* argument)
+void ThreadEntry(ThreadRoutine routine, void* argument, ThreadRelease release)
 {
     const uint32_t id = PlatformThread::CurrentId();
     // Also when the routine leaves through pthread_exit.
@@ -232,6 +232,17 @@ void ThreadEntry(ThreadRoutine routine, void* argument)
         uint32_t id;
         ~CleanUp() { CleanUpAfterThread(id); }
     } cleanUp{id};
+    // An owned argument goes before the record, whether the routine ran or
+    // the thread was ended before it could.
+    struct OwnedArgument {
+        ThreadRelease release;
+        void* argument;
+        ~OwnedArgument()
+        {
+            if (release)
+                release(argument);
+        }
+    } owned{release, argument};
     if (!PlatformThread::CurrentEndRequested()) {
         try {
             routine(argument);
@@ -338,18 +349,20 @@ int ThreadLibShutdown()
     return 1;
 }
 
-uint32_t ThreadCreateWithStack(ThreadRoutine routine, void* argument, int stackKb)
+namespace {
+
+// Under the API lock: makes the held thread and its record. False when no
+// thread was made (an owned argument is then still the caller's).
+bool MakeThread(ThreadRoutine routine, void* argument, ThreadRelease release, int stackKb, uint32_t& id)
 {
-    if (!routine)
-        return 0;
-    ApiLock api;
+    id = 0;
     if (!g_initialised)
-        return 0;
+        return false;
     auto handle = PlatformThread::CreateHeld(
-        [routine, argument] { ThreadEntry(routine, argument); },
+        [routine, argument, release] { ThreadEntry(routine, argument, release); },
         stackKb > 0 ? static_cast<size_t>(stackKb) * 1024 : 0);
     if (!handle)
-        return 0;
+        return false;
     ThreadRecord* rec = NewRecord(handle->Id());
     if (rec) {
         rec->handle = handle;
@@ -360,18 +373,48 @@ uint32_t ThreadCreateWithStack(ThreadRoutine routine, void* argument, int stackK
         // exists, since the system has given the id to the new one.
         if (ThreadRecord* stale = Find(rec->id))
             RetireRecord(stale);
-        if (AddRecord(rec))
-            return rec->id;
+        if (AddRecord(rec)) {
+            id = rec->id;
+            return true;
+        }
         FreeRecord(rec);
     }
-    // Let the held thread go without running its routine.
+    // Let the held thread go without running its routine (it releases an
+    // owned argument).
     handle->RequestEnd();
-    return 0;
+    return true;
+}
+
+uint32_t CreateThread(ThreadRoutine routine, void* argument, ThreadRelease release, int stackKb)
+{
+    uint32_t id = 0;
+    bool made = false;
+    if (routine) {
+        ApiLock api;
+        made = MakeThread(routine, argument, release, stackKb, id);
+    }
+    // A thread that was never made cannot release what it would have owned;
+    // outside the lock, as the release may end other threads.
+    if (!made && release)
+        release(argument);
+    return id;
+}
+
+}  // namespace
+
+uint32_t ThreadCreateWithStack(ThreadRoutine routine, void* argument, int stackKb)
+{
+    return CreateThread(routine, argument, nullptr, stackKb);
 }
 
 uint32_t ThreadCreate(ThreadRoutine routine, void* argument)
 {
-    return ThreadCreateWithStack(routine, argument, 0);
+    return CreateThread(routine, argument, nullptr, 0);
+}
+
+uint32_t ThreadCreateOwning(ThreadRoutine routine, void* argument, ThreadRelease release)
+{
+    return CreateThread(routine, argument, release, 0);
 }
 
 int ThreadStart(uint32_t id)

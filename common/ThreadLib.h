@@ -21,6 +21,8 @@
 
 // A thread's routine: its result becomes the thread's result.
 using ThreadRoutine = unsigned int (*)(void* argument);
+// Frees the argument of a thread that owns it (see ThreadCreateOwning).
+using ThreadRelease = void (*)(void* argument);
 
 // A rendezvous message: four 32-bit words; the second holds a thread id, the
 // third and fourth the payload.
@@ -52,6 +54,13 @@ int ThreadLibShutdown();
 // called. Returns its id, 0 on failure.
 uint32_t ThreadCreate(ThreadRoutine routine, void* argument);
 uint32_t ThreadCreateWithStack(ThreadRoutine routine, void* argument, int stackKb);
+// As ThreadCreate, but the thread owns its argument: release(argument) is
+// called exactly once, on the thread after its routine has returned (or left
+// through an exception), or in place of the routine when the thread is ended
+// before the routine ran. The routine only borrows the argument. When the
+// thread cannot be created the argument is released as well, so the caller
+// never frees it.
+uint32_t ThreadCreateOwning(ThreadRoutine routine, void* argument, ThreadRelease release);
 // Runs a created thread: 1 when it was held and is now running, else 0.
 int ThreadStart(uint32_t id);
 // Closes the thread's gate: it stops at its next safe point. 1 when the id

@@ -1,7 +1,11 @@
 #include "CComboTipWindow.h"
 
+#include "WholeTextTip.h"
+
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 CComboTipWindow::CComboTipWindow(const QFont& font)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -23,9 +27,23 @@ void CComboTipWindow::ShowTip(const QString& text, const QRect& screenRect, int 
     // Room for the frame and a pixel on each side of the text, whatever the
     // font's overhang.
     QRect place = screenRect;
-    const int needed = QFontMetrics(m_font).horizontalAdvance(text) + 6;
-    if (place.width() < needed)
+    const QFontMetrics metrics(m_font);
+    const int needed = metrics.horizontalAdvance(text) + 6;
+    QScreen* screen = QGuiApplication::screenAt(screenRect.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (room.isValid() && needed > room.width()) {
+        // Wider than the screen: the whole text on several lines, kept on it.
+        m_text = WholeTextTip(text);
+        const QSize lines = metrics.boundingRect(QRect(0, 0, room.width() - 6, room.height()),
+                                                 Qt::AlignLeft | Qt::AlignTop, m_text).size() + QSize(6, 6);
+        place.setSize(lines.boundedTo(room.size()));
+        place.moveLeft(qBound(room.left(), place.left(), room.right() + 1 - place.width()));
+        place.moveTop(qBound(room.top(), place.top(), room.bottom() + 1 - place.height()));
+    } else if (place.width() < needed) {
         place.setWidth(needed);
+    }
     setGeometry(place);
     show();
     raise();
@@ -48,5 +66,8 @@ void CComboTipWindow::paintEvent(QPaintEvent*)
     painter.drawRect(r.adjusted(0, 0, -1, -1));
     painter.setFont(m_font);
     painter.setPen(palette().color(QPalette::ToolTipText));
-    painter.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    if (m_text.contains(u'\n'))
+        painter.drawText(r.adjusted(3, 3, -3, -3), Qt::AlignLeft | Qt::AlignTop, m_text);
+    else
+        painter.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
 }

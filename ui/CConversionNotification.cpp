@@ -2,11 +2,13 @@
 
 #include "CFolderReveal.h"
 #include "DialogUnits.h"
+#include "WholeTextTip.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -35,8 +37,13 @@ CConversionNotification::CConversionNotification(QWidget* parent) : CSlideInNoti
 
 void CConversionNotification::SetFileName(const QString& name)
 {
-    m_fileName->setText(name);
-    m_fileName->setToolTip(name);
+    // A name too long for the notice is cut in the middle; its tip shows it whole.
+    const QFontMetrics metrics = m_fileName->fontMetrics();
+    const QRect room = m_fileName->contentsRect();
+    const QRect wrapped = metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
+    const bool fits = wrapped.width() <= room.width() && wrapped.height() <= room.height();
+    m_fileName->setText(fits ? name : ElidedText(metrics, name, room.width()));
+    m_fileName->setToolTip(WholeTextTip(name));
 }
 
 void CConversionNotification::SetOutputFolderSource(std::function<QString()> currentOutputFolder)

@@ -2,6 +2,7 @@
 
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
+#include "WholeTextTip.h"
 #include "core/LangString.h"
 
 #include <QFile>
@@ -97,6 +98,9 @@ void CFilePropertyDlg::BuildLayout()
     for (QLineEdit* edit : {m_sourceEdit, m_outputEdit}) {
         edit->setReadOnly(true);
         edit->setMinimumWidth(480);
+        // The field keeps the whole path; its tip shows it.
+        connect(edit, &QLineEdit::textChanged, edit,
+                [edit](const QString& text) { edit->setToolTip(WholeTextTip(text)); });
     }
     paths->addWidget(sourceCaption, 0, 0);
     paths->addWidget(m_sourceEdit, 0, 1);

@@ -99,16 +99,15 @@ bool CShowLogDlg::OnInitDialog()
     m_shared = std::make_shared<Shared>();
     m_shared->path = m_logPath;
     m_shared->dialog = this;
-    auto* holder = new std::shared_ptr<Shared>(m_shared);
-    m_loaderThread = ThreadCreate(LoadLogFileThread, holder);
-    if (m_loaderThread == 0) {
-        delete holder;
+    // The thread owns its holder and frees it also when it is ended before
+    // the loader ran (the dialog closed at once).
+    m_loaderThread = ThreadCreateOwning(LoadLogFileThread, new std::shared_ptr<Shared>(m_shared),
+                                        [](void* holder) { delete static_cast<std::shared_ptr<Shared>*>(holder); });
+    if (m_loaderThread == 0)
         return false;
-    }
     ThreadSetName(m_loaderThread, "LoadLogFile in ShowLogDialog");
     if (!ThreadStart(m_loaderThread)) {
-        ThreadTerminate(m_loaderThread);  // never ran: its argument is still ours
-        delete holder;
+        ThreadTerminate(m_loaderThread);
         m_loaderThread = 0;
         return false;
     }
@@ -171,12 +170,8 @@ void CShowLogDlg::reject()
 
 unsigned int LoadLogFileThread(void* argument)
 {
-    std::shared_ptr<CShowLogDlg::Shared> shared;
-    {
-        auto* holder = static_cast<std::shared_ptr<CShowLogDlg::Shared>*>(argument);
-        shared = *holder;
-        delete holder;
-    }
+    // The holder is the thread's (see ThreadCreateOwning).
+    const std::shared_ptr<CShowLogDlg::Shared> shared = *static_cast<std::shared_ptr<CShowLogDlg::Shared>*>(argument);
     // Read as the worker writes it: the file may still grow.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(shared->path).constData(), "rb"));
     if (!file || shared->path.isEmpty()) {

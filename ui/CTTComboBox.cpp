@@ -1,6 +1,9 @@
 #include "CTTComboBox.h"
 
+#include "WholeTextTip.h"
+
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOptionViewItem>
@@ -40,7 +43,9 @@ void CTTComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     painter->setPen(textColour);
     painter->setFont(option.font);
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    // A folder too long for the list is cut in the middle; its tip shows it whole.
+    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      ElidedText(QFontMetrics(option.font), text, option.rect.width()));
     painter->restore();
 }
 

@@ -7,6 +7,7 @@
 #include "JobBlockPath.h"
 #include "LangFormat.h"
 #include "OptionPageKeys.h"
+#include "WholeTextTip.h"
 #include "ProfilePrompt.h"
 #include "core/CQuillexApp.h"
 #include "core/DecimalText.h"
@@ -96,6 +97,8 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_folderCombo->lineEdit()->setReadOnly(true);
     m_folderCombo->setObjectName(QStringLiteral("FolderCombo"));
     m_folderCombo->setMinimumWidth(300);
+    // A long folder in the history widens neither the list nor the dialog.
+    m_folderCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_browseFolder = new QPushButton(QStringLiteral("..."), m_group);
     m_browseFolder->setObjectName(QStringLiteral("BrowseFolder"));
     m_browseFolder->setFixedWidth(32);
@@ -133,6 +136,9 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_soundEdit = new QLineEdit(m_group);
     m_soundEdit->setObjectName(QStringLiteral("SoundEdit"));
     m_soundEdit->setMinimumWidth(140);
+    // The field keeps the whole path; its tip shows it.
+    connect(m_soundEdit, &QLineEdit::textChanged, m_soundEdit,
+            [this](const QString& text) { m_soundEdit->setToolTip(WholeTextTip(text)); });
     m_browseSound = new QPushButton(QStringLiteral("..."), m_group);
     m_browseSound->setObjectName(QStringLiteral("BrowseSound"));
     m_browseSound->setFixedWidth(32);

@@ -125,16 +125,15 @@ bool CUpdateDialog::OnInitDialog()
         std::lock_guard<std::mutex> guard(m_shared->lock);
         m_shared->dialog = this;
     }
-    auto* holder = new std::shared_ptr<Shared>(m_shared);
-    m_checkThreadId = ThreadCreate(VersionCheckThread, holder);
-    if (m_checkThreadId == 0) {
-        delete holder;
+    // The thread owns its holder and frees it also when it is ended before
+    // the check ran.
+    m_checkThreadId = ThreadCreateOwning(VersionCheckThread, new std::shared_ptr<Shared>(m_shared),
+                                         [](void* holder) { delete static_cast<std::shared_ptr<Shared>*>(holder); });
+    if (m_checkThreadId == 0)
         return false;
-    }
     ThreadSetName(m_checkThreadId, "VersionChecker in UpdateRavixDialog");
     if (!ThreadStart(m_checkThreadId)) {
-        ThreadTerminate(m_checkThreadId);  // never ran: its argument is still ours
-        delete holder;
+        ThreadTerminate(m_checkThreadId);
         m_checkThreadId = 0;
         return false;
     }
@@ -210,12 +209,9 @@ void CUpdateDialog::reject()
 
 unsigned int VersionCheckThread(void* argument)
 {
-    std::shared_ptr<CUpdateDialog::Shared> shared;
-    {
-        auto* holder = static_cast<std::shared_ptr<CUpdateDialog::Shared>*>(argument);
-        shared = *holder;
-        delete holder;
-    }
+    // The holder is the thread's (see ThreadCreateOwning).
+    const std::shared_ptr<CUpdateDialog::Shared> shared =
+        *static_cast<std::shared_ptr<CUpdateDialog::Shared>*>(argument);
     const VersionQueryOutcome outcome = RunVersionQuery([&] { return shared->MustEnd(); });
     VersionCheckReport report;
     switch (outcome.result) {

@@ -51,17 +51,17 @@ CStartupVersionCheck::~CStartupVersionCheck() { CancelAndJoin(); }
 
 bool CStartupVersionCheck::Start()
 {
-    auto* holder = new std::shared_ptr<Shared>(m_shared);
-    const uint32_t id = ThreadCreate(StartupVersionCheckThread, holder);
-    if (id == 0) {
-        delete holder;
+    // The thread owns its holder and frees it also when it is ended before
+    // the check ran.
+    const uint32_t id =
+        ThreadCreateOwning(StartupVersionCheckThread, new std::shared_ptr<Shared>(m_shared),
+                           [](void* holder) { delete static_cast<std::shared_ptr<Shared>*>(holder); });
+    if (id == 0)
         return false;
-    }
     m_updateThreadId = id;
     if (!ThreadStart(id)) {
         // A created thread ended before its start never runs its routine.
         ThreadTerminate(id);
-        delete holder;
         m_updateThreadId = 0;
         std::lock_guard<std::mutex> guard(m_shared->lock);
         m_shared->finished = true;
@@ -100,12 +100,9 @@ QString CStartupVersionCheck::NewVersion() const
 
 unsigned int StartupVersionCheckThread(void* argument)
 {
-    std::shared_ptr<CStartupVersionCheck::Shared> shared;
-    {
-        auto* holder = static_cast<std::shared_ptr<CStartupVersionCheck::Shared>*>(argument);
-        shared = *holder;
-        delete holder;
-    }
+    // The holder is the thread's (see ThreadCreateOwning).
+    const std::shared_ptr<CStartupVersionCheck::Shared> shared =
+        *static_cast<std::shared_ptr<CStartupVersionCheck::Shared>*>(argument);
     const auto finish = [&] {
         std::lock_guard<std::mutex> guard(shared->lock);
         shared->finished = true;

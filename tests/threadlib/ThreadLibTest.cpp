@@ -267,6 +267,88 @@ TEST_F(ThreadLibTest, AnExceptionEndsTheThreadAndItIsCleanedUp)
     EXPECT_EQ(ThreadCount(), before);
 }
 
+// An argument owned by its thread: the routine borrows it, the library frees
+// it once, whether the routine ran, threw, or never ran at all.
+struct OwnedArgument {
+    std::atomic<int>* freed;
+    std::atomic<int>* seen;
+    ~OwnedArgument() { ++*freed; }
+    static void Release(void* argument) { delete static_cast<OwnedArgument*>(argument); }
+    static unsigned Run(void* argument)
+    {
+        auto* self = static_cast<OwnedArgument*>(argument);
+        ++*self->seen;
+        return 0;
+    }
+    static unsigned RunAndThrow(void* argument)
+    {
+        Run(argument);
+        throw std::runtime_error("owned");
+    }
+    static unsigned RunUntilEnded(void* argument)
+    {
+        Run(argument);
+        while (ThreadSafePoint())
+            std::this_thread::sleep_for(1ms);
+        return 0;
+    }
+};
+
+TEST_F(ThreadLibTest, AnOwnedArgumentIsFreedOnceWhateverBecomesOfTheThread)
+{
+    enum class Fate { EndedBeforeStart, EndedRightAfterStart, RunsToItsEnd, Throws, EndedWhileRunning, NotMade };
+    struct Case {
+        const char* name;
+        Fate fate;
+        ThreadRoutine routine;
+        int seenAtLeast, seenAtMost;
+    };
+    const Case cases[] = {
+        {"ended before its start", Fate::EndedBeforeStart, &OwnedArgument::Run, 0, 0},
+        // The end may come before or after the routine began: freed once either way.
+        {"ended right after its start", Fate::EndedRightAfterStart, &OwnedArgument::RunUntilEnded, 0, 1},
+        {"runs to its end", Fate::RunsToItsEnd, &OwnedArgument::Run, 1, 1},
+        {"routine throws", Fate::Throws, &OwnedArgument::RunAndThrow, 1, 1},
+        {"ended while running", Fate::EndedWhileRunning, &OwnedArgument::RunUntilEnded, 1, 1},
+        {"never made (no routine)", Fate::NotMade, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = ThreadCount();
+        std::atomic<int> freed{0};
+        std::atomic<int> seen{0};
+        const uint32_t id =
+            ThreadCreateOwning(c.routine, new OwnedArgument{&freed, &seen}, &OwnedArgument::Release);
+        switch (c.fate) {
+        case Fate::NotMade:
+            EXPECT_EQ(id, 0u);
+            break;
+        case Fate::EndedBeforeStart:
+            ASSERT_NE(id, 0u);
+            EXPECT_EQ(ThreadTerminate(id), 1);
+            break;
+        case Fate::EndedRightAfterStart:
+            ASSERT_EQ(ThreadStart(id), 1);
+            EXPECT_EQ(ThreadTerminate(id), 1);
+            break;
+        case Fate::RunsToItsEnd:
+        case Fate::Throws:
+            ASSERT_EQ(ThreadStart(id), 1);
+            break;
+        case Fate::EndedWhileRunning:
+            ASSERT_EQ(ThreadStart(id), 1);
+            ASSERT_TRUE(Eventually([&] { return seen.load() == 1; }));
+            EXPECT_EQ(ThreadTerminate(id), 1);
+            break;
+        }
+        EXPECT_TRUE(Eventually([&] { return freed.load() > 0 && ThreadCount() == before; }));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(freed.load(), 1);
+        EXPECT_GE(seen.load(), c.seenAtLeast);
+        EXPECT_LE(seen.load(), c.seenAtMost);
+    }
+}
+
 TEST_F(ThreadLibTest, PriorityLevelsGoThroughTheThreadsNiceValue)
 {
     Counter c;

@@ -126,37 +126,46 @@ void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu)
     QTest::mouseClick(last, Qt::LeftButton, {}, last->actionGeometry(action).center());
 }
 
+namespace {
+
+// Calls `attempt` every 50 ms (for at most 20 s) until it returns true. The
+// timer owns the closure and goes with it (or with the application).
+void Poll(const std::function<bool()>& attempt)
+{
+    auto* timer = new QTimer(qApp);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, attempt] {
+        if (attempt() || clock.elapsed() >= 20000) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(50);
+}
+
+}  // namespace
+
 void OnNextModal(const std::function<void(QWidget*)>& act)
 {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, timer, poll] {
+    Poll([act] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            act(modal);
-            return;
-        }
-        if (timer->elapsed() < 20000)
-            QTimer::singleShot(50, *poll);
-    };
-    QTimer::singleShot(50, *poll);
+        if (!modal || !modal->isVisible())
+            return false;
+        act(modal);
+        return true;
+    });
 }
 
 void OnNextPopup(const std::function<void(QMenu*)>& act)
 {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, timer, poll] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
-            act(menu);
-            return;
-        }
-        if (timer->elapsed() < 20000)
-            QTimer::singleShot(50, *poll);
-    };
-    QTimer::singleShot(50, *poll);
+    Poll([act] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return false;
+        act(menu);
+        return true;
+    });
 }
 
 }  // namespace uimain

@@ -74,15 +74,15 @@ void OnNextModal(const std::function<void(QWidget*)>& act, int timeoutMs)
 void OnModal(const QString& objectName, const std::function<void(QWidget*)>& act, int timeoutMs)
 {
     QWidget* before = objectName.isEmpty() ? QApplication::activeModalWidget() : nullptr;
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    // The timer owns the closure and goes with it (or with the application).
+    auto* timer = new QTimer(qApp);
+    QElapsedTimer clock;
+    clock.start();
     const int generation = g_generation;
-    QObject::connect(timer, &QTimer::timeout, [=] {
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
         if (generation != g_generation) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
@@ -90,14 +90,12 @@ void OnModal(const QString& objectName, const std::function<void(QWidget*)>& act
             (objectName.isEmpty() || modal->objectName() == objectName)) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             act(modal);
             return;
         }
-        if (clock->elapsed() > timeoutMs) {
+        if (clock.elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
         }
     });
     timer->start(20);
@@ -129,9 +127,9 @@ void AnswerBoxes(const QList<int>& buttons, QStringList* texts)
     auto state = std::make_shared<State>();
     state->left = buttons;
     state->clock.start();
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     const int generation = g_generation;
-    QObject::connect(timer, &QTimer::timeout, [=] {
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
         if (generation != g_generation || state->left.isEmpty() || state->clock.elapsed() > 20000) {
             timer->stop();
             timer->deleteLater();

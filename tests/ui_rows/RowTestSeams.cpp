@@ -115,14 +115,14 @@ namespace {
 // Calls `attempt` every 20 ms (for at most 10 s) until it returns true.
 void Poll(const std::function<bool()>& attempt)
 {
+    // The timer owns the closure and goes with it (or with the application).
     auto* timer = new QTimer(qApp);
-    auto* deadline = new QElapsedTimer;
-    deadline->start();
+    QElapsedTimer deadline;
+    deadline.start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, deadline, attempt] {
-        if (attempt() || deadline->elapsed() > 10000) {
+        if (attempt() || deadline.elapsed() > 10000) {
             timer->stop();
             timer->deleteLater();
-            delete deadline;
         }
     });
     timer->start(20);
