@@ -87,6 +87,9 @@ int main(int argc, char* argv[])
     const Clock::time_point start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The program's own output goes to standard error, so that a reader
+        // of the measurement's line is not kept waiting by a kept program.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(argv[first], argv + first);
         _exit(127);
     }
