@@ -1,6 +1,6 @@
 #include "LangString.h"
 
-#include "LanguageFile.h"
+#include "LanguageFileCache.h"
 
 namespace {
 
@@ -24,9 +24,8 @@ QString FitBuffer(QString text)
 QString LoadLangString(const QString& section, const QString& key,
                        const QString& englishDefault, const QString& languageFile)
 {
-    LanguageFile file;
-    if (file.Load(languageFile)) {
-        if (std::optional<QString> value = file.Value(section, key))
+    if (const auto file = LanguageFileCache::Instance().Get(languageFile)) {
+        if (std::optional<QString> value = file->Value(section, key))
             return FitBuffer(*value);
     }
     // The default loses its trailing blanks, as the profile functions do.

@@ -31,7 +31,7 @@
 #include "core/CQuillexApp.h"
 #include "core/ImageFit.h"
 #include "core/LangString.h"
-#include "core/LanguageFile.h"
+#include "core/LanguageFileCache.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -674,9 +674,9 @@ void CQuillexDlg::OnLanguageCommand(int id)
         return;
     int chosen = index;
     // A language file that cannot be read is no language: English instead.
-    LanguageFile file;
     const QString path = m_exeDir + QStringLiteral("/Languages/") + m_languageNames[index] + QStringLiteral(".ini");
-    if (!file.Load(path) || !file.Value(QStringLiteral("LANGUAGE"), QStringLiteral("LANGUAGE"))) {
+    const auto file = LanguageFileCache::Instance().Get(path);
+    if (!file || !file->Value(QStringLiteral("LANGUAGE"), QStringLiteral("LANGUAGE"))) {
         for (int i = 0; i < m_languageNames.size(); ++i) {
             if (i != index && m_languageNames[i].compare(QStringLiteral("English"), Qt::CaseInsensitive) == 0) {
                 chosen = i;

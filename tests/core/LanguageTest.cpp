@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringEncoder>
+
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "CoreTestEnv.h"
 #include "core/LangString.h"
+#include "core/LanguageFileCache.h"
 
 using coretest::WriteFile;
 
@@ -44,6 +51,26 @@ const char kSample[] =
     "IDS_AFTER_BROKEN=still Other\r\n"
     "[Unicode]\r\n"
     "IDS_UMLAUT=Größe ändern – 🎬\n";
+
+uint64_t Parses()
+{
+    return LanguageFileCache::Instance().ParseCount();
+}
+
+// Sets the file's time of last change (an old file, or one put back to the
+// time it had).
+void SetModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QDateTime Modified(const QString& path)
+{
+    QFile file(path);
+    return file.fileTime(QFileDevice::FileModificationTime);
+}
 
 }  // namespace
 
@@ -148,4 +175,115 @@ TEST(LanguageText, MissingFileOrFolderGivesDefaults)
     // An empty file and a file of one empty section give the default too.
     WriteFile(folder + "/Empty.ini", QByteArray());
     EXPECT_EQ(Lang(folder + "/Empty.ini", "A", "B", "d"), QStringLiteral("d"));
+}
+
+TEST(LanguageText, ParsedOnceForManyLookups)
+{
+    qxtest::TempDir dir;
+    const QString fresh = QString::fromStdString(dir.File("Fresh.ini"));
+    const QString old = QString::fromStdString(dir.File("Old.ini"));
+    const QByteArray text = QByteArray(kSample) + "[S]\nLONG=" + QByteArray(300, 'x') + "\n";
+    WriteFile(fresh, text);
+    WriteFile(old, text);
+    SetModified(old, QDateTime::currentDateTime().addDays(-30));
+
+    const std::string longDefault(300, 'd');
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        QString expected;
+    } cases[] = {
+        {"LANGUAGE", "LANGUAGE", "english", QStringLiteral("Deutsch")},
+        {"quillexdialog", " IDD_TITLE ", "DEF", QStringLiteral("Videokonverter")},
+        {"QuillexDialog", "IDS_EMPTY", "DEF", QString()},                  // present, empty
+        {"QuillexDialog", "IDS_NOEQ", "DEF", QStringLiteral("DEF")},       // no "="
+        {"QuillexDialog", "IDS_MISSING", "Time:   ", QStringLiteral("Time:")},  // default, blanks gone
+        {"NoSuchSection", "IDD_TITLE", "DEF", QStringLiteral("DEF")},
+        {"S", "LONG", "DEF", QString(259, u'x')},                          // cut to 259
+        {"S", "MISSING", longDefault.c_str(), QString(259, u'd')},
+    };
+    // A file just written and one unchanged for long: each is parsed once,
+    // and every lookup gives what it gave when the file was read each time.
+    for (const QString& file : {fresh, old}) {
+        const uint64_t before = Parses();
+        for (int round = 0; round < 50; ++round)
+            for (const Case& c : cases)
+                ASSERT_EQ(Lang(file, c.section, c.key, c.def), c.expected)
+                    << file.toStdString() << " " << c.section << "/" << c.key << " round " << round;
+        EXPECT_EQ(Parses() - before, 1u) << file.toStdString();
+    }
+
+    // Lookups from many threads at once share the one parsed file.
+    const uint64_t before = Parses();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round)
+                for (const Case& c : cases)
+                    if (Lang(old, c.section, c.key, c.def) != c.expected)
+                        ++wrong[t];
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong, std::vector<int>(8, 0));
+    EXPECT_EQ(Parses(), before);
+}
+
+TEST(LanguageText, ChangedFileOrOtherLanguageIsReadAgain)
+{
+    qxtest::TempDir dir;
+    const QString german = QString::fromStdString(dir.File("German.ini"));
+    const QString english = QString::fromStdString(dir.File("English.ini"));
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-30);
+    WriteFile(german, "[Dlg]\nIDS_A=eins\n");
+    WriteFile(english, "[Dlg]\nIDS_A=one\n");
+    SetModified(german, longAgo);
+    SetModified(english, longAgo);
+
+    // A switched language gives that language's texts, and switching back
+    // gives the first language's again.
+    EXPECT_EQ(Lang(german, "Dlg", "IDS_A"), QStringLiteral("eins"));
+    EXPECT_EQ(Lang(english, "Dlg", "IDS_A"), QStringLiteral("one"));
+    EXPECT_EQ(Lang(german, "Dlg", "IDS_A"), QStringLiteral("eins"));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* expected;
+    } changes[] = {
+        {"same size, at once", [&] { WriteFile(german, "[Dlg]\nIDS_A=zwei\n"); }, "zwei"},
+        {"same size, time put back",
+         [&] {
+             const QDateTime was = Modified(german);
+             WriteFile(german, "[Dlg]\nIDS_A=drei\n");
+             SetModified(german, was);
+         },
+         "drei"},
+        {"other size, old time",
+         [&] {
+             WriteFile(german, "[Dlg]\nIDS_A=vierzehn\n");
+             SetModified(german, longAgo);
+         },
+         "vierzehn"},
+        {"replaced by another file of the same size and time",
+         [&] {
+             const QString next = german + ".new";
+             WriteFile(next, "[Dlg]\nIDS_A=fuenfzehn\n");
+             SetModified(next, longAgo);
+             QFile::remove(german);
+             ASSERT_TRUE(QFile::rename(next, german));
+         },
+         "fuenfzehn"},
+        {"key removed", [&] { WriteFile(german, "[Dlg]\nIDS_B=x\n"); }, "DEF"},
+        {"file removed", [&] { QFile::remove(german); }, "DEF"},
+        {"file back", [&] { WriteFile(german, "[Dlg]\nIDS_A=sechs\n"); }, "sechs"},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_EQ(Lang(german, "Dlg", "IDS_A"), QString::fromUtf8(c.expected)) << c.what;
+        EXPECT_EQ(Lang(german, "Dlg", "IDS_A"), QString::fromUtf8(c.expected)) << c.what << ", asked again";
+        EXPECT_EQ(Lang(english, "Dlg", "IDS_A"), QStringLiteral("one")) << c.what;
+    }
 }
