@@ -268,6 +268,10 @@ void CTabCompletion::OnFolderSelChange(int item)
         OnBrowseFolder();
     } else if (item == history.size() - 1 && history[item] == kClear) {
         ClearHistory();
+    } else if (!CJobPreparation::OutputFolderFits(history[item], m_app->m_currentProfile.fileExt)) {
+        // A stored folder too long for a worker stays unused, as a browsed one.
+        ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), history[item])));
+        FillFolderCombo();
     } else {
         m_folder = history[item];
     }

@@ -226,6 +226,27 @@ private slots:
                      chooser.folder);
         QCOMPARE(Find<QComboBox>(dlg, "FolderCombo")->currentText(), shown);
         QVERIFY(!app->m_outputDirHistory.contains(chooser.folder));
+
+        // The same folder stored in the history (an older version took it) is
+        // refused when picked from the list, and the folder in use stays.
+        app->m_outputDirHistory.prepend(chooser.folder);
+        COptionsDlg again(app.get(), nullptr, app->m_defaultOutputDir);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        again.Tabs()->setCurrentIndex(2);
+        QComboBox* combo = Find<QComboBox>(again, "FolderCombo");
+        QCOMPARE(combo->currentText(), shown);
+        told.clear();
+        uiprof::AnswerBox(QMessageBox::Ok, &told);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);  // the list's first entry
+        QTRY_VERIFY(!told.isEmpty());
+        QVERIFY(told.remove(QChar(0x200B)).endsWith(chooser.folder));
+        QCOMPARE(combo->currentText(), shown);
+        QSignalSpy applied(&again, &COptionsDlg::OptionsApplied);
+        Ok(again);
+        QCOMPARE(applied.size(), 1);
+        QCOMPARE(applied.at(0).at(0).toString(), app->m_defaultOutputDir);
     }
 
     // Cancel after changes and Reset Defaults: no setting, no store value,
