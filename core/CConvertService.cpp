@@ -20,7 +20,6 @@
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
 #include "core/WorkerThreadCount.h"
-#include "engine/CFFmpeg.h"
 #include "engine/SplitPartName.h"
 #include "platform/NamedEvent.h"
 
@@ -133,14 +132,18 @@ void CConvertService::InitService(const ServiceSettings& settings)
     m_activeMemo.store(0);
     m_lastCode.store(0);
 
-    m_pTranscoder = std::make_unique<CFFmpeg>();
-    AddTranscoder(TRANSCODER_FFMPEG, m_pTranscoder.get());
-
     m_tempImageName = "temp.png";
     m_fileHelper = std::make_unique<CTovoFile>();
     m_workerFile = "Tovo";
     if (m_workerFolder.empty())
         m_workerFolder = ExecutableFolder();
+
+    // The FFmpeg engine is made the first time it is asked for: loading it
+    // would double the program's start-up.
+    {
+        std::lock_guard<std::mutex> guard(m_transcoderLock);
+        m_transcoderDue = true;
+    }
     {
         auto guard = Lock();
         m_shutdownCommand = std::make_unique<ServiceCommand>();
@@ -213,8 +216,15 @@ void CConvertService::ShutdownService()
         }
     }
     // 3. The transcoders.
+    {
+        std::lock_guard<std::mutex> guard(m_transcoderLock);
+        m_transcoderDue = false;  // not made now if it never was
+    }
     RemoveAllTranscoders();
-    m_pTranscoder.reset();
+    {
+        std::lock_guard<std::mutex> guard(m_transcoderLock);
+        m_pTranscoder.reset();
+    }
     // 4. The temporary picture of the file-properties dialog.
     const std::string tempImage = ProgramFolderFile(m_tempImageName);
     if (m_fileHelper && !tempImage.empty() && m_fileHelper->FileExists(tempImage))
@@ -307,9 +317,27 @@ int32_t CConvertService::LiveWorkerEntries() const
 // ---------------------------------------------------------------------------
 // Transcoder map
 
+void CConvertService::MakeTranscoderIfDue() const
+{
+    if (!m_transcoderDue)
+        return;
+    m_transcoderDue = false;
+    m_pTranscoder = m_transcoderLoader.Create(m_workerFolder);
+    if (m_pTranscoder && !m_transcoderMap.count(TRANSCODER_FFMPEG))
+        m_transcoderMap[TRANSCODER_FFMPEG] = m_pTranscoder.get();
+}
+
+CTranscoder* CConvertService::Transcoder() const
+{
+    std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
+    return m_pTranscoder.get();
+}
+
 bool CConvertService::AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder)
 {
     std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
     if (!transcoder || m_transcoderMap.count(kind))
         return false;
     m_transcoderMap[kind] = transcoder;
@@ -319,24 +347,28 @@ bool CConvertService::AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder)
 bool CConvertService::RemoveTranscoder(TRANSCODER_T kind)
 {
     std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
     return m_transcoderMap.erase(kind) > 0;
 }
 
 void CConvertService::RemoveAllTranscoders()
 {
     std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
     m_transcoderMap.clear();
 }
 
 bool CConvertService::HasTranscoder(TRANSCODER_T kind) const
 {
     std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
     return m_transcoderMap.count(kind) > 0;
 }
 
 int CConvertService::RegisterAllTranscoders()
 {
     std::lock_guard<std::mutex> guard(m_transcoderLock);
+    MakeTranscoderIfDue();
     return m_pTranscoder ? m_pTranscoder->RegisterAll() : 0;
 }
 

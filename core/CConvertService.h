@@ -20,6 +20,7 @@
 #include "common/SharedJobChannel.h"
 #include "common/ServiceCommand.h"
 #include "core/ProgressMap.h"
+#include "core/TranscoderLoader.h"
 #include "engine/CTranscoder.h"
 
 class QObject;
@@ -85,8 +86,11 @@ public:
     // (the command then stays with the caller).
     int PushCommand(std::unique_ptr<ServiceCommand>& command);
 
-    // Transcoder map; each takes m_transcoderLock.
-    CTranscoder* Transcoder() const { return m_pTranscoder.get(); }
+    // Transcoder map; each takes m_transcoderLock. The FFmpeg engine is made
+    // (its module loaded from the worker folder) by the first of these after
+    // InitService, once; when it cannot be had, Transcoder() is null and the
+    // map holds no FFmpeg kind.
+    CTranscoder* Transcoder() const;
     bool AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder);
     bool RemoveTranscoder(TRANSCODER_T kind);
     void RemoveAllTranscoders();
@@ -137,7 +141,11 @@ public:
     int32_t LiveWorkerEntries() const;
 
     // ---- members the design rests on ----
-    std::unique_ptr<CTranscoder> m_pTranscoder;  // created by InitService, deleted by ShutdownService
+    // The module the engine comes from; declared first, so that it is closed
+    // after the engine it made is deleted.
+    mutable TranscoderLoader m_transcoderLoader;  // m_transcoderLock
+    // Created on first use after InitService, deleted by ShutdownService.
+    mutable std::unique_ptr<CTranscoder> m_pTranscoder;  // m_transcoderLock
     std::atomic<int32_t> m_quit{0};
     CSemLock m_quitDone;                          // released once by the executor after Quit
     std::string m_tempImageName;
@@ -145,8 +153,11 @@ public:
     // by ShutdownService (the service threads use CTovoFile's static tests).
     std::unique_ptr<CTovoFile> m_fileHelper;
 
-    std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
+    mutable std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
     mutable std::mutex m_transcoderLock;
+    // True from InitService until the engine has been tried (made or not)
+    // or the service shut down.
+    mutable bool m_transcoderDue = false;  // m_transcoderLock
 
     mutable std::recursive_mutex m_lock;
     std::unordered_map<uint32_t, ListFile_Process> m_fileTable;  // m_lock
@@ -248,6 +259,9 @@ private:
     std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;
+    // Makes the engine and enters it into the map if it is due; under
+    // m_transcoderLock.
+    void MakeTranscoderIfDue() const;
 
     // Sleeps in short steps; false when the calling thread's end was requested.
     static bool Nap(int ms);
