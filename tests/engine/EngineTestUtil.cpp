@@ -1,10 +1,25 @@
 #include "EngineTestUtil.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "engine/CFFmpeg.h"
 
 namespace enginetest {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 ConvertJob MakeJob(const std::string& source, const std::string& output, const std::string& container,
                    const std::string& videoCodec, const std::string& audioCodec)

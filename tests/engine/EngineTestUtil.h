@@ -15,6 +15,11 @@ ConvertJob MakeJob(const std::string& source, const std::string& output, const s
 // ResetOptions, RegisterAll and Convert, as the worker calls them.
 int RunConvert(CFFmpeg& engine, const ConvertJob& job);
 
+// A whole file's bytes (empty when it cannot be read), and a file written
+// anew with the given bytes.
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& bytes);
+
 // ffprobe's r_frame_rate as a number.
 double FrameRate(const qxtest::ProbeStream& stream);
 

@@ -25,16 +25,9 @@
 
 using enginetest::MakeJob;
 using enginetest::RunConvert;
+using enginetest::ReadAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The last line of a text that ends with a line break, without the break.
 std::string LastLine(const std::string& text)

@@ -25,25 +25,14 @@
 
 using enginetest::MakeJob;
 using enginetest::RunConvert;
+using enginetest::ReadAll;
+using enginetest::WriteAll;
 
 namespace {
 
 // Far beyond what opening and refusing a source takes, even on a loaded
 // machine; an engine waiting for a writer would wait for ever.
 constexpr auto kBound = std::chrono::seconds(60);
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Runs `call` on a thread of its own; false when it had not returned within
 // the bound. An engine caught waiting on the pipe is then set free by a

@@ -19,21 +19,10 @@
 using enginetest::FrameRate;
 using enginetest::MakeJob;
 using enginetest::RunConvert;
+using enginetest::ReadAll;
+using enginetest::WriteAll;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 ConvertJob H264Job(const std::string& source, const std::string& out)
 {
