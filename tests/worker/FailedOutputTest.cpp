@@ -10,10 +10,12 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "WindowSide.h"
+#include "WorkerFixture.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "support/Probe.h"
@@ -51,22 +53,8 @@ std::vector<std::string> Names(const std::string& folder)
     return names;
 }
 
-class FailedOutputTest : public ::testing::Test {
+class FailedOutputTest : public qxtest::WorkerFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        mkdir((m_home.Path() + "/Ravix Video Converter").c_str(), 0700);
-    }
-
-    std::string LogPathFor(const std::string& source) const
-    {
-        std::string name = source;
-        std::replace(name.begin(), name.end(), '/', '-');
-        std::replace(name.begin(), name.end(), ':', '-');
-        return m_home.Path() + "/Ravix Video Converter/Log/" + name + ".txt";
-    }
-
     // The log's last line before its finish marker, which must close it.
     std::string ReasonLine(const std::string& source) const
     {
@@ -79,20 +67,6 @@ protected:
         const std::size_t brk = body.rfind('\n', body.size() - 2);
         const std::size_t start = brk == std::string::npos ? 0 : brk + 1;
         return body.substr(start, body.size() - 1 - start);
-    }
-
-    static ConvertJob Job(const std::string& source, const std::string& output)
-    {
-        ConvertJob job;
-        job.sourcePath = source;
-        job.outputPath = output;
-        job.containerKey = "mp4";
-        job.extensionKey = "mp4";
-        job.video = {"mpeg4", 800, "25", 320, 180};
-        job.audio = {"mpeg4aac", 2, 96.0f, 44100};
-        job.splitDuration = -1;
-        job.splitSize = 0;
-        return job;
     }
 
     // A job that writes about 500 KB a second of the 10-second clip.
@@ -116,8 +90,6 @@ protected:
         return window.Reports(pid).back().block.state;
     }
 
-    qxtest::TempDir m_home;
-    qxtest::TempDir m_out;
 };
 
 }  // namespace
@@ -251,7 +223,21 @@ TEST_F(FailedOutputTest, QuitAroundAStuckConversionDeletesItsUnfinishedOutput)
     ASSERT_TRUE(window.PumpUntil(pid, 60000, [](const ProcessStatusBlock& b) {
         return b.state == JobState_Converting;
     }));
-    window.Pump(1000);  // the pipe fills up
+    // Until the pipe holds all it will take: more than half of it queued and
+    // nothing more for a second, so the engine's write is waiting.
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    int queued = 0;
+    int still = 0;
+    for (int waited = 0; waited < 60000 && (queued <= capacity / 2 || still < 10); waited += 100) {
+        window.Pump(100);
+        int now = 0;
+        ASSERT_EQ(ioctl(reader, FIONREAD, &now), 0);
+        still = now == queued ? still + 1 : 0;
+        queued = now;
+    }
+    ASSERT_GT(queued, capacity / 2);
+    ASSERT_GE(still, 10);
     ASSERT_EQ(window.Send(pid, JobCommand_Quit), SendResult_Taken);
     EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
     window.Forget(pid);

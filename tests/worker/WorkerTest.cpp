@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "WindowSide.h"
+#include "WorkerFixture.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
@@ -62,38 +63,8 @@ bool IsFinal(const ProcessStatusBlock& b)
     return b.state == JobState_Finished || b.state == JobState_Stopped || b.state == JobState_Failed;
 }
 
-// Each test gets its own data home: the worker's logs go to
-// "<data home>/Ravix Video Converter/Log".
-class WorkerTest : public ::testing::Test {
+class WorkerTest : public qxtest::WorkerFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
-        mkdir((m_home.Path() + "/Ravix Video Converter").c_str(), 0700);
-    }
-
-    std::string LogPathFor(const std::string& source) const
-    {
-        std::string name = source;
-        std::replace(name.begin(), name.end(), '/', '-');
-        std::replace(name.begin(), name.end(), ':', '-');
-        return m_home.Path() + "/Ravix Video Converter/Log/" + name + ".txt";
-    }
-
-    ConvertJob Job(const std::string& source, const std::string& output) const
-    {
-        ConvertJob job;
-        job.sourcePath = source;
-        job.outputPath = output;
-        job.containerKey = "mp4";
-        job.extensionKey = "mp4";
-        job.video = {"mpeg4", 800, "25", 320, 180};
-        job.audio = {"mpeg4aac", 2, 96.0f, 44100};
-        job.splitDuration = -1;
-        job.splitSize = 0;
-        return job;
-    }
-
     // Every named object of the worker is gone.
     static void ExpectNoObjectsOf(pid_t pid)
     {
@@ -103,8 +74,6 @@ protected:
         EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
     }
 
-    qxtest::TempDir m_home;
-    qxtest::TempDir m_out;
 };
 
 }  // namespace
