@@ -1,6 +1,6 @@
-#include "CQuillexStartup.h"
+#include "ui/CQuillexStartup.h"
 
-#include "CQuillexDlg.h"
+#include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 
 CQuillexStartup::CQuillexStartup(CQuillexApp& app)

@@ -1,6 +1,6 @@
 #pragma once
-#include "CSingleInstance.h"
-#include "CStartupLog.h"
+#include "ui/CSingleInstance.h"
+#include "ui/CStartupLog.h"
 
 class CQuillexApp;
 

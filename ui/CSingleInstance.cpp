@@ -1,4 +1,4 @@
-#include "CSingleInstance.h"
+#include "ui/CSingleInstance.h"
 
 #include "core/AppPaths.h"
 

@@ -1,4 +1,4 @@
-#include "CStartupLog.h"
+#include "ui/CStartupLog.h"
 
 #include "core/AppPaths.h"
 

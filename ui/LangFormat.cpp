@@ -1,4 +1,4 @@
-#include "LangFormat.h"
+#include "ui/LangFormat.h"
 
 QString FormatLangNumber(const QString& text, long long number)
 {

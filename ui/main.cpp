@@ -1,5 +1,5 @@
-#include "ArtPaths.h"
-#include "CQuillexStartup.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/CQuillexStartup.h"
 #include "core/CQuillexApp.h"
 
 #include <QApplication>

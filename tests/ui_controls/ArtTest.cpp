@@ -2,8 +2,8 @@
 // the windows lay it out for, the image buttons have all four looks, the
 // queue's state strip holds the status icons at their indexes, and a sheet of
 // everything is rendered for a look.
-#include "ui/ArtPaths.h"
-#include "ui/CGdiPlusBitmapResource.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/controls/CGdiPlusBitmapResource.h"
 #include "uisupport/UiTestEnv.h"
 
 #include <QFile>

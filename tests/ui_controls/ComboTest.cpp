@@ -2,10 +2,10 @@
 // output-folder combo, icons drawn at their items and gone after a refill,
 // tips for cut texts (list items, face, edit field), items that cannot be
 // chosen, and the drop-down list's alignment.
-#include "ui/ArtPaths.h"
-#include "ui/CComboTipWindow.h"
-#include "ui/CRixoComboBox.h"
-#include "ui/CTTComboBox.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/controls/CComboTipWindow.h"
+#include "ui/controls/CRixoComboBox.h"
+#include "ui/controls/CTTComboBox.h"
 #include "uisupport/UiTestEnv.h"
 
 #include <QAbstractItemView>

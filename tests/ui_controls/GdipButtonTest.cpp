@@ -2,10 +2,10 @@
 // the Add button's drop-down menu, toggling, tooltips, the parent's
 // background under the picture, and a picture that cannot be loaded.
 #include "core/CQuillexApp.h"
-#include "ui/ArtPaths.h"
-#include "ui/CGdiMemDC.h"
-#include "ui/CGdiPlusBitmap.h"
-#include "ui/CGdipButton.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/controls/CGdiMemDC.h"
+#include "ui/controls/CGdiPlusBitmap.h"
+#include "ui/controls/CGdipButton.h"
 #include "uisupport/UiTestEnv.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The bar painters (percentage, caption, running indicator), the progress
 // control's modes, and the captioned group box, checked on their pixels.
-#include "ui/CMyGroupBox.h"
-#include "ui/CRixoProgressBar.h"
+#include "ui/controls/CMyGroupBox.h"
+#include "ui/controls/CRixoProgressBar.h"
 #include "uisupport/UiTestEnv.h"
 
 #include <QApplication>

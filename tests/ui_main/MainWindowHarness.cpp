@@ -3,8 +3,8 @@
 #include "uisupport/UiTestEnv.h"
 #include "core/AppPaths.h"
 #include "core/RegValues.h"
-#include "ui/COutputDirHistory.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/queue/CRixoListCtrl.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #pragma once
-#include "ui/CQuillexDlg.h"
+#include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/CQuillexStartup.h"
-#include "ui/CUrlOpener.h"
-#include "ui/IFileChooser.h"
-#include "ui/IPrompter.h"
+#include "ui/desktop/CUrlOpener.h"
+#include "ui/desktop/IFileChooser.h"
+#include "ui/notices/IPrompter.h"
 #include "ui/DialogCodes.h"
 #include "core/CQuillexApp.h"
 

@@ -1,14 +1,14 @@
 // The main window with the real application object, the shipped data, the
 // settings in a throw-away home and a real conversion service.
 #include "MainWindowHarness.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/queue/CRixoListCtrl.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "core/LangString.h"
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
-#include "ui/CAboutDlg.h"
-#include "ui/CNewUpdateDlg.h"
+#include "ui/mainwindow/CAboutDlg.h"
+#include "ui/update/CNewUpdateDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "core/RegValues.h"
 #include "ui/CSingleInstance.h"
 #include "ui/LangFormat.h"
-#include "ui/StartupVersionCheck.h"
+#include "ui/update/StartupVersionCheck.h"
 
 #include <QDir>
 #include <QFile>

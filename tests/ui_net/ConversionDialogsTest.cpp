@@ -10,8 +10,8 @@
 #include "support/Probe.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
-#include "ui/CFilePropertyDlg.h"
-#include "ui/CShowLogDlg.h"
+#include "ui/queue/CFilePropertyDlg.h"
+#include "ui/queue/CShowLogDlg.h"
 
 #include <QDir>
 #include <QElapsedTimer>

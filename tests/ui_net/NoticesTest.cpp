@@ -7,11 +7,11 @@
 #include "common/ThreadLib.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
-#include "ui/CConversionNotification.h"
-#include "ui/CNewUpdateDlg.h"
-#include "ui/CSlideIn.h"
-#include "ui/CUpdateDialog.h"
-#include "ui/StartupVersionCheck.h"
+#include "ui/notices/CConversionNotification.h"
+#include "ui/update/CNewUpdateDlg.h"
+#include "ui/notices/CSlideIn.h"
+#include "ui/update/CUpdateDialog.h"
+#include "ui/update/StartupVersionCheck.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -7,9 +7,9 @@
 #include "core/CQuillexApp.h"
 #include "core/InstallGuid.h"
 #include "core/VersionInfo.h"
-#include "ui/CUpdateDialog.h"
-#include "ui/StartupVersionCheck.h"
-#include "ui/VersionQuery.h"
+#include "ui/update/CUpdateDialog.h"
+#include "ui/update/StartupVersionCheck.h"
+#include "ui/update/VersionQuery.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

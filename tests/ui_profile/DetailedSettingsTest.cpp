@@ -14,8 +14,8 @@
 #include "support/Probe.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
-#include "ui/CDetailedSettingDlg.h"
-#include "ui/CInPutDefineNameDlg.h"
+#include "ui/profile/CDetailedSettingDlg.h"
+#include "ui/profile/CInPutDefineNameDlg.h"
 #include "uisupport/UiTestEnv.h"
 
 using uiprof::ChooseText;

@@ -25,10 +25,10 @@
 #include "core/RegValues.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
-#include "ui/COptionsFileChooser.h"
-#include "ui/COptionsDlg.h"
-#include "ui/CSoundPlayer.h"
-#include "ui/CTabCompletion.h"
+#include "ui/options/COptionsFileChooser.h"
+#include "ui/options/COptionsDlg.h"
+#include "ui/notices/CSoundPlayer.h"
+#include "ui/options/CTabCompletion.h"
 #include "uisupport/UiTestEnv.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "support/Probe.h"
 #include "support/TempDir.h"
 #include "support/TestClips.h"
-#include "ui/CInPutDefineNameDlg.h"
-#include "ui/CMyGroupBox.h"
-#include "ui/COutputProfileDlg.h"
+#include "ui/profile/CInPutDefineNameDlg.h"
+#include "ui/controls/CMyGroupBox.h"
+#include "ui/profile/COutputProfileDlg.h"
 #include "uisupport/UiTestEnv.h"
 
 using uiprof::ChooseItem;

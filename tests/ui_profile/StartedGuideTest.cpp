@@ -17,7 +17,7 @@
 #include "core/CQuillexApp.h"
 #include "core/RegValues.h"
 #include "support/TempDir.h"
-#include "ui/CStartedGuideDlg.h"
+#include "ui/mainwindow/CStartedGuideDlg.h"
 #include "uisupport/UiTestEnv.h"
 
 class StartedGuideTest : public QObject {

@@ -3,7 +3,7 @@
 #include "QueueTestSeams.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/RegValues.h"
-#include "ui/CRavixFileDialog.h"
+#include "ui/desktop/CRavixFileDialog.h"
 
 #include <QDir>
 #include <QFile>

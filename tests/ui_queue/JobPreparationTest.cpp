@@ -3,7 +3,7 @@
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
-#include "ui/CJobPreparation.h"
+#include "ui/queue/CJobPreparation.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

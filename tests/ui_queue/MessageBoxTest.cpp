@@ -2,13 +2,13 @@
 #include "uisupport/UiTestEnv.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
-#include "ui/ArtPaths.h"
+#include "ui/controls/ArtPaths.h"
 #include "core/CConvertService.h"
-#include "ui/CNoticeBox.h"
-#include "ui/CRavixFileDialog.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/notices/CNoticeBox.h"
+#include "ui/desktop/CRavixFileDialog.h"
+#include "ui/queue/CRixoListCtrl.h"
 #include "ui/DialogCodes.h"
-#include "ui/MyMessageBox.h"
+#include "ui/notices/MyMessageBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "QueueTestSeams.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/CQuillexApp.h"
-#include "ui/COutputDirHistory.h"
+#include "ui/mainwindow/COutputDirHistory.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
-#include "ui/ArtPaths.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
-#include "ui/CRixoProgressBar.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/controls/CRixoProgressBar.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/DialogCodes.h"
-#include "ui/IFileChooser.h"
-#include "ui/IPrompter.h"
+#include "ui/desktop/IFileChooser.h"
+#include "ui/notices/IPrompter.h"
 
 #include <QList>
 #include <QString>

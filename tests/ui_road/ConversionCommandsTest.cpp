@@ -6,10 +6,10 @@
 #include "common/ServiceCommand.h"
 #include "support/Probe.h"
 #include "support/TestClips.h"
-#include "ui/CConversionNotification.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
-#include "ui/MyMessageBox.h"
+#include "ui/notices/CConversionNotification.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/notices/MyMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "support/Probe.h"
-#include "ui/CConversionNotification.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
-#include "ui/MyMessageBox.h"
+#include "ui/notices/CConversionNotification.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/notices/MyMessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "RoadSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
 
 #include <QAbstractButton>
 #include <QAction>

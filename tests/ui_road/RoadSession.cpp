@@ -2,8 +2,8 @@
 
 #include "support/TestClips.h"
 #include "uisupport/UiTestEnv.h"
-#include "ui/COutputDirHistory.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/queue/CRixoListCtrl.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #pragma once
-#include "ui/CQuillexDlg.h"
+#include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/CQuillexStartup.h"
-#include "ui/CSoundPlayer.h"
+#include "ui/notices/CSoundPlayer.h"
 #include "ui/DialogCodes.h"
-#include "ui/IFileChooser.h"
-#include "ui/IPrompter.h"
+#include "ui/desktop/IFileChooser.h"
+#include "ui/notices/IPrompter.h"
 #include "core/CQuillexApp.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 #include "common/ConvertJob.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
 
 #include <QApplication>
 #include <QDialog>

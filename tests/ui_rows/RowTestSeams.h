@@ -1,9 +1,9 @@
 #pragma once
-#include "ui/CJobPreparation.h"
+#include "ui/queue/CJobPreparation.h"
 #include "ui/DialogCodes.h"
-#include "ui/IDesktopOpener.h"
-#include "ui/IPrompter.h"
-#include "ui/IQueueHost.h"
+#include "ui/desktop/IDesktopOpener.h"
+#include "ui/notices/IPrompter.h"
+#include "ui/queue/IQueueHost.h"
 #include "common/CTovoFile.h"
 
 #include <QList>

@@ -10,11 +10,11 @@
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "support/TestClips.h"
-#include "ui/ArtPaths.h"
-#include "ui/CFilePropertyDlg.h"
-#include "ui/CQueueModel.h"
-#include "ui/CRixoListCtrl.h"
-#include "ui/CShowLogDlg.h"
+#include "ui/controls/ArtPaths.h"
+#include "ui/queue/CFilePropertyDlg.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/queue/CShowLogDlg.h"
 
 #include <QDir>
 #include <QFile>

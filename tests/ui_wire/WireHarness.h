@@ -1,9 +1,9 @@
 #pragma once
 #include "core/CQuillexApp.h"
-#include "ui/CQuillexDlg.h"
+#include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/CQuillexStartup.h"
-#include "ui/CRixoListCtrl.h"
-#include "ui/CUrlOpener.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/desktop/CUrlOpener.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,0 @@
-#include "CUrlOpener.h"
-
-#include <QDesktopServices>
-
-bool CUrlOpener::Open(const QUrl& url)
-{
-    return QDesktopServices::openUrl(url);
-}

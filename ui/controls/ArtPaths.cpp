@@ -1,0 +1,74 @@
+#include "ui/controls/ArtPaths.h"
+
+#include <QHash>
+#include <QImage>
+
+// Outside any namespace: Q_INIT_RESOURCE names a global function.
+static void InitResourceOnce()
+{
+    Q_INIT_RESOURCE(quillex);
+}
+
+void InitQuillexResources()
+{
+    static const bool done = (InitResourceOnce(), true);
+    (void)done;
+}
+
+namespace art {
+
+QString ArtPathForId(int id, const QString& type)
+{
+    static const QHash<int, const char*> png = {
+        {242, kStartButton},    {243, kStopAllButton}, {245, kPauseAllButton},
+        {246, kAddButton},      {247, kMoveDownButton}, {248, kRemoveButton},
+        {249, kMoveUpButton},
+    };
+    static const QHash<int, const char*> bitmap = {
+        {206, kBackground},
+        {167, kAboutHeader},
+        {136, kStateStrip},
+        {143, kMenuPlay},          {156, kMenuPlayDisabled},
+        {1023, kMenuOpenLocation}, {157, kMenuOpenLocationDisabled},
+        {1000, kMenuAdd},          {151, kMenuAddDisabled},
+        {1001, kMenuRemove},       {154, kMenuRemoveDisabled},
+        {1002, kMenuRemoveAll},    {153, kMenuRemoveAllDisabled},
+        {240, kMenuConvert},       {241, kMenuConvertDisabled},
+        {238, kMenuPause},         {239, kMenuPauseDisabled},
+        {242, kMenuStop},          {243, kMenuStopDisabled},
+        {144, kMenuProperties},    {158, kMenuPropertiesDisabled},
+    };
+    const QHash<int, const char*>* table = nullptr;
+    if (type.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0)
+        table = &png;
+    else if (type.compare(QLatin1String("BITMAP"), Qt::CaseInsensitive) == 0)
+        table = &bitmap;
+    if (!table)
+        return {};
+    const auto it = table->constFind(id);
+    return it == table->constEnd() ? QString() : QString::fromLatin1(*it);
+}
+
+QIcon AppIcon()
+{
+    InitQuillexResources();
+    QIcon icon;
+    for (const char* path : {kAppIcon16, kAppIcon24, kAppIcon32, kAppIcon48, kAppIcon64,
+                             kAppIcon128, kAppIcon256})
+        icon.addFile(QString::fromLatin1(path));
+    return icon;
+}
+
+QPixmap StateIcon(int index)
+{
+    if (index < 0 || index >= kStateIconCount)
+        return {};
+    InitQuillexResources();
+    static const QImage strip(QString::fromLatin1(kStateStrip));
+    if (strip.isNull())
+        return {};
+    return QPixmap::fromImage(
+        strip.copy(index * kStateIconSize, 0, kStateIconSize, kStateIconSize));
+}
+
+}  // namespace art

@@ -1,0 +1,15 @@
+#include "ui/desktop/CDesktopOpener.h"
+
+#include "ui/desktop/CFolderReveal.h"
+
+#include <QDesktopServices>
+
+bool CDesktopOpener::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool CDesktopOpener::RevealFile(const QString& path)
+{
+    return CFolderReveal::RevealFile(path);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "ui/desktop/IDesktopOpener.h"
+
+// The desktop itself: QDesktopServices opens files, the file manager's D-Bus
+// interface (CFolderReveal) shows them.
+class CDesktopOpener : public IDesktopOpener {
+public:
+    bool OpenUrl(const QUrl& url) override;
+    bool RevealFile(const QString& path) override;
+};

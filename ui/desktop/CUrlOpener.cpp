@@ -1,0 +1,8 @@
+#include "ui/desktop/CUrlOpener.h"
+
+#include <QDesktopServices>
+
+bool CUrlOpener::Open(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}

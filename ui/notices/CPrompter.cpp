@@ -1,0 +1,30 @@
+#include "ui/notices/CPrompter.h"
+
+#include "ui/notices/CNoticeBox.h"
+#include "ui/LangFormat.h"
+#include "ui/notices/MyMessageBox.h"
+
+#include <QMessageBox>
+
+void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon)
+{
+    QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    WithBreakOpportunities(text),
+                    QMessageBox::Ok, owner);
+    // File names and server texts are never taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+int CPrompter::ShowPrompt(QWidget* owner, const QString& text, bool twoButtons)
+{
+    MyMessageBox box(m_app, owner);
+    box.SetMessage(text, twoButtons ? 1 : 0);
+    return box.DoModal();
+}
+
+int CPrompter::ShowNotice(QWidget* owner)
+{
+    CNoticeBox box(m_app, owner);
+    return box.DoModal();
+}
