@@ -391,8 +391,7 @@ int CConvertService::StartWorker(ListFile_Process& row)
     auto process = std::make_unique<ChildProcess>();
     process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
-        // The second attempt (a new console on the original platform) is a
-        // plain second attempt here.
+        // One more attempt before the row fails.
         process = std::make_unique<ChildProcess>();
         process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
         if (!process->Spawn(path)) {

@@ -457,11 +457,10 @@ private slots:
         Put(9007, QStringLiteral("stopped"), File(QStringLiteral("out/stopped.mp4")));
         m_service->ModifyRow(9007, [](ListFile_Process& row) { row.job.elapsedTicks = 60; });
         m_list->selectAll();
-        QSignalSpy started(m_list, &CRixoListCtrl::SetStartedSinceEnd);
+        QSignalSpy started(m_list, &CRixoListCtrl::ConversionStarted);
         QSignalSpy timer(m_list, &CRixoListCtrl::SetProgressTimer);
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
         QCOMPARE(started.count(), 1);
-        QCOMPARE(started.first().first().toInt(), 1);
         QCOMPARE(timer.count(), 1);
         QVERIFY(m_prompter.texts.isEmpty());
 

@@ -96,7 +96,7 @@ void CQuillexDlg::CreateQueueList()
     // Files were added: the guide gives way (connected by SetQueueList), then
     // the window's enabling follows the new rows.
     connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::OnQueueChanged);
-    connect(list, &CRixoListCtrl::SetStartedSinceEnd, this, [this](int value) { m_startedSinceEnd = value; });
+    connect(list, &CRixoListCtrl::ConversionStarted, this, [this] { m_startedSinceEnd = 1; });
     connect(list, &CRixoListCtrl::SetProgressTimer, this, &CQuillexDlg::RunProgressTimer);
     connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
         m_ownDialogs.removeAll(QPointer<QWidget>());

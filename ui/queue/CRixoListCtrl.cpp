@@ -1544,7 +1544,7 @@ void CRixoListCtrl::StopSelectedItems()
 
 void CRixoListCtrl::ConvertSelectedItems()
 {
-    emit SetStartedSinceEnd(1);
+    emit ConversionStarted();
     if (!m_host)
         return;
     if (m_host->OutputDir().isEmpty()) {

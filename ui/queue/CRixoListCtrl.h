@@ -164,11 +164,12 @@ signals:
     void UpdateMoveButtons(int allow);
     // Files were added: the main window shows the list instead of the guide.
     void ShowQueueList();
-    // Convert Selected Videos: the main window sets m_startedSinceEnd to the
-    // value. A row command was queued (convert, pause or stop selected): the
-    // main window runs its progress timer (TIMER_PROGRESS, 166 ms) until no
-    // row converts or waits any more.
-    void SetStartedSinceEnd(int value);
+    // Convert Selected Videos was chosen: the main window counts it as a
+    // start (its close countdown follows the end of this conversion). A row
+    // command was queued (convert, pause or stop selected): the main window
+    // runs its progress timer (TIMER_PROGRESS, 166 ms) until no row converts
+    // or waits any more.
+    void ConversionStarted();
     void SetProgressTimer();
     // A dialog of the list (log viewer, properties) is about to run modally;
     // the close countdown closes it with the program.
