@@ -392,7 +392,6 @@ void CRixoListCtrl::AppendRow(const QString& path)
     row.job.remainingTicks = 0;
     row.pid = -1;
     row.state = JobState_Idle;
-    // The entry first, then the row count.
     m_service->m_fileTable[key] = row;
     m_service->m_rowKeys[static_cast<size_t>(m_service->m_rowCount)] = key;
     ++m_service->m_rowCount;
