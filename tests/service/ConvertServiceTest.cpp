@@ -178,6 +178,19 @@ size_t CountMessages(const std::vector<SeenMessage>& msgs, int message)
         std::count_if(msgs.begin(), msgs.end(), [message](const SeenMessage& m) { return m.message == message; }));
 }
 
+// A finished row's worker is gone, the window was told once of the row and
+// once of the job, and the 10-second output stays whole.
+void ExpectFinishedOutputKept(const MessageRecorder& receiver, const std::string& output, int pid)
+{
+    EXPECT_TRUE(WaitProcessGone(pid, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return CountMessages(receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+    EXPECT_EQ(CountMessages(receiver.messages, WM_ITEM_EVENT), 1u);
+    PumpFor(300);  // an output deletion would have happened by now
+    ProbeResult probe = Probe(output);
+    ASSERT_TRUE(probe.ok);
+    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+}
+
 std::vector<std::string> SortedSplitParts(const std::string& outputPath)
 {
     std::vector<std::string> parts = ExistingSplitParts(outputPath);
@@ -349,13 +362,7 @@ TEST_F(ServiceTest, StopAfterTheFinalReportKeepsTheFinishedOutput)
     ASSERT_EQ(ThreadResume(m_service->m_readerThread), 1);
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 5000));
     EXPECT_EQ(Row(a).pid, -1);
-    EXPECT_TRUE(WaitProcessGone(pid, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
-    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 1u);
-    PumpFor(300);  // an output deletion would have happened by now
-    ProbeResult probe = Probe(Row(a).job.outputPath);
-    ASSERT_TRUE(probe.ok);
-    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+    ExpectFinishedOutputKept(m_receiver, Row(a).job.outputPath, pid);
 }
 
 TEST_F(ServiceTest, WorkerOnAReusedPidIgnoresTheLeftoversOfADeadOne)
@@ -781,13 +788,7 @@ TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
     ASSERT_EQ(ThreadResume(m_service->m_readerThread), 1);
 
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 5000));
-    EXPECT_TRUE(WaitProcessGone(pid, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
-    EXPECT_EQ(CountMessages(m_receiver.messages, WM_ITEM_EVENT), 1u);
-    PumpFor(300);  // an output deletion would have happened by now
-    ProbeResult probe = Probe(Row(a).job.outputPath);
-    ASSERT_TRUE(probe.ok);
-    EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
+    ExpectFinishedOutputKept(m_receiver, Row(a).job.outputPath, pid);
 }
 
 // With no worker and no command the service's threads wait without waking,

@@ -29,6 +29,7 @@
 #include <memory>
 
 using road::Session;
+using road::WaitFor;
 
 namespace {
 
@@ -37,18 +38,6 @@ void FastProfile(CQuillexApp& app)
 {
     app.m_currentProfile.videoCodec.values = QStringList{QStringLiteral("mpeg4")};
     app.m_currentProfile.videoSize.values = QStringList{QStringLiteral("320x180")};
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 }  // namespace

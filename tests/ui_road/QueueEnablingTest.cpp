@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using road::Session;
+using road::WaitFor;
 
 namespace {
 
@@ -23,18 +24,6 @@ void OneAtATime(CQuillexApp& app)
 {
     app.m_maxProcessNumber = 0;
     app.m_showNotification = 0;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
 }
 
 // Counts the paint events of a widget.

@@ -77,6 +77,8 @@ struct Session {
     int RowCount() const;
 };
 
+// Runs the event loop until `condition` holds; false after `ms` without it.
+bool WaitFor(const std::function<bool()>& condition, int ms);
 // Drops file URLs from a file manager onto `target`.
 bool DropFiles(QWidget* target, const QStringList& paths);
 // A copy of a cached clip under a new name.
