@@ -348,9 +348,13 @@ private slots:
         Click(dlg, "CloseWhenDone");
         Ok(dlg);
         QCOMPARE(app->m_soundPath, QStringLiteral("Sounds/tovoCompleted.wav"));
-        // Without a sound device the real player plays nothing and says nothing.
-        CSoundPlayer real;
+        // The real player loads its module from the program's folder; without
+        // a sound device it plays nothing and says nothing, and without the
+        // module it plays nothing either.
+        CSoundPlayer real(uitest::BinDir());
         real.Play(player.played[0]);
+        CSoundPlayer noModule(QDir::tempPath());
+        QVERIFY(!noModule.Play(player.played[0]));
     }
 
     // The number of tasks reaches the running service at once; while rows
