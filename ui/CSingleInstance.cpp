@@ -4,8 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,10 +13,12 @@
 
 namespace {
 
-const QByteArray kRequest = "activate\n";
-const QByteArray kAnswer = "ok\n";
+const std::string kRequest = "activate\n";
+const std::string kAnswer = "ok\n";
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 5000;
+// A request is one short line; a caller that sends more is dropped.
+constexpr size_t kMaxRequest = 64;
 
 }  // namespace
 
@@ -57,76 +58,84 @@ bool CSingleInstance::TryLock()
     return true;
 }
 
+QString CSingleInstance::SocketPath() const
+{
+    // The socket lives in the temporary folder under the server name.
+    return QDir::tempPath() + u'/' + m_serverName;
+}
+
 int CSingleInstance::FindRunningInstance()
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(kConnectMs))
+    LocalSocket socket;
+    if (!socket.Connect(QFile::encodeName(SocketPath()).toStdString(), kConnectMs) ||
+        !socket.WriteAll(kRequest, kConnectMs))
         return 0;
-    socket.write(kRequest);
-    if (!socket.waitForBytesWritten(kConnectMs))
+    std::string answer;
+    if (!socket.ReadLine(&answer, kAnswer.size(), kAnswerMs))
         return 0;
-    QByteArray answer;
-    while (!answer.contains('\n')) {
-        if (!socket.waitForReadyRead(kAnswerMs))
-            return 0;
-        answer += socket.readAll();
-    }
     return answer == kAnswer ? 1 : 0;
 }
 
 bool CSingleInstance::Listen()
 {
-    if (m_server)
+    if (m_listener.IsListening())
         return true;
     // Only the holder of the lock answers; a socket left by a killed holder
     // is stale and goes.
     if (m_lockFd < 0)
         return false;
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_serverName);
-    if (!server->listen(m_serverName)) {
-        delete server;
+    if (!m_listener.Listen(QFile::encodeName(SocketPath()).toStdString()))
         return false;
-    }
-    connect(server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
-    m_server = server;
+    m_listenerNotifier = std::make_unique<QSocketNotifier>(m_listener.Fd(), QSocketNotifier::Read);
+    connect(m_listenerNotifier.get(), &QSocketNotifier::activated, this, &CSingleInstance::OnNewConnection);
     return true;
 }
 
 void CSingleInstance::StopListening()
 {
-    if (!m_server)
-        return;
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
+    m_callers.clear();
+    m_listenerNotifier.reset();
+    m_listener.Close();
 }
 
 bool CSingleInstance::IsListening() const
 {
-    return m_server && m_server->isListening();
+    return m_listener.IsListening();
 }
 
 void CSingleInstance::OnNewConnection()
 {
-    while (QLocalSocket* socket = m_server ? m_server->nextPendingConnection() : nullptr) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // A request is one short line; anything else is dropped.
-            if (socket->bytesAvailable() > 64) {
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == kRequest) {
-                emit activateRequested();
-                socket->write(kAnswer);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
-        });
+    for (LocalSocket socket = m_listener.Accept(); socket.IsOpen(); socket = m_listener.Accept()) {
+        const int fd = socket.Fd();
+        auto caller = std::make_unique<Caller>();
+        caller->socket = std::move(socket);
+        caller->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(caller->notifier.get(), &QSocketNotifier::activated, this, [this, fd] { OnCallerReadable(fd); });
+        m_callers[fd] = std::move(caller);
+        OnCallerReadable(fd);
     }
+}
+
+void CSingleInstance::OnCallerReadable(int fd)
+{
+    const auto found = m_callers.find(fd);
+    if (found == m_callers.end())
+        return;
+    Caller& waiting = *found->second;
+    const bool open = waiting.socket.ReadAvailable(&waiting.request);
+    const size_t end = waiting.request.find('\n');
+    if (end == std::string::npos && open && waiting.request.size() <= kMaxRequest)
+        return;  // the rest of the line is still to come
+    // Done with this caller, whatever it sent: out of the list before the
+    // signal, which may stop the listening.
+    std::unique_ptr<Caller> caller = std::move(found->second);
+    m_callers.erase(found);
+    caller->notifier->setEnabled(false);
+    if (end != std::string::npos && caller->request.size() <= kMaxRequest &&
+        caller->request.substr(0, end + 1) == kRequest) {
+        emit activateRequested();
+        caller->socket.WriteAll(kAnswer, kConnectMs);
+    }
+    // The notifier goes after the signal it is delivering has returned.
+    caller->notifier.release()->deleteLater();
 }

@@ -2,7 +2,13 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/LocalSocket.h"
+
+class QSocketNotifier;
 
 // One running Quillex per user: a lock file held with flock for the life of
 // the process (the system lets go of it when the process ends, so a killed
@@ -37,17 +43,29 @@ public:
 
     QString LockPath() const { return m_lockPath; }
     QString ServerName() const { return m_serverName; }
+    // The listening socket's file: the server name in the temporary folder.
+    QString SocketPath() const;
 
 signals:
     // Another start asked for the window.
     void activateRequested();
 
 private:
+    // A connection whose request line has not fully arrived yet.
+    struct Caller {
+        LocalSocket socket;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::string request;
+    };
+
     void OnNewConnection();
+    void OnCallerReadable(int fd);
 
     QString m_lockPath;
     QString m_serverName;
     int m_lockFd = -1;
     bool m_alreadyRunning = false;
-    QLocalServer* m_server = nullptr;
+    LocalListener m_listener;
+    std::unique_ptr<QSocketNotifier> m_listenerNotifier;  // while listening
+    std::map<int, std::unique_ptr<Caller>> m_callers;      // by descriptor
 };

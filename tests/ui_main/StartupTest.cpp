@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -103,11 +102,10 @@ void StartupTest::staleLockOfKilledInstanceDoesNotBlock()
     QProcess killed;
     killed.start(ProgramPath(), {});
     QVERIFY(killed.waitForStarted(10000));
-    const QString server = CSingleInstance(AppDataDir()).ServerName();
+    const std::string server = QFile::encodeName(CSingleInstance(AppDataDir()).SocketPath()).toStdString();
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 QLocalSocket probe;
-                                 probe.connectToServer(server);
-                                 return probe.waitForConnected(200);
+                                 LocalSocket probe;
+                                 return probe.Connect(server, 200);
                              }()),
                              30000);
     killed.kill();
