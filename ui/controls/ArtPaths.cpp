@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QImage>
+#include <QSize>
+
+#include <utility>
 
 // Outside any namespace: Q_INIT_RESOURCE names a global function.
 static void InitResourceOnce()
@@ -52,10 +55,14 @@ QString ArtPathForId(int id, const QString& type)
 QIcon AppIcon()
 {
     InitQuillexResources();
+    // Each picture is given with its size, so that none is read before a
+    // window system asks for that size.
+    const std::pair<const char*, int> pictures[] = {{kAppIcon16, 16}, {kAppIcon24, 24},   {kAppIcon32, 32},
+                                                    {kAppIcon48, 48}, {kAppIcon64, 64},   {kAppIcon128, 128},
+                                                    {kAppIcon256, 256}};
     QIcon icon;
-    for (const char* path : {kAppIcon16, kAppIcon24, kAppIcon32, kAppIcon48, kAppIcon64,
-                             kAppIcon128, kAppIcon256})
-        icon.addFile(QString::fromLatin1(path));
+    for (const auto& [path, side] : pictures)
+        icon.addFile(QString::fromLatin1(path), QSize(side, side));
     return icon;
 }
 
