@@ -1,6 +1,8 @@
 // The main window with the real application object, the shipped data, the
 // settings in a throw-away home and a real conversion service.
-#include "MainWindowHarness.h"
+#include "uisupport/QueueRows.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
@@ -32,9 +34,15 @@
 #include <memory>
 #include <thread>
 
-using namespace uimain;
+using namespace uitest;
 
 namespace {
+
+// A row of the queue named after its key, as the queue list adds it.
+void AddRow(CConvertService& service, uint32_t key, int32_t state, int32_t status)
+{
+    PutRow(&service, key, QStringLiteral("/videos/clip%1.avi").arg(key), status, state);
+}
 
 template <class T>
 T* Child(CQuillexDlg* dlg, const char* name)
@@ -168,7 +176,7 @@ private slots:
 void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
 {
     QVERIFY(!QFile::exists(SettingsFile()));
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
 
@@ -219,7 +227,7 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
             QVERIFY2(saved.contains(QLatin1String(key)), key);
     }
 
-    Session again;
+    WindowSession again;
     QVERIFY(again.Start());
     QCOMPARE(again.app->m_selectedLanguage, 2);
     QVERIFY(LanguageItem(again.dlg.get(), "German")->isChecked());
@@ -270,7 +278,7 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles()
         store->setValue(QStringLiteral("Original"), original);
         store->endGroup();
     }
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     if (summary.endsWith(u'['))
         QVERIFY2(s.dlg->ProfileSummary().startsWith(summary), qPrintable(s.dlg->ProfileSummary()));
@@ -302,8 +310,8 @@ void MainWindowTest::longSummaryIsCutWithWholeTextAsTip()
         store->setValue(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
         store->endGroup();
     }
-    Session s;
-    QVERIFY(s.Start(dir));
+    WindowSession s;
+    QVERIFY(s.Start({}, dir));
     auto* label = Child<QLabel>(s.dlg.get(), "profileSummary");
     const QString whole = s.dlg->ProfileSummary();
     QVERIFY(whole.startsWith(QLatin1String("A Very Long Model Name")));
@@ -325,8 +333,8 @@ void MainWindowTest::missingPicturesDrawNothing()
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
     bad.close();
-    Session s;
-    QVERIFY(s.Start(dir));
+    WindowSession s;
+    QVERIFY(s.Start({}, dir));
     QVERIFY(s.dlg->DeviceImageFit().isEmpty());
     QVERIFY(s.dlg->LogoFit().isEmpty());
     const QImage shot = s.dlg->grab().toImage();
@@ -378,7 +386,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     QFETCH(QString, control);
     QFETCH(QString, request);
     QFETCH(QString, url);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     const bool folderMissing = control.startsWith(QLatin1String("nofolder:"));
@@ -476,7 +484,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
 
 void MainWindowTest::postedMessagesReachTheirHandlers()
 {
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     dlg->ClearRequests();
@@ -496,7 +504,7 @@ void MainWindowTest::postedMessagesReachTheirHandlers()
 
 void MainWindowTest::aboutBoxShowsVersionAndTexts()
 {
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     QString title, version, product;
@@ -571,7 +579,7 @@ void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart()
 {
     QFETCH(QString, language);
     QFETCH(QString, display);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     QAction* item = LanguageItem(dlg, language);
@@ -597,7 +605,7 @@ void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart()
     }
     s.Close();
 
-    Session again;
+    WindowSession again;
     QVERIFY(again.Start());
     VerifyTexts(again.dlg.get(), file);
     QVERIFY(LanguageItem(again.dlg.get(), language)->isChecked());
@@ -624,8 +632,8 @@ void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish()
         store->setValue(QStringLiteral("Language Path"), QStringLiteral("/Broken.ini"));
         store->endGroup();
     }
-    Session s;
-    QVERIFY(s.Start(dir));
+    WindowSession s;
+    QVERIFY(s.Start({}, dir));
     CQuillexDlg* dlg = s.dlg.get();
     QCOMPARE(dlg->LanguageNames(), (QStringList{"Broken", "English", "French", "German"}));
     if (stored == -2) {
@@ -665,7 +673,7 @@ void MainWindowTest::enablingFollowsQueueState()
     QFETCH(bool, pause);
     QFETCH(bool, stop);
     QFETCH(bool, settings);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     s.app->m_promptConverting = 0;
     CQuillexDlg* dlg = s.dlg.get();
@@ -726,7 +734,7 @@ void MainWindowTest::moveAndRemoveFollowSelection()
     QFETCH(bool, up);
     QFETCH(bool, down);
     QFETCH(bool, remove);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     s.app->m_promptConverting = 0;
     CQuillexDlg* dlg = s.dlg.get();
@@ -755,7 +763,7 @@ void MainWindowTest::moveAndRemoveFollowSelection()
 
 void MainWindowTest::keysStayWithTextFieldsAndNeverClose()
 {
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     QTest::mouseClick(Child<QCheckBox>(dlg, "splitCheck"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -805,7 +813,7 @@ void MainWindowTest::closeWithRowsIsBoundedAndLeavesNothing()
 {
     QFETCH(QList<int>, states);
     QFETCH(bool, fromMenu);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     s.app->m_promptConverting = 0;
     CQuillexDlg* dlg = s.dlg.get();
@@ -839,7 +847,7 @@ void MainWindowTest::closeWithRowsIsBoundedAndLeavesNothing()
 
 void MainWindowTest::closePromptKeepsWindowOnNo()
 {
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     s.app->m_promptConverting = 1;
     CQuillexDlg* dlg = s.dlg.get();
@@ -877,7 +885,7 @@ void MainWindowTest::closePromptKeepsWindowOnNo()
 
 void MainWindowTest::outputFolderListClosesWhenTheWindowMoves()
 {
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     auto* combo = Child<QComboBox>(dlg, "outputDirCombo");
@@ -905,7 +913,7 @@ void MainWindowTest::splitControlsReevaluateMoveButtons()
 {
     QFETCH(QString, control);
     QFETCH(bool, listFocus);
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
     dlg->ShowQueueList();

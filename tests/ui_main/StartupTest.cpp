@@ -1,6 +1,6 @@
 // Start-up of the real program: one instance per user, the start-up log, the
 // stored category, and a second start handing over to the running window.
-#include "MainWindowHarness.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/AppPaths.h"
 #include "core/RegValues.h"
@@ -14,7 +14,7 @@
 #include <QProcess>
 #include <QTest>
 
-using namespace uimain;
+using namespace uitest;
 
 namespace {
 
@@ -52,7 +52,7 @@ private slots:
 
 void StartupTest::secondStartBringsFirstToFrontAndSavesNothing()
 {
-    Session first;
+    WindowSession first;
     QVERIFY(first.Start());
     // A normal start creates the log and writes nothing into it.
     QVERIFY(QFile::exists(LogPath()));
@@ -114,7 +114,7 @@ void StartupTest::staleLockOfKilledInstanceDoesNotBlock()
     QVERIFY(killed.waitForFinished(10000));
     QVERIFY(QFile::exists(ProductFolder() + QStringLiteral("/quillex.lock")));
 
-    Session s;
+    WindowSession s;
     QVERIFY(s.Start());
     QCOMPARE(ReadFile(LogPath()), QByteArray());
     QVERIFY(s.startup->SingleInstance().IsListening());

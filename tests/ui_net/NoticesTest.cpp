@@ -2,7 +2,7 @@
 // notice slide in at the bottom-right corner of the work area without taking
 // the focus, their links open what they should, and they close and delete
 // themselves after their time.
-#include "LocalHttpServer.h"
+#include "uisupport/LocalHttpServer.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/ThreadLib.h"
 #include "core/CConvertService.h"

@@ -1,6 +1,6 @@
 // The update checks against a real HTTP server on 127.0.0.1: the request's
 // bytes, every outcome in the update dialog, and the silent start-up check.
-#include "LocalHttpServer.h"
+#include "uisupport/LocalHttpServer.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/ThreadLib.h"
 #include "core/CConvertService.h"

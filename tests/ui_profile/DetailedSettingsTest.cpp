@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ProfileUiSupport.h"
+#include "uisupport/ProfileSupport.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "core/CProfileManager.h"
 #include "core/CQuillexApp.h"
 #include "engine/CFFmpeg.h"
@@ -18,8 +20,8 @@
 #include "ui/profile/CInPutDefineNameDlg.h"
 #include "uisupport/UiTestEnv.h"
 
-using uiprof::ChooseText;
-using uiprof::Items;
+using uitest::ChooseText;
+using uitest::Items;
 
 namespace {
 
@@ -96,7 +98,7 @@ class DetailedSettingsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        m_app = uiprof::MakeApp();
+        m_app = uitest::MakeProfileApp();
         m_clip = QString::fromStdString(qxtest::CustomClip(
             "rules_1s_51.mkv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i",
                                 "sine=frequency=440:sample_rate=48000:duration=1", "-ac", "6", "-c:v", "libx264",
@@ -104,7 +106,7 @@ private slots:
         QVERIFY(!m_clip.isEmpty());
     }
 
-    void init() { uiprof::ForgetPendingAnswers(); }
+    void init() { uitest::ForgetPendingAnswers(); }
 
     void rules_data()
     {
@@ -132,18 +134,18 @@ private slots:
 
         // A changed profile, not saved: No closes with the changes.
         if (!c.steps.empty())
-            uiprof::AnswerBox(QMessageBox::No);
+            uitest::AnswerBox(QMessageBox::No);
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
         QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
         const ProfileSettings& out = dlg.m_profile;
-        QCOMPARE(uiprof::Value(out.audioCodec), c.chosen[0]);
-        QCOMPARE(uiprof::Value(out.audioChannels), c.chosen[1]);
-        QCOMPARE(uiprof::Value(out.audioSampleRate) + QStringLiteral(" Hz"), c.chosen[2]);
+        QCOMPARE(uitest::Value(out.audioCodec), c.chosen[0]);
+        QCOMPARE(uitest::Value(out.audioChannels), c.chosen[1]);
+        QCOMPARE(uitest::Value(out.audioSampleRate) + QStringLiteral(" Hz"), c.chosen[2]);
         QVERIFY(out.fileExt == out.fileExt.toUpper());
 
         qxtest::TempDir dir;
         const std::string output = dir.File("rule." + out.fileExt.toLower().toStdString());
-        const ConvertJob job = uiprof::PrepareJob(out, m_clip.toStdString(), output);
+        const ConvertJob job = uitest::PrepareJob(out, m_clip.toStdString(), output);
         CFFmpeg engine;
         engine.ResetOptions();
         engine.RegisterAll();
@@ -153,9 +155,9 @@ private slots:
         const qxtest::ProbeStream* audio = probe.First("audio");
         QVERIFY(audio);
         QCOMPARE(audio->Codec(), ProbedAudio(c.chosen[0]));
-        QCOMPARE(audio->Int("sample_rate"), uiprof::Value(out.audioSampleRate).toInt());
-        const int channels = uiprof::Value(out.audioChannels) == QLatin1String("5.1") ? 6
-                                                                                   : uiprof::Value(out.audioChannels).toInt();
+        QCOMPARE(audio->Int("sample_rate"), uitest::Value(out.audioSampleRate).toInt());
+        const int channels = uitest::Value(out.audioChannels) == QLatin1String("5.1") ? 6
+                                                                                   : uitest::Value(out.audioChannels).toInt();
         QCOMPARE(audio->Int("channels"), channels);
     }
 
@@ -195,7 +197,7 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         QString said;
-        uiprof::AnswerBox(QMessageBox::Ok, &said);
+        uitest::AnswerBox(QMessageBox::Ok, &said);
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("AudioBitrateList")), QStringLiteral("32 kbps")));
         QTRY_VERIFY(!said.isEmpty());
         QCOMPARE(said, QStringLiteral("Cannot find a suitable sample rate. Please select another audio bitrate!"));
@@ -203,7 +205,7 @@ private slots:
         QCOMPARE(dlg.m_sampleRateIndex, -1);
 
         said.clear();
-        uiprof::AnswerBox(QMessageBox::Ok, &said);
+        uitest::AnswerBox(QMessageBox::Ok, &said);
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
         QTRY_VERIFY(!said.isEmpty());
         QVERIFY(dlg.isVisible());
@@ -249,7 +251,7 @@ private slots:
         QVERIFY(!audio.findChild<QComboBox*>(QStringLiteral("VideoCodecList"))->isEnabled());
         QCOMPARE(audio.findChild<QComboBox*>(QStringLiteral("VideoSizeList"))->count(), 0);
         QVERIFY(ChooseText(audio.findChild<QComboBox*>(QStringLiteral("AudioBitrateList")), QStringLiteral("64 kbps")));
-        uiprof::AnswerBox(QMessageBox::Cancel);
+        uitest::AnswerBox(QMessageBox::Cancel);
         QTest::mouseClick(audio.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
         QVERIFY(audio.isVisible());
         QCOMPARE(audio.result(), int(QDialog::Rejected));
@@ -259,7 +261,7 @@ private slots:
     // suggested name ends before " - ".
     void saveAsNewProfileWithMono256()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         CDetailedSettingDlg dlg(app.get());
         dlg.m_profile = MakeProfile("mp3", "N/A", "MP3", "MP3", "1,2", "2", "128,256,320", "256", "44100", "44100");
         dlg.m_profile.name = QStringLiteral("Wi-Fi Phone - HD");
@@ -269,8 +271,8 @@ private slots:
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("1")));
         QString suggested;
         // The question first, then the name dialog.
-        uiprof::AnswerBox(QMessageBox::Yes);
-        uiprof::OnModal(QStringLiteral("InPutDefineNameDlg"), [&](QWidget* modal) {
+        uitest::AnswerBox(QMessageBox::Yes);
+        uitest::OnModal(QStringLiteral("InPutDefineNameDlg"), [&](QWidget* modal) {
             auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
             suggested = edit->text();
             edit->selectAll();
@@ -282,15 +284,15 @@ private slots:
         QCOMPARE(suggested, QStringLiteral("Wi-Fi Phone"));
         QCOMPARE(dlg.GetSavedName(), QStringLiteral("Mono Test"));
         QCOMPARE(app->m_userProfileSaved, 1);
-        QCOMPARE(uiprof::Value(dlg.m_profile.audioBitrate), QStringLiteral("128"));
+        QCOMPARE(uitest::Value(dlg.m_profile.audioBitrate), QStringLiteral("128"));
 
         QStringList names, ids, icons;
         app->m_profileManager.GetProfiles(QStringLiteral("IDS_USER_DEFINE_BRAND"), names, ids, icons);
         QVERIFY(names.contains(QStringLiteral("Mono Test")));
         ProfileSettings stored;
         QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mono Test")]), 1);
-        QCOMPARE(uiprof::Value(stored.audioChannels), QStringLiteral("1"));
-        QCOMPARE(uiprof::Value(stored.audioBitrate), QStringLiteral("128"));
+        QCOMPARE(uitest::Value(stored.audioChannels), QStringLiteral("1"));
+        QCOMPARE(uitest::Value(stored.audioBitrate), QStringLiteral("128"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mono Test"));
     }
 
@@ -298,7 +300,7 @@ private slots:
     // the dialog stays open; once it can be written, Yes saves it.
     void saveOverUserProfile()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         ProfileSettings p = MakeProfile("mp4", "H264", "AAC", "AAC", "1,2", "2", "64,128", "128", "44100", "44100");
         p.name = QStringLiteral("Mine");
         QCOMPARE(app->m_profileManager.SaveUserProfile(p, 1), int(CProfileManager::kSaved));
@@ -311,8 +313,8 @@ private slots:
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("1")));
         QStringList said;
         {
-            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
-            uiprof::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
+            uitest::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uitest::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
             QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
             QTRY_COMPARE(said.size(), 2);
         }
@@ -320,7 +322,7 @@ private slots:
                                          "profile <Mine>?"));
         QCOMPARE(said[1], QStringLiteral("The profile could not be saved."));
         QVERIFY(dlg.isVisible());
-        uiprof::AnswerBoxes({QMessageBox::Yes});
+        uitest::AnswerBoxes({QMessageBox::Yes});
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
         QTRY_COMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(app->m_userProfileSaved, 0);
@@ -328,7 +330,7 @@ private slots:
         app->m_profileManager.GetProfiles(QStringLiteral("IDS_USER_DEFINE_BRAND"), names, ids, icons);
         ProfileSettings stored;
         QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mine")]), 1);
-        QCOMPARE(uiprof::Value(stored.audioChannels), QStringLiteral("1"));
+        QCOMPARE(uitest::Value(stored.audioChannels), QStringLiteral("1"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mine"));
     }
 
@@ -336,7 +338,7 @@ private slots:
     // that exists.
     void nameDialog()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         struct Suggestion {
             QString model, suggested;
         } suggestions[] = {{"Wi-Fi Phone - HD", "Wi-Fi Phone"}, {" - x", ""}, {"-abc", "-abc"}, {"Plain", "Plain"},
@@ -356,7 +358,7 @@ private slots:
         auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("OkButton"));
         QTest::keyClicks(edit, QStringLiteral("   "));
         QString said;
-        uiprof::AnswerBox(QMessageBox::Ok, &said);
+        uitest::AnswerBox(QMessageBox::Ok, &said);
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_VERIFY(!said.isEmpty());
         QVERIFY(said.startsWith(QStringLiteral("The name of a user-defined profile cannot be blank")));
@@ -379,7 +381,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QTest::keyClicks(again.findChild<QLineEdit*>(QStringLiteral("NameEdit")), QStringLiteral("Taken"));
         said.clear();
-        uiprof::AnswerBox(QMessageBox::Ok, &said);
+        uitest::AnswerBox(QMessageBox::Ok, &said);
         QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
         QTRY_COMPARE(said, QStringLiteral("This name already exists. Please use another name."));
         QVERIFY(again.isVisible());
@@ -389,7 +391,7 @@ private slots:
     void screens()
     {
         for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
-            auto app = uiprof::MakeApp(language);
+            auto app = uitest::MakeProfileApp(language);
             CDetailedSettingDlg dlg(app.get());
             dlg.m_userDefined = 1;
             ProfileSettings p;

@@ -15,7 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "ProfileUiSupport.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "common/ThreadLib.h"
 #include "core/CQuillexApp.h"
 #include "core/RegValues.h"
@@ -86,7 +87,7 @@ private slots:
     void initTestCase() { ThreadLibInit(); }
     void init()
     {
-        uiprof::ForgetPendingAnswers();
+        uitest::ForgetPendingAnswers();
         auto store = OpenProductKey();
         store->clear();
         store->sync();
@@ -114,7 +115,7 @@ private slots:
         QFETCH(bool, longHistory);
         QFETCH(bool, longSoundFolder);
         QFETCH(bool, longSoundName);
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         const QString folder = longFolder ? LongPath(QStringLiteral("/srv/out")) : app->m_defaultOutputDir;
@@ -155,7 +156,7 @@ private slots:
 
         // The program's exit stores the rest; a restart reads both back.
         app->SaveSettings();
-        auto restarted = uiprof::MakeApp();
+        auto restarted = uitest::MakeProfileApp();
         restarted->LoadSettings();
         QCOMPARE(restarted->m_soundPath, sound);
         if (longFolder)
@@ -166,7 +167,7 @@ private slots:
     // ellipsis in the list, whole in a tip that stays on the screen.
     void optionsFolderTip()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         const QString folder = LongPath(QStringLiteral("/srv/out"));
         app->m_outputDirHistory = {folder, app->m_defaultOutputDir, QStringLiteral("IDS_BROWSE"),
                                    QStringLiteral("IDS_CLEAR")};
@@ -206,7 +207,7 @@ private slots:
     void otherWindows()
     {
         QFETCH(QString, window);
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->m_defaultDirectory = LongPath(QStringLiteral("/srv/out"));
         app->m_soundPath = LongPath(QStringLiteral("/srv/sounds")) + QStringLiteral("/done.wav");
         const QString source = LongPath(QStringLiteral("/srv/videos")) + QStringLiteral("/clip.avi");

@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <ctime>
 
-#include "ProfileUiSupport.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "common/JobCodes.h"
 #include "common/ThreadLib.h"
 #include "core/CConvertService.h"
@@ -120,7 +121,7 @@ private slots:
     void initTestCase() { ThreadLibInit(); }
     void init()
     {
-        uiprof::ForgetPendingAnswers();
+        uitest::ForgetPendingAnswers();
         // Every test starts from the factory settings.
         auto store = OpenProductKey();
         store->clear();
@@ -131,7 +132,7 @@ private slots:
     // settings store and, after a restart, the dialog again.
     void everyOptionRoundTrips()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         const Options factory = Read(*app);
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(applied.count(), 1);
         QCOMPARE(applied[0][0].toString(), chooser.folder);
 
-        auto restarted = uiprof::MakeApp();
+        auto restarted = uitest::MakeProfileApp();
         restarted->LoadSettings();
         restarted->SetLanguageFile(QStringLiteral("English"));
         QCOMPARE(Read(*restarted), changed);
@@ -204,7 +205,7 @@ private slots:
     // stays and the history does not learn it.
     void outputFolderTooLongForAWorker()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         app->m_currentProfile.fileExt = QStringLiteral("mp4");
@@ -217,7 +218,7 @@ private slots:
         dlg.Tabs()->setCurrentIndex(2);
         const QString shown = Find<QComboBox>(dlg, "FolderCombo")->currentText();
         QString told;
-        uiprof::AnswerBox(QMessageBox::Ok, &told);
+        uitest::AnswerBox(QMessageBox::Ok, &told);
         Click(dlg, "BrowseFolder");
         QTRY_VERIFY(!told.isEmpty());
         QCOMPARE(told.remove(QChar(0x200B)),
@@ -237,7 +238,7 @@ private slots:
         QComboBox* combo = Find<QComboBox>(again, "FolderCombo");
         QCOMPARE(combo->currentText(), shown);
         told.clear();
-        uiprof::AnswerBox(QMessageBox::Ok, &told);
+        uitest::AnswerBox(QMessageBox::Ok, &told);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up);  // the list's first entry
         QTRY_VERIFY(!told.isEmpty());
@@ -253,7 +254,7 @@ private slots:
     // no output folder changes.
     void cancelChangesNothing()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         app->m_optionTime = 9;
@@ -293,7 +294,7 @@ private slots:
     // time out of range opens within it.
     void secondsField()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         app->m_optionTime = 99;
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(dlg.Completion()->Hint()->text(), QStringLiteral("Please enter a number between 0 and 60."));
         seconds->clear();
         QStringList said;
-        uiprof::AnswerBoxes({QMessageBox::Ok}, &said);
+        uitest::AnswerBoxes({QMessageBox::Ok}, &said);
         Ok(dlg);
         QTRY_COMPARE(said.size(), 1);
         QVERIFY(dlg.isVisible());
@@ -331,7 +332,7 @@ private slots:
     // whatever the current folder; the unchanged default stays relative.
     void soundPathFromProgramFolder()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         QDir::setCurrent(QDir::tempPath());
@@ -357,7 +358,7 @@ private slots:
     // convert, the aspect rule and the output folder cannot change.
     void maxProcessNumberDrivesTheService()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         app->SetLanguageFile(QStringLiteral("English"));
         qxtest::TempDir out;
@@ -445,7 +446,7 @@ private slots:
     void screens()
     {
         for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
-            auto app = uiprof::MakeApp(language);
+            auto app = uitest::MakeProfileApp(language);
             app->LoadSettings();
             app->SetLanguageFile(language);
             COptionsDlg dlg(app.get(), nullptr, app->m_defaultOutputDir);

@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ProfileUiSupport.h"
+#include "uisupport/ProfileSupport.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "core/CProfileManager.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
@@ -26,9 +28,9 @@
 #include "ui/profile/COutputProfileDlg.h"
 #include "uisupport/UiTestEnv.h"
 
-using uiprof::ChooseItem;
-using uiprof::ChooseText;
-using uiprof::Items;
+using uitest::ChooseItem;
+using uitest::ChooseText;
+using uitest::Items;
 
 namespace {
 
@@ -66,13 +68,13 @@ class ProfileChooserTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { uiprof::ForgetPendingAnswers(); }
+    void init() { uitest::ForgetPendingAnswers(); }
 
     // Every category and brand: the models listed, and for each model its
     // picture and summary; OK makes the last model the current profile.
     void everyCategoryBrandAndModel()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         CProfileManager& lib = app->m_profileManager;
         QStringList categories, icons;
         QVERIFY(lib.GetCategories(categories, icons));
@@ -109,16 +111,16 @@ private slots:
                     ProfileSettings p;
                     QCOMPARE(lib.LoadProfile(p, lib.GetDefinitionFile(brands[b]), profIds[m]), 1);
                     QCOMPARE(Label(dlg, "FileFormatValue"), p.fileExt.toUpper());
-                    const QString vb = uiprof::Value(p.videoBitrate);
+                    const QString vb = uitest::Value(p.videoBitrate);
                     const bool original = names[m].contains("ORIGINAL");
                     // A high-definition profile based on the input names no values.
                     const bool basedOnInput = Lang(*app, "Brand", brands[b]).contains("HD") &&
                                               Lang(*app, "Model", names[m]).contains("Based");
                     const QString automatic = QStringLiteral("Automatic Selection");
-                    QCOMPARE(Label(dlg, "VideoCodecValue"), basedOnInput ? automatic : uiprof::Value(p.videoCodec));
-                    QCOMPARE(Label(dlg, "AudioCodecValue"), basedOnInput ? automatic : uiprof::Value(p.audioCodec));
+                    QCOMPARE(Label(dlg, "VideoCodecValue"), basedOnInput ? automatic : uitest::Value(p.videoCodec));
+                    QCOMPARE(Label(dlg, "AudioCodecValue"), basedOnInput ? automatic : uitest::Value(p.audioCodec));
                     QCOMPARE(Label(dlg, "FrameSizeValue"),
-                             basedOnInput ? QStringLiteral("Input Video Frame Size") : uiprof::Value(p.videoSize));
+                             basedOnInput ? QStringLiteral("Input Video Frame Size") : uitest::Value(p.videoSize));
                     QCOMPARE(Label(dlg, "VideoBitrateValue"),
                              basedOnInput ? automatic : vb == "N/A" || original ? vb : vb + QStringLiteral(" kbps"));
                     QCOMPARE(Button(dlg, "DetailedButton")->isEnabled(), !original);
@@ -148,7 +150,7 @@ private slots:
     // lacks opens on its first brand. "HD Original Flag" changes only on OK.
     void openingOnStoredEntriesAndTheHdFlag()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->m_deviceType = QStringLiteral("IDS_PHONE");
         app->m_brand = QStringLiteral("IDS_BRAND_BASIC_PHONE");
         app->m_model = QStringLiteral("PH_BASIC_CIF_MISSING");
@@ -224,7 +226,7 @@ private slots:
     // listed and chosen at once, survives a restart, converts and is deleted.
     void userProfileSavedListedConvertedDeleted()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->m_deviceType = QStringLiteral("IDS_GENERAL_VIDEO");
         app->m_brand = QStringLiteral("IDS_BRAND_MP4");
         app->m_model = QStringLiteral("IDS_MODEL_MP4_H264");
@@ -232,11 +234,11 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
 
-        uiprof::OnModal(QStringLiteral("DetailedSettingDlg"), [](QWidget* detailed) {
+        uitest::OnModal(QStringLiteral("DetailedSettingDlg"), [](QWidget* detailed) {
             QVERIFY(ChooseText(detailed->findChild<QComboBox*>("VideoSizeList"), "320x240"));
             QVERIFY(ChooseText(detailed->findChild<QComboBox*>("ChannelList"), "1"));
-            uiprof::AnswerBox(QMessageBox::Yes);
-            uiprof::OnModal(QStringLiteral("InPutDefineNameDlg"), [](QWidget* name) {
+            uitest::AnswerBox(QMessageBox::Yes);
+            uitest::OnModal(QStringLiteral("InPutDefineNameDlg"), [](QWidget* name) {
                 auto* edit = name->findChild<QLineEdit*>("NameEdit");
                 edit->clear();
                 QTest::keyClicks(edit, "My Small Phone");
@@ -255,19 +257,19 @@ private slots:
         QVERIFY(dlg.m_imagePath.endsWith("/Profiles/Devices/userdefined.png"));
         QTest::mouseClick(Button(dlg, "OkButton"), Qt::LeftButton);
         QCOMPARE(app->m_model, QStringLiteral("My Small Phone"));
-        QCOMPARE(uiprof::Value(app->m_currentProfile.audioChannels), QStringLiteral("1"));
+        QCOMPARE(uitest::Value(app->m_currentProfile.audioChannels), QStringLiteral("1"));
 
         // After a restart: listed, loads, converts.
-        auto again = uiprof::MakeApp();
+        auto again = uitest::MakeProfileApp();
         QStringList names, ids, icons;
         again->m_profileManager.GetProfiles("IDS_USER_DEFINE_BRAND", names, ids, icons);
         QCOMPARE(names, QStringList{"My Small Phone"});
         ProfileSettings saved;
         QCOMPARE(again->m_profileManager.LoadProfile(saved, "UserDefined.xml", ids[0]), 1);
-        QCOMPARE(uiprof::Value(saved.videoSize), QStringLiteral("320x240"));
+        QCOMPARE(uitest::Value(saved.videoSize), QStringLiteral("320x240"));
         qxtest::TempDir out;
         const ConvertJob job =
-            uiprof::PrepareJob(saved, qxtest::Clip("h264_aac_640x360_25.mp4"), out.File("mine.mp4"));
+            uitest::PrepareJob(saved, qxtest::Clip("h264_aac_640x360_25.mp4"), out.File("mine.mp4"));
         CFFmpeg engine;
         engine.ResetOptions();
         engine.RegisterAll();
@@ -285,7 +287,7 @@ private slots:
         COutputProfileDlg chooser(again.get());
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
-        uiprof::AnswerBox(QMessageBox::Yes);
+        uitest::AnswerBox(QMessageBox::Yes);
         QTest::mouseClick(Button(chooser, "DeleteButton"), Qt::LeftButton);
         QCOMPARE(List(chooser, "ModelList")->count(), 0);
         QVERIFY(!Button(chooser, "OkButton")->isEnabled());
@@ -299,7 +301,7 @@ private slots:
     // translation; a failed delete says so and changes no setting.
     void deleteByStoredName()
     {
-        auto app = uiprof::MakeApp(QStringLiteral("German"));
+        auto app = uitest::MakeProfileApp(QStringLiteral("German"));
         ProfileSettings p;
         QCOMPARE(app->m_profileManager.LoadProfile(p, "GeneralVideo.xml", "GV_MP4_H264"), 1);
         p.name = QStringLiteral("IDS_MODEL_MP4_XVID");
@@ -315,15 +317,15 @@ private slots:
         ChooseItem(List(dlg, "ModelList"), 0);
         QCOMPARE(List(dlg, "ModelList")->currentText(), Lang(*app, "Model", "IDS_MODEL_MP4_XVID"));
         QVERIFY(List(dlg, "ModelList")->currentText() != QStringLiteral("IDS_MODEL_MP4_XVID"));
-        uiprof::AnswerBox(QMessageBox::Yes);
+        uitest::AnswerBox(QMessageBox::Yes);
         QTest::mouseClick(Button(dlg, "DeleteButton"), Qt::LeftButton);
         QCOMPARE(Items(List(dlg, "ModelList")), QStringList{QStringLiteral("Zweite Größe")});
         QCOMPARE(app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));  // another model was deleted
 
         {
-            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uitest::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
             QStringList said;
-            uiprof::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
+            uitest::AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, &said);
             QTest::mouseClick(Button(dlg, "DeleteButton"), Qt::LeftButton);
             QTRY_COMPARE(said.size(), 2);
             QCOMPARE(said[1], Lang(*app, "RavixOutPutProfile", "IDS_MSG_DELETE_FAIL"));
@@ -337,7 +339,7 @@ private slots:
     // cannot be written is reported and changes nothing.
     void savesInOneSecondAndUnwritableFolder()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         ProfileSettings p;
         QCOMPARE(app->m_profileManager.LoadProfile(p, "Web.xml", "WB_MP4_360P"), 1);
         for (const QString& name : {QStringLiteral("Fast One"), QStringLiteral("Fast Two")}) {
@@ -349,7 +351,7 @@ private slots:
             QTest::mouseClick(dlg.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         }
-        auto again = uiprof::MakeApp();
+        auto again = uitest::MakeProfileApp();
         QStringList names, ids, icons;
         again->m_profileManager.GetProfiles("IDS_USER_DEFINE_BRAND", names, ids, icons);
         QCOMPARE(names, (QStringList{"Fast One", "Fast Two"}));
@@ -361,14 +363,14 @@ private slots:
         const QByteArray text = before.readAll();
         before.close();
         {
-            uiprof::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
+            uitest::BlockedFolder blocked(app->m_profileManager.UserProfileDir().chopped(1));
             CInPutDefineNameDlg dlg(app.get());
             dlg.m_profile = p;
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             QTest::keyClicks(dlg.findChild<QLineEdit*>("NameEdit"), "Nowhere");
             QString said;
-            uiprof::AnswerBox(QMessageBox::Ok, &said);
+            uitest::AnswerBox(QMessageBox::Ok, &said);
             QTest::mouseClick(dlg.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
             QTRY_COMPARE(said, QStringLiteral("The profile could not be saved."));
             QVERIFY(dlg.isVisible());
@@ -386,7 +388,7 @@ private slots:
     void screens()
     {
         for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
-            auto app = uiprof::MakeApp(language);
+            auto app = uitest::MakeProfileApp(language);
             app->m_deviceType = QStringLiteral("IDS_PHONE");
             app->m_brand = QStringLiteral("IDS_BRAND_SMARTPHONE");
             app->m_model = QStringLiteral("IDS_MODEL_SMART_720P");

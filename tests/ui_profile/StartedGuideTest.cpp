@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "ProfileUiSupport.h"
+#include "uisupport/WindowSession.h"
 #include "core/CQuillexApp.h"
 #include "core/RegValues.h"
 #include "support/TempDir.h"
@@ -35,7 +35,7 @@ private slots:
     // again, it shows again.
     void dontShowBoxFollowsTheSetting()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         app->LoadSettings();
         QCOMPARE(app->m_showStartedGuide, 1);
         {
@@ -51,7 +51,7 @@ private slots:
         // What the program writes at exit, then a restart.
         app->SaveSettings();
         app->SaveOptionSettings();
-        auto restarted = uiprof::MakeApp();
+        auto restarted = uitest::MakeProfileApp();
         restarted->LoadSettings();
         QCOMPARE(restarted->m_showStartedGuide, 0);
         CStartedGuideDlg guide(restarted.get());
@@ -69,7 +69,7 @@ private slots:
 
     void stepNamesTheChooseProfileButton()
     {
-        auto app = uiprof::MakeApp(QStringLiteral("German"));
+        auto app = uitest::MakeProfileApp(QStringLiteral("German"));
         QPushButton choose(QStringLiteral("Profil wählen"));
         CStartedGuideDlg guide(app.get());
         guide.SetChooseProfileButton(&choose);
@@ -88,7 +88,7 @@ private slots:
 
     void droppedFilesGoToTheQueue()
     {
-        auto app = uiprof::MakeApp();
+        auto app = uitest::MakeProfileApp();
         QWidget window;
         window.resize(720, 300);
         CStartedGuideDlg guide(app.get(), &window);
@@ -128,7 +128,7 @@ private slots:
     void screens()
     {
         for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
-            auto app = uiprof::MakeApp(language);
+            auto app = uitest::MakeProfileApp(language);
             CStartedGuideDlg guide(app.get());
             guide.show();
             QVERIFY(QTest::qWaitForWindowExposed(&guide));

@@ -1,6 +1,5 @@
 // The open-file dialog of Add Video Files: where it opens, the first time
 // and after files were chosen with it, also in a later run.
-#include "QueueTestSeams.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/RegValues.h"
 #include "ui/desktop/CRavixFileDialog.h"
@@ -11,6 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using namespace uitest;
 
 namespace {
 

@@ -1,4 +1,7 @@
-#include "QueueTestSeams.h"
+#include "uisupport/QueueRows.h"
+#include "uisupport/TestSeams.h"
+#include "uisupport/UiTestEnv.h"
+#include "uisupport/WindowSession.h"
 #include "common/CTovoFile.h"
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
@@ -9,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+using namespace uitest;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QueueTestSeams.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
@@ -17,6 +17,8 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+using namespace uitest;
 
 namespace {
 // Runs `user` once the modal box is up, as a user acting on it.

@@ -1,4 +1,5 @@
-#include "QueueTestSeams.h"
+#include "uisupport/TestSeams.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "core/CQuillexApp.h"
 #include "ui/mainwindow/COutputDirHistory.h"
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
+
+using namespace uitest;
 
 // The output-folder combo as the main window holds it, with its history.
 class OutputDirHistoryTest : public QObject {

@@ -1,4 +1,6 @@
-#include "QueueTestSeams.h"
+#include "uisupport/QueueRows.h"
+#include "uisupport/TestSeams.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
@@ -25,6 +27,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <cstring>
+
+using namespace uitest;
 
 namespace {
 
@@ -156,15 +160,11 @@ private slots:
         m_app.reset(MakeTestApp());
         m_service = std::make_unique<CConvertService>();
         m_window = std::make_unique<QWidget>();
-        m_window->resize(620, 300);
-        m_list = new CRixoListCtrl(m_app.get(), m_service.get(), m_window.get());
-        m_list->setGeometry(10, 10, 600, 280);
-        m_list->SetFileChooser(&m_chooser);
-        m_list->SetPrompter(&m_prompter);
-        m_list->SetupColumns();
-        m_list->LoadColumnTexts();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_list = ShowQueueList(m_window.get(), m_app.get(), m_service.get(), [this](CRixoListCtrl* list) {
+            list->SetFileChooser(&m_chooser);
+            list->SetPrompter(&m_prompter);
+        });
+        QVERIFY(m_list);
         m_chooser = FakeChooser();
         m_prompter = FakePrompter();
     }

@@ -1,6 +1,7 @@
 // Start, Pause all, Stop all, splitting, output names, failures and the close
 // countdown, each on real Tovo workers driven from the main window.
-#include "RoadSession.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/ServiceCommand.h"
@@ -28,8 +29,7 @@
 #include <csignal>
 #include <memory>
 
-using road::Session;
-using road::WaitFor;
+using namespace uitest;
 
 namespace {
 
@@ -72,10 +72,10 @@ private slots:
 
 void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs()
 {
-    const QString a = road::CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pa.mp4")));
-    const QString b = road::CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pb.mp4")));
-    Session s;
-    QVERIFY(s.Start());
+    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pa.mp4")));
+    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     s.Click("startButton");
@@ -97,8 +97,8 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
 
     // Two more rows; Stop all while they convert.
-    const QString c = road::CopyLongClip(In(QStringLiteral("pc.mp4")));
-    const QString d = road::CopyLongClip(In(QStringLiteral("pd.mp4")));
+    const QString c = CopyLongClip(In(QStringLiteral("pc.mp4")));
+    const QString d = CopyLongClip(In(QStringLiteral("pd.mp4")));
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
@@ -125,14 +125,14 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
                                   "8", "-c:a", "aac", "-shortest"}));
     QFile::remove(In(QStringLiteral("long.mp4")));
     QVERIFY(QFile::copy(longClip, In(QStringLiteral("long.mp4"))));
-    const QString taken = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("taken.avi")));
-    const QString gone = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("gone.mp4")));
+    const QString taken = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("taken.avi")));
+    const QString gone = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("gone.mp4")));
     QVERIFY(QDir().mkpath(Out()));
-    road::CopyClip("h264_aac_640x360_25.mp4", Out(QStringLiteral("taken.mp4")));
+    CopyClip("h264_aac_640x360_25.mp4", Out(QStringLiteral("taken.mp4")));
     const qint64 takenSize = QFileInfo(Out(QStringLiteral("taken.mp4"))).size();
 
-    Session s;
-    QVERIFY(s.Start(FastProfile));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
     s.AddFiles({In(QStringLiteral("long.mp4")), taken, gone});
     s.ChooseOutputFolder(Out());
     // Split by time, one minute, typed by the user.
@@ -175,10 +175,10 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
 
 void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
 {
-    const QString a = road::CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("ka.mp4")));
-    const QString b = road::CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("kb.mp4")));
-    Session s;
-    QVERIFY(s.Start());
+    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("ka.mp4")));
+    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("kb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     s.Click("startButton");
@@ -207,9 +207,9 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
 {
     QFETCH(QString, situation);
     QFETCH(QString, told);
-    const QString clip = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("w.mp4")));
-    Session s;
-    QVERIFY(s.Start(FastProfile));
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("w.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
     s.ChooseOutputFolder(Out());
     if (situation != QLatin1String("empty"))
         s.AddFiles({clip});
@@ -242,9 +242,9 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
     }
     if (told.isEmpty()) {
         QCOMPARE(s.chooser.calls, calls + 1);
-        QVERIFY(s.prompter.texts.isEmpty());
+        QVERIFY(s.prompter.Texts().isEmpty());
     } else {
-        QCOMPARE(s.prompter.texts, QStringList{told});
+        QCOMPARE(s.prompter.Texts(), QStringList{told});
         QCOMPARE(s.chooser.calls, calls);
     }
     QTest::qWait(500);
@@ -259,23 +259,23 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
 void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
 {
     const QString longName = QString(60, u'n') + QStringLiteral(".mov");
-    const QString fits = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fits.mp4")));
-    const QString tooLong = road::CopyClip("h264_aac_640x360_25.mp4", In(longName));
+    const QString fits = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fits.mp4")));
+    const QString tooLong = CopyClip("h264_aac_640x360_25.mp4", In(longName));
     // An output folder in which "fits.mp4" makes 240 characters and the long
     // title 296: the folder itself is taken.
     QString out = Out() + u'/';
     out += QString(240 - out.size() - QStringLiteral("/fits.mp4").size(), u'd');
     QVERIFY(QDir().mkpath(out));
-    Session s;
-    QVERIFY(s.Start(FastProfile));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
     s.AddFiles({fits, tooLong});
     QCOMPARE(s.RowCount(), 2);
     s.ChooseOutputFolder(out);
     QCOMPARE(s.dlg->OutputDir(), out);
-    QVERIFY(s.prompter.texts.isEmpty());
+    QVERIFY(s.prompter.Texts().isEmpty());
 
     s.Click("startButton");
-    QCOMPARE(s.prompter.texts,
+    QCOMPARE(s.prompter.Texts(),
              QStringList{QStringLiteral("Nothing was started, since the path of the output file of these videos would "
                                         "be longer than 255 characters. Please choose a shorter output folder: ") +
                          longName});
@@ -290,7 +290,7 @@ void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
     QVERIFY(QDir(out).isEmpty());
 
     // The user removes that video and starts again.
-    s.prompter.texts.clear();
+    s.prompter.shown.clear();
     CRixoListCtrl* list = s.List();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(1, CQueueModel::ColName)).center());
@@ -305,9 +305,9 @@ void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
 
 void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
 {
-    const QString clip = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("cd.mp4")));
-    Session s;
-    QVERIFY(s.Start([](CQuillexApp& app) {
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("cd.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) {
         FastProfile(app);
         app.m_closeWhenDone = 1;
     }));
@@ -357,8 +357,8 @@ void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
 
 void ConversionCommandsTest::screensOfEveryRowState()
 {
-    Session s;
-    QVERIFY(s.Start());
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
     CConvertService& service = s.dlg->Service();
     struct RowSpec {
         const char* name;

@@ -1,7 +1,8 @@
 // The whole road of a conversion from the main window, as a user takes it:
 // files added by the file dialog, by a drop and as a folder, an output
 // folder chosen, Start pressed; real Tovo workers convert two rows at once.
-#include "RoadSession.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "support/Probe.h"
@@ -21,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using road::Session;
+using namespace uitest;
 
 class ConversionRoadTest : public QObject {
     Q_OBJECT
@@ -36,16 +37,16 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString in = dir.path() + QStringLiteral("/in");
-    const QString one = road::CopyLongClip(in + QStringLiteral("/one.mp4"));
-    const QString two = road::CopyLongClip(in + QStringLiteral("/drop/two.mov"));
-    const QString three = road::CopyLongClip(in + QStringLiteral("/folder/three.mkv"));
+    const QString one = CopyLongClip(in + QStringLiteral("/one.mp4"));
+    const QString two = CopyLongClip(in + QStringLiteral("/drop/two.mov"));
+    const QString three = CopyLongClip(in + QStringLiteral("/folder/three.mkv"));
     const QString out = dir.path() + QStringLiteral("/out folder");
 
-    Session s;
+    WindowSession s;
     // With "Close Tovo" the end of the job shows the countdown once.
-    QVERIFY(s.Start([](CQuillexApp& app) { app.m_closeWhenDone = 1; }));
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) { app.m_closeWhenDone = 1; }));
     s.AddFiles({one});
-    QVERIFY(road::DropFiles(s.List()->viewport(), {two}));
+    QVERIFY(DropFiles(s.List()->viewport(), {two}));
     s.chooser.folder = in + QStringLiteral("/folder");
     s.dlg->findChild<QAction*>(QStringLiteral("command%1").arg(CQuillexDlg::ID_FILE_ADD_FOLDER))->trigger();
     QCOMPARE(s.RowCount(), 3);

@@ -2,7 +2,8 @@
 // all, Pause all, Start, a row that finishes), and the window does nothing
 // once no row converts: its progress timer stops and the queue list is not
 // painted again. Real Tovo workers driven from the main window.
-#include "RoadSession.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "ui/queue/CQueueModel.h"
@@ -14,8 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using road::Session;
-using road::WaitFor;
+using namespace uitest;
 
 namespace {
 
@@ -54,7 +54,7 @@ struct RemoveEnabling {
     bool button, selectedEntry, allEntry;
 };
 
-RemoveEnabling Removing(const Session& s)
+RemoveEnabling Removing(const WindowSession& s)
 {
     return {s.Button("removeButton")->isEnabled(),
             s.dlg->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(),
@@ -81,7 +81,7 @@ void ClickRow(CRixoListCtrl* list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-QTimer* ProgressTimer(const Session& s)
+QTimer* ProgressTimer(const WindowSession& s)
 {
     return s.dlg->findChild<QTimer*>(QStringLiteral("progressTimer"));
 }
@@ -109,10 +109,10 @@ private slots:
 
 void QueueEnablingTest::stopAllEnablesRemovingWithoutAClick()
 {
-    const QString a = road::CopyLongClip(In(QStringLiteral("sa.mp4")));
-    const QString b = road::CopyLongClip(In(QStringLiteral("sb.mp4")));
-    Session s;
-    QVERIFY(s.Start(OneAtATime));
+    const QString a = CopyLongClip(In(QStringLiteral("sa.mp4")));
+    const QString b = CopyLongClip(In(QStringLiteral("sb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(OneAtATime));
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     ClickRow(s.List(), 0);
@@ -131,10 +131,10 @@ void QueueEnablingTest::stopAllEnablesRemovingWithoutAClick()
 
 void QueueEnablingTest::enablingFollowsPauseStartAndFinishedRowsThenTheWindowRests()
 {
-    const QString a = road::CopyLongClip(In(QStringLiteral("fa.mp4")));
-    const QString b = road::CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fb.mp4")));
-    Session s;
-    QVERIFY(s.Start(OneAtATime));
+    const QString a = CopyLongClip(In(QStringLiteral("fa.mp4")));
+    const QString b = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(OneAtATime));
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     QVERIFY(!ProgressTimer(s)->isActive());

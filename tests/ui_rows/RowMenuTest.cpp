@@ -2,7 +2,10 @@
 // opened by a right click and chosen with the mouse or the keys. The rows are
 // set in the service's table directly; no worker runs here (see
 // RowWorkersTest for the commands acting on real workers).
-#include "RowTestSeams.h"
+#include "uisupport/QueueRows.h"
+#include "uisupport/TestSeams.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -19,11 +22,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+
+using namespace uitest;
 
 namespace {
 
@@ -111,7 +117,8 @@ private slots:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_app.reset(MakeRowTestApp());
+        m_app.reset(MakeTestApp());
+        UseTestProfile(*m_app, QStringLiteral("mpeg4"), QStringLiteral("800"), QStringLiteral("320x180"));
         m_service = std::make_unique<CConvertService>();
         m_service->InitService();
         {
@@ -125,17 +132,13 @@ private slots:
         m_host->outputDir = File(QStringLiteral("out"));
         QDir().mkpath(m_host->outputDir);
         m_window = std::make_unique<QWidget>();
-        m_window->resize(620, 300);
-        m_list = new CRixoListCtrl(m_app.get(), m_service.get(), m_window.get());
-        m_list->setGeometry(10, 10, 600, 280);
-        m_list->SetPrompter(&m_prompter);
-        m_list->SetDesktopOpener(&m_opener);
-        m_list->SetHost(m_host.get());
-        m_list->SetStateImages(QPixmap(QString::fromLatin1(art::kStateStrip)));
-        m_list->SetupColumns();
-        m_list->LoadColumnTexts();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_list = ShowQueueList(m_window.get(), m_app.get(), m_service.get(), [this](CRixoListCtrl* list) {
+            list->SetPrompter(&m_prompter);
+            list->SetDesktopOpener(&m_opener);
+            list->SetHost(m_host.get());
+            list->SetStateImages(QPixmap(QString::fromLatin1(art::kStateStrip)));
+        });
+        QVERIFY(m_list);
     }
 
     void cleanup()
@@ -282,12 +285,12 @@ private slots:
             QVERIFY(m_opener.opened.isEmpty());
             QVERIFY(m_opener.revealed.isEmpty());
             const QString message = QStringLiteral("Cannot find the file \n") + output;
-            QCOMPARE(m_prompter.texts, (QStringList{message, message}));
-            QCOMPARE(m_prompter.titles.first(), QStringLiteral("Ravix Video Converter"));
+            QCOMPARE(m_prompter.Texts(), (QStringList{message, message}));
+            QCOMPARE(m_prompter.Titles().first(), QStringLiteral("Ravix Video Converter"));
         } else {
             QCOMPARE(m_opener.opened, (QStringList{File(opened), File(opened)}));
             QCOMPARE(m_opener.revealed, QStringList{File(opened)});
-            QVERIFY(m_prompter.texts.isEmpty());
+            QVERIFY(m_prompter.Texts().isEmpty());
         }
     }
 
@@ -310,7 +313,7 @@ private slots:
 
         m_opener.opens = false;
         Choose(2, CRixoListCtrl::ID_PLAY);
-        QCOMPARE(m_prompter.texts, QStringList{QStringLiteral("Cannot find a program to play this file.")});
+        QCOMPARE(m_prompter.Texts(), QStringList{QStringLiteral("Cannot find a program to play this file.")});
     }
 
     // A double click on a failed row opens its source; on any other row it
@@ -381,7 +384,7 @@ private slots:
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           QPoint(60, m_list->rowViewportPosition(3) + 10));
         Choose(3, CRixoListCtrl::ID_REMOVE);
-        QCOMPARE(m_prompter.texts,
+        QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Are you sure you want to remove the selected videos from the list?")});
         {
             auto lock = m_service->Lock();
@@ -462,7 +465,7 @@ private slots:
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
         QCOMPARE(started.count(), 1);
         QCOMPARE(timer.count(), 1);
-        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(m_prompter.Texts().isEmpty());
 
         std::unique_ptr<ServiceCommand> command = PopCommand();
         QVERIFY(command);
@@ -491,23 +494,23 @@ private slots:
         m_app->m_deviceType.clear();
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
         m_app->m_deviceType = QStringLiteral("Apple");
-        QCOMPARE(m_prompter.texts, (QStringList{QStringLiteral("Output directory is empty."),
+        QCOMPARE(m_prompter.Texts(), (QStringList{QStringLiteral("Output directory is empty."),
                                                 QStringLiteral("Please choose a specific profile!")}));
-        QCOMPARE(m_prompter.titles, (QStringList{title, title}));
+        QCOMPARE(m_prompter.Titles(), (QStringList{title, title}));
 
         // Nothing changed since the last Start: the question; No keeps all.
         m_prompter = FakePrompter();
         m_prompter.answer = IDCANCEL;
         m_host->unchanged = 1;
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QCOMPARE(m_prompter.kinds, QStringList{QStringLiteral("notice")});
+        QCOMPARE(m_prompter.Kinds(), QStringList{QStringLiteral("notice")});
         QCOMPARE(Waiting(), 0);
         QCOMPARE(QString::fromStdString(Row(9001).job.outputPath), File(QStringLiteral("out/old.mp4")));
         // Something changed: no question.
         m_prompter = FakePrompter();
         m_host->unchanged = 0;
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QVERIFY(m_prompter.kinds.isEmpty());
+        QVERIFY(m_prompter.Kinds().isEmpty());
         QCOMPARE(Waiting(), 1);
 
         // A zero split value is told once, whatever the number of rows, and
@@ -521,7 +524,7 @@ private slots:
         m_prompter = FakePrompter();
         m_list->selectAll();
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QCOMPARE(m_prompter.kinds, QStringList{QStringLiteral("message")});
+        QCOMPARE(m_prompter.Kinds(), QStringList{QStringLiteral("message")});
         QCOMPARE(Row(9002).job.splitSize, 123);
         QCOMPARE(Waiting(), 1);
     }
@@ -539,7 +542,7 @@ private slots:
         m_host->outputDir = out;
         m_list->selectAll();
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QCOMPARE(m_prompter.texts,
+        QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Nothing was started, since the path of the output file of these videos "
                                             "would be longer than 255 characters. Please choose a shorter output "
                                             "folder: stopped9002.avi")});
@@ -556,7 +559,7 @@ private slots:
         Put(9002, QStringLiteral("converting"), File(QStringLiteral("out/conv.mp4")));
         FillCommandQueue();
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QCOMPARE(m_prompter.texts,
+        QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Too many requests are waiting. Please try again in a moment.")});
         QCOMPARE(QString::fromStdString(Row(9001).job.outputPath), File(QStringLiteral("out/before.mp4")));
         QCOMPARE(Waiting(), LinkedQueue::MaxWaiting);
@@ -564,7 +567,7 @@ private slots:
         m_prompter = FakePrompter();
         Choose(1, CRixoListCtrl::ID_PAUSE_SELECTED);
         Choose(1, CRixoListCtrl::ID_STOP_SELECTED);
-        QVERIFY(m_prompter.texts.isEmpty());
+        QVERIFY(m_prompter.Texts().isEmpty());
         QCOMPARE(Waiting(), LinkedQueue::MaxWaiting);
         QCOMPARE(Row(9002).job.status, int32_t(JobStatus_Converting));
 

@@ -2,7 +2,10 @@
 // Selected, Pause Selected, resuming, Stop Selected, Play, Open File
 // Location, Show Log, Properties and Remove, each chosen from the pop-up menu
 // opened by a right click.
-#include "RowTestSeams.h"
+#include "uisupport/QueueRows.h"
+#include "uisupport/TestSeams.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +31,8 @@
 
 #include <csignal>
 #include <memory>
+
+using namespace uitest;
 
 namespace {
 
@@ -76,11 +82,9 @@ private slots:
         QVERIFY(ThreadLibInit() != 0);
         // The worker makes only the last folder of its log folder.
         QVERIFY(QDir().mkpath(QFileInfo(Q(LogFolder())).path()));
-        m_app.reset(MakeRowTestApp());
+        m_app.reset(MakeTestApp());
         // H.264 at 1280x720, so that the long clip converts for a while.
-        m_app->m_currentProfile.videoCodec.values = QStringList{QStringLiteral("h264")};
-        m_app->m_currentProfile.videoBitrate.values = QStringList{QStringLiteral("2000")};
-        m_app->m_currentProfile.videoSize.values = QStringList{QStringLiteral("1280x720")};
+        UseTestProfile(*m_app, QStringLiteral("h264"), QStringLiteral("2000"), QStringLiteral("1280x720"));
         m_service = std::make_unique<CConvertService>();
         m_service->SetWorkerFolder(uitest::BinDir().toStdString());
         m_service->InitService();
@@ -90,16 +94,12 @@ private slots:
         m_host->outputDir = m_dir.path() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(m_host->outputDir));
         m_window = std::make_unique<QWidget>();
-        m_window->resize(620, 300);
-        m_list = new CRixoListCtrl(m_app.get(), m_service.get(), m_window.get());
-        m_list->setGeometry(10, 10, 600, 280);
-        m_list->SetPrompter(&m_prompter);
-        m_list->SetDesktopOpener(&m_opener);
-        m_list->SetHost(m_host.get());
-        m_list->SetupColumns();
-        m_list->LoadColumnTexts();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_list = ShowQueueList(m_window.get(), m_app.get(), m_service.get(), [this](CRixoListCtrl* list) {
+            list->SetPrompter(&m_prompter);
+            list->SetDesktopOpener(&m_opener);
+            list->SetHost(m_host.get());
+        });
+        QVERIFY(m_list);
     }
 
     void cleanupTestCase()
@@ -166,7 +166,7 @@ private slots:
         ClickRow(1);
         ClickRow(0, Qt::ControlModifier);
         Choose(1, CRixoListCtrl::ID_CONVERT_SELECTED);
-        QCOMPARE(m_prompter.kinds, QStringList{QStringLiteral("notice")});
+        QCOMPARE(m_prompter.Kinds(), QStringList{QStringLiteral("notice")});
         QTRY_VERIFY_WITH_TIMEOUT(Q(Row(9002).job.outputPath) != firstShortOutput, 10000);
         QCOMPARE(Q(Row(9002).job.outputPath), m_host->outputDir + QStringLiteral("/h264_aac_640x360_25(1).mp4"));
         // The new name reset its progress; the new conversion reports it again.

@@ -2,7 +2,8 @@
 // profile chooser, the options dialog, the getting-started guide, the
 // start-up update check and the log viewer, with the real window, service
 // and Tovo workers.
-#include "WireHarness.h"
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
 
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -11,6 +12,7 @@
 #include "support/TestClips.h"
 #include "ui/update/CNewUpdateDlg.h"
 #include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/profile/COutputProfileDlg.h"
 #include "ui/queue/CShowLogDlg.h"
@@ -19,8 +21,8 @@
 #include "ui/options/CTabConvert.h"
 #include "ui/options/CTabGeneral.h"
 #include "ui/update/StartupVersionCheck.h"
-#include "ui_net/LocalHttpServer.h"
-#include "ui_profile/ProfileUiSupport.h"
+#include "uisupport/LocalHttpServer.h"
+#include "uisupport/ProfileSupport.h"
 #include "uisupport/UiTestEnv.h"
 
 #include <QApplication>
@@ -44,7 +46,7 @@
 
 #include <ctime>
 
-using namespace uiwire;
+using namespace uitest;
 
 namespace {
 
@@ -128,15 +130,15 @@ void ChooseTasks(QWidget* options, int index)
 }
 
 // Sets the number of concurrent conversions on the Conversion page.
-void SetTasks(Session& s, int index)
+void SetTasks(WindowSession& s, int index)
 {
-    uiprof::OnModal(QStringLiteral("OptionsDlg"), [index](QWidget* modal) {
+    uitest::OnModal(QStringLiteral("OptionsDlg"), [index](QWidget* modal) {
         auto* options = static_cast<COptionsDlg*>(modal);
         ClickTab(options->Tabs(), 1);
         ChooseTasks(modal, index);
         Click(modal, "OkButton");
     });
-    ClickMenu(s.dlg.get(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
+    ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
               s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 }
@@ -148,7 +150,7 @@ class WireTest : public QObject {
 private slots:
     void init()
     {
-        uiprof::ForgetPendingAnswers();
+        uitest::ForgetPendingAnswers();
         ClearUserData();
     }
 
@@ -169,19 +171,19 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, brand);
         QFETCH(bool, ok);
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         const QString summaryBefore = s.dlg->ProfileSummary();
         const QString modelBefore = s.app->m_model;
         QString chosenModel;
-        uiprof::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* modal) {
             auto* chooser = static_cast<COutputProfileDlg*>(modal);
             auto* types = Child<QComboBox>(modal, "TypeList");
-            uiprof::ChooseItem(types, qMin(type, types->count() - 1));
+            uitest::ChooseItem(types, qMin(type, types->count() - 1));
             auto* brands = Child<QComboBox>(modal, "BrandList");
-            uiprof::ChooseItem(brands, qMin(brand, brands->count() - 1));
+            uitest::ChooseItem(brands, qMin(brand, brands->count() - 1));
             auto* models = Child<QComboBox>(modal, "ModelList");
-            uiprof::ChooseItem(models, models->count() - 1);
+            uitest::ChooseItem(models, models->count() - 1);
             chosenModel = chooser->m_modelIds.value(chooser->m_modelIndex);
             Click(modal, ok ? "OkButton" : "CancelButton");
         });
@@ -211,14 +213,14 @@ private slots:
         WriteSetting(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
         WriteSetting(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
         WriteSetting(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         QStringList modelsAfterSave;
-        uiprof::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
-            uiprof::OnModal(QStringLiteral("DetailedSettingDlg"), [](QWidget* detailed) {
-                QVERIFY(uiprof::ChooseText(detailed->findChild<QComboBox*>("VideoSizeList"), "320x240"));
-                uiprof::AnswerBox(QMessageBox::Yes);
-                uiprof::OnModal(QStringLiteral("InPutDefineNameDlg"), [](QWidget* name) {
+        uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
+            uitest::OnModal(QStringLiteral("DetailedSettingDlg"), [](QWidget* detailed) {
+                QVERIFY(uitest::ChooseText(detailed->findChild<QComboBox*>("VideoSizeList"), "320x240"));
+                uitest::AnswerBox(QMessageBox::Yes);
+                uitest::OnModal(QStringLiteral("InPutDefineNameDlg"), [](QWidget* name) {
                     auto* edit = Child<QLineEdit>(name, "NameEdit");
                     edit->clear();
                     QTest::keyClicks(edit, "Pocket Player");
@@ -227,7 +229,7 @@ private slots:
                 Click(detailed, "OkButton");
             });
             Click(chooser, "DetailedButton");
-            modelsAfterSave = uiprof::Items(Child<QComboBox>(chooser, "ModelList"));
+            modelsAfterSave = uitest::Items(Child<QComboBox>(chooser, "ModelList"));
             Click(chooser, "OkButton");
         });
         QTest::mouseClick(Child<QPushButton>(s.dlg.get(), "chooseProfileButton"), Qt::LeftButton);
@@ -242,13 +244,13 @@ private slots:
         s.Close();
 
         // After a restart: the window shows it, the chooser lists it.
-        Session again;
+        WindowSession again(kUrlOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.app->m_model, QStringLiteral("Pocket Player"));
         QCOMPARE(again.dlg->ProfileSummary(), summary);
         QStringList listed;
-        uiprof::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
-            listed = uiprof::Items(Child<QComboBox>(chooser, "ModelList"));
+        uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
+            listed = uitest::Items(Child<QComboBox>(chooser, "ModelList"));
             Click(chooser, "CancelButton");
         });
         QTest::mouseClick(Child<QPushButton>(again.dlg.get(), "chooseProfileButton"), Qt::LeftButton);
@@ -257,13 +259,13 @@ private slots:
 
     void optionsRoundTripAndCancel()
     {
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         const QString folderBefore = Child<QComboBox>(s.dlg.get(), "outputDirCombo")->currentText();
         QMenu* tools = s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu");
         QAction* options = s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS);
         // Every page changed from its default.
-        uiprof::OnModal(QStringLiteral("OptionsDlg"), [](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OptionsDlg"), [](QWidget* modal) {
             auto* dlg = static_cast<COptionsDlg*>(modal);
             for (const char* box : {"CheckUpdate", "PromptConverting", "ConfirmRemove", "UnsupportedWarning"})
                 Click(modal, box);
@@ -284,7 +286,7 @@ private slots:
             Click(modal, "OkButton");
         });
         const int aspectBefore = s.app->m_aspectRatio;
-        ClickMenu(s.dlg.get(), tools, options);
+        ClickMenu(s.dlg->MenuBar(), tools, options);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         QCOMPARE(s.app->m_checkUpdate, 0);
         QCOMPARE(s.app->m_promptConverting, 0);
@@ -301,12 +303,12 @@ private slots:
         QVERIFY(!stored.isEmpty());
 
         // Cancel after changes: no setting, no file, no folder changed.
-        uiprof::OnModal(QStringLiteral("OptionsDlg"), [](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OptionsDlg"), [](QWidget* modal) {
             Click(modal, "CheckUpdate");
             Click(modal, "ResetDefaults");
             Click(modal, "CancelButton");
         });
-        ClickMenu(s.dlg.get(), tools, options);
+        ClickMenu(s.dlg->MenuBar(), tools, options);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         QCOMPARE(s.app->m_checkUpdate, 0);
         QCOMPARE(s.app->m_maxProcessNumber, 0);
@@ -316,7 +318,7 @@ private slots:
         s.Close();
 
         // After a restart the dialog shows what was chosen.
-        Session again;
+        WindowSession again(kUrlOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.dlg->Service().MaxRunning(), 1);
         QVERIFY(!again.dlg->VersionCheck());  // "Check Update" is off now
@@ -324,7 +326,7 @@ private slots:
         int tasks = -1;
         bool closeWhenDone = false;
         QString seconds;
-        uiprof::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
             int i = 0;
             for (const char* box : {"CheckUpdate", "PromptConverting", "ConfirmRemove", "UnsupportedWarning"})
                 checked[i++] = Child<QCheckBox>(modal, box)->isChecked();
@@ -333,7 +335,7 @@ private slots:
             seconds = Child<QLineEdit>(modal, "SecondsEdit")->text();
             Click(modal, "CancelButton");
         });
-        ClickMenu(again.dlg.get(), again.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
+        ClickMenu(again.dlg->MenuBar(), again.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
                   again.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
         QTRY_VERIFY_WITH_TIMEOUT(tasks != -1, 10000);
         for (bool c : checked)
@@ -349,7 +351,7 @@ private slots:
         WriteSetting(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
         WriteSetting(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
         WriteSetting(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
         QVERIFY(!s.app->m_currentProfile.fileExt.isEmpty());
         const std::string clip = qxtest::Clip("h264_aac_1280x720_10s.mp4");
@@ -365,7 +367,7 @@ private slots:
                 for (int i = 0; i < count; ++i) {
                     const uint32_t key = ++nextKey;
                     ListFile_Process row;
-                    row.job = uiprof::PrepareJob(s.app->m_currentProfile, clip,
+                    row.job = uitest::PrepareJob(s.app->m_currentProfile, clip,
                                                  (out + QStringLiteral("/run%1.mp4").arg(key)).toStdString());
                     row.job.status = JobStatus_None;
                     row.pid = -1;
@@ -418,11 +420,11 @@ private slots:
         WriteSetting(QStringLiteral("Max Process Num"), -5);
         WriteSetting(QStringLiteral("Max Process Number"), -5);
         {
-            Session s;
+            WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
             const QString clip = QString::fromStdString(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"));
-            QVERIFY(DropFiles(s.list->viewport(), {clip}));
-            QTRY_COMPARE(s.list->Model()->rowCount(), 1);
+            QVERIFY(DropFiles(s.List()->viewport(), {clip}));
+            QTRY_COMPARE(s.List()->Model()->rowCount(), 1);
             const uint32_t key = s.dlg->Service().m_rowKeys[0];
             QTest::mouseClick(Child<QAbstractButton>(s.dlg.get(), "startButton"), Qt::LeftButton);
             QVERIFY(WaitForRow(s.dlg->Service(), key, 240000));
@@ -432,12 +434,12 @@ private slots:
             QVERIFY(QFileInfo(QString::fromStdString(row.job.outputPath)).size() > 0);
 
             QString tasks;
-            uiprof::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
+            uitest::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
                 ClickTab(static_cast<COptionsDlg*>(modal)->Tabs(), 1);
                 tasks = Child<QComboBox>(modal, "TasksList")->currentText();
                 Click(modal, "CancelButton");
             });
-            ClickMenu(s.dlg.get(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
+            ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
                       s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
             QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
             QCOMPARE(tasks, QStringLiteral("3"));
@@ -450,16 +452,16 @@ private slots:
     void guideShowsHidesAndStaysOff()
     {
         // First start: the guide over the empty queue.
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         CStartedGuideDlg* guide = s.dlg->Guide();
         QVERIFY(guide && guide->isVisible());
-        QVERIFY(!s.list->isVisible());
-        QCOMPARE(guide->geometry(), s.list->geometry());
+        QVERIFY(!s.List()->isVisible());
+        QCOMPARE(guide->geometry(), s.List()->geometry());
         // Files dropped on it land in the queue; the list takes its place.
         const QString clip = QString::fromStdString(qxtest::Clip("h264_aac_640x360_25.mp4"));
         QVERIFY(DropFiles(guide, {clip}));
-        QTRY_VERIFY(s.list->isVisible());
+        QTRY_VERIFY(s.List()->isVisible());
         QVERIFY(!guide->isVisible());
         {
             auto lock = s.dlg->Service().Lock();
@@ -468,7 +470,7 @@ private slots:
         s.Close();
 
         // Still on: shown again; ticking the box turns it off for good.
-        Session second;
+        WindowSession second(kUrlOpener);
         QVERIFY(second.Start());
         QVERIFY(second.dlg->Guide()->isVisible());
         auto* box = Child<QCheckBox>(second.dlg->Guide(), "DontShowBox");
@@ -478,13 +480,13 @@ private slots:
         QCOMPARE(second.app->m_showStartedGuide, 0);
         second.Close();
 
-        Session third;
+        WindowSession third(kUrlOpener);
         QVERIFY(third.Start());
         QVERIFY(!third.dlg->Guide()->isVisible());
-        QVERIFY(third.list->isVisible());
+        QVERIFY(third.List()->isVisible());
         third.Close();
 
-        Session fourth;
+        WindowSession fourth(kUrlOpener);
         QVERIFY(fourth.Start());
         QVERIFY(!fourth.dlg->Guide()->isVisible());
     }
@@ -497,7 +499,7 @@ private slots:
                                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><RIXOVERSION>3.0.0.563B"
                                    "</RIXOVERSION><RixoVersionChangeLog>New</RixoVersionChangeLog></html>");
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            Session s;
+            WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
             QVERIFY(s.dlg->VersionCheck());
             QTRY_VERIFY_WITH_TIMEOUT(s.dlg->UpdateNotice() && s.dlg->UpdateNotice()->isVisible(), 20000);
@@ -513,7 +515,7 @@ private slots:
         {
             LocalHttpServer server(LocalHttpServer::Mode::Reply, "HTTP/1.1 200 OK\r\n\r\n");
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            Session s;
+            WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 0; }));
             QVERIFY(!s.dlg->VersionCheck());
             QTest::qWait(500);
@@ -523,7 +525,7 @@ private slots:
         {
             LocalHttpServer server(LocalHttpServer::Mode::Silent);
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            Session s;
+            WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
             QTRY_VERIFY_WITH_TIMEOUT(!server.Requests().empty(), 20000);
             QVERIFY(!s.dlg->VersionCheck()->Finished());
@@ -538,26 +540,26 @@ private slots:
 
     void logViewerShowsTheRowsLog()
     {
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
         QMenu* tools = s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu");
         QAction* command = s.dlg->Command(CQuillexDlg::ID_TOOLS_CONVERSION_LOG);
 
         // No row selected: the viewer cannot open the folder.
         QString text;
-        uiprof::OnModal(QStringLiteral("ShowLogDialog"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("ShowLogDialog"), [&](QWidget* modal) {
             auto* viewer = static_cast<CShowLogDlg*>(modal);
             QTRY_VERIFY(viewer->IsLoaded());
             text = viewer->LogEdit()->toPlainText();
             QTest::mouseClick(viewer->OkButton(), Qt::LeftButton);
         });
-        ClickMenu(s.dlg.get(), tools, command);
+        ClickMenu(s.dlg->MenuBar(), tools, command);
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QCOMPARE(text, QStringLiteral("<Not Available>"));
 
         const QString clip = QString::fromStdString(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"));
-        QVERIFY(DropFiles(s.list->viewport(), {clip}));
-        QTRY_COMPARE(s.list->Model()->rowCount(), 1);
+        QVERIFY(DropFiles(s.List()->viewport(), {clip}));
+        QTRY_COMPARE(s.List()->Model()->rowCount(), 1);
         const QString logPath = QString::fromStdString(LogFilePath(clip.toStdString()));
         QDir().mkpath(QFileInfo(logPath).path());
         {
@@ -566,18 +568,18 @@ private slots:
             log.write("Opening input <&>\nframe 42 of clip\n");
         }
         // The row selected: its log.
-        const QRect row = s.list->visualRect(s.list->Model()->index(0, 2));
-        QTest::mouseClick(s.list->viewport(), Qt::LeftButton, {}, row.center());
-        QTRY_VERIFY(s.list->IsRowSelected(0));
+        const QRect row = s.List()->visualRect(s.List()->Model()->index(0, 2));
+        QTest::mouseClick(s.List()->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(s.List()->IsRowSelected(0));
         text.clear();
-        uiprof::OnModal(QStringLiteral("ShowLogDialog"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("ShowLogDialog"), [&](QWidget* modal) {
             auto* viewer = static_cast<CShowLogDlg*>(modal);
             QTRY_VERIFY(viewer->IsLoaded());
             text = viewer->LogEdit()->toPlainText();
             uitest::SaveScreen(viewer, QStringLiteral("wire_log_viewer"));
             QTest::mouseClick(viewer->OkButton(), Qt::LeftButton);
         });
-        ClickMenu(s.dlg.get(), tools, command);
+        ClickMenu(s.dlg->MenuBar(), tools, command);
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QCOMPARE(text, QStringLiteral("Opening input <&>\nframe 42 of clip"));
         QFile::remove(logPath);
@@ -593,7 +595,7 @@ private slots:
     void screens()
     {
         QFETCH(QString, language);
-        Session s;
+        WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         ChooseLanguage(s.dlg.get(), language);
         const QString suffix = u'_' + language.toLower();
@@ -605,7 +607,7 @@ private slots:
         QVERIFY(!uitest::SaveScreen(s.dlg.get(), QStringLiteral("wire_main_guide") + suffix).isEmpty());
 
         bool chooserShot = false;
-        uiprof::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* modal) {
             QTest::qWait(200);
             chooserShot = !uitest::SaveScreen(modal, QStringLiteral("wire_chooser") + suffix).isEmpty();
             Click(modal, "CancelButton");
@@ -614,7 +616,7 @@ private slots:
         QVERIFY(chooserShot);
 
         int pages = 0;
-        uiprof::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
+        uitest::OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
             auto* options = static_cast<COptionsDlg*>(modal);
             for (int i = 0; i < options->Tabs()->count(); ++i) {
                 ClickTab(options->Tabs(), i);
@@ -623,7 +625,7 @@ private slots:
             }
             Click(modal, "CancelButton");
         });
-        ClickMenu(s.dlg.get(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
+        ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
                   s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
         QTRY_COMPARE_WITH_TIMEOUT(pages, 3, 10000);
     }
