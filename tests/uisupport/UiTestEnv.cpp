@@ -1,8 +1,14 @@
 #include "UiTestEnv.h"
 
+#include "core/AppPaths.h"
+#include "core/RegValues.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QMimeData>
 #include <QUrl>
 #include <QPixmap>
@@ -46,6 +52,75 @@ QString BinDir()
 {
     const char* dir = getenv("QX_BIN_DIR");
     return QString::fromLocal8Bit(dir ? dir : QX_BIN_DIR_DEFAULT);
+}
+
+QString SettingsFile()
+{
+    return OpenProductKey()->fileName();
+}
+
+QString ProductFolder()
+{
+    return ProductDataDir(AppDataDir());
+}
+
+void ClearUserData()
+{
+    QFile::remove(SettingsFile());
+    QDir(ProductFolder()).removeRecursively();
+}
+
+void WriteSetting(const QString& name, const QVariant& value)
+{
+    // The program's values live in the "Tovo" group of the product key.
+    auto key = OpenProductKey();
+    key->setValue(QStringLiteral("Tovo/") + name, value);
+    key->sync();
+}
+
+QString MakeProgramFolder(const QList<QPair<QString, QByteArray>>& extra)
+{
+    static int count = 0;
+    const QString dir = SafeHome() + QStringLiteral("/program%1").arg(++count);
+    QDir().mkpath(dir + QStringLiteral("/Languages"));
+    const QString bin = BinDir();
+    for (const char* name : {"Profiles", "Styles", "Sounds", "Tovo"})
+        QFile::link(bin + u'/' + QLatin1String(name), dir + u'/' + QLatin1String(name));
+    for (const QString& file : QDir(bin + QStringLiteral("/Languages")).entryList(QDir::Files))
+        QFile::copy(bin + QStringLiteral("/Languages/") + file, dir + QStringLiteral("/Languages/") + file);
+    for (const auto& [name, bytes] : extra) {
+        QFile f(dir + QStringLiteral("/Languages/") + name);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    return dir;
+}
+
+QStringList NamedObjects()
+{
+    const char* ns = std::getenv("QUILLEX_IPC_NAMESPACE");
+    if (!ns)
+        return {};
+    QStringList found;
+    for (const QString& name : QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files | QDir::System))
+        if (name.contains(QLatin1String(ns)))
+            found.append(name);
+    return found;
+}
+
+void LoadStyleSheet()
+{
+    QFile qss(BinDir() + QStringLiteral("/Styles/NormalBlue.qss"));
+    if (qss.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+}
+
+void TouchFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("x");
 }
 
 QString SaveScreen(QWidget* widget, const QString& name)

@@ -1,0 +1,426 @@
+// Start, Pause all, Stop all, splitting, output names, failures and the close
+// countdown, each on real Tovo workers driven from the main window.
+#include "uisupport/UserActions.h"
+#include "uisupport/WindowSession.h"
+#include "uisupport/UiTestEnv.h"
+#include "common/JobCodes.h"
+#include "common/ServiceCommand.h"
+#include "support/Probe.h"
+#include "support/TestClips.h"
+#include "ui/notices/CConversionNotification.h"
+#include "ui/queue/CQueueModel.h"
+#include "ui/queue/CRixoListCtrl.h"
+#include "ui/notices/MyMessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace uitest;
+
+namespace {
+
+// A fast profile for the tests that do not look at the encoder: MPEG-4 video.
+void FastProfile(CQuillexApp& app)
+{
+    app.m_currentProfile.videoCodec.values = QStringList{QStringLiteral("mpeg4")};
+    app.m_currentProfile.videoSize.values = QStringList{QStringLiteral("320x180")};
+}
+
+}  // namespace
+
+class ConversionCommandsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString In(const QString& name) const { return m_dir.path() + QStringLiteral("/in/") + name; }
+    QString Out(const QString& name = QString()) const
+    {
+        return m_dir.path() + QStringLiteral("/out") + (name.isEmpty() ? QString() : u'/' + name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        uitest::SafeHome();
+        QVERIFY(m_dir.isValid());
+    }
+    void cleanup() { QDir(Out()).removeRecursively(); }
+
+    void pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs();
+    void splitByTimeExistingNameAndVanishedSource();
+    void killedWorkerFailsOnlyItsRow();
+    void startTellsWhyNothingStarted_data();
+    void startTellsWhyNothingStarted();
+    void outputTooLongRefusesStartBeforeAnythingRuns();
+    void closeCountdownClosesOurDialogsThenTheWindow();
+    void screensOfEveryRowState();
+};
+
+void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs()
+{
+    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pa.mp4")));
+    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    s.AddFiles({a, b});
+    s.ChooseOutputFolder(Out());
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Row(1).job.secondsDone > 0; }, 120000));
+
+    s.Click("pauseButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Paused && s.Status(1) == JobStatus_Paused; }, 30000));
+    const int doneAtPause = s.Row(0).job.secondsDone;
+    const QString elapsedAtPause = s.List()->model()->index(0, CQueueModel::ColElapsed).data().toString();
+    QTest::qWait(1500);
+    // Paused: neither the worker nor the elapsed time goes on.
+    QCOMPARE(s.Row(0).job.secondsDone, doneAtPause);
+    QCOMPARE(s.List()->model()->index(0, CQueueModel::ColElapsed).data().toString(), elapsedAtPause);
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_paused"));
+
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; },
+                    180000));
+    QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
+
+    // Two more rows; Stop all while they convert.
+    const QString c = CopyLongClip(In(QStringLiteral("pc.mp4")));
+    const QString d = CopyLongClip(In(QStringLiteral("pd.mp4")));
+    s.AddFiles({c, d});
+    QCOMPARE(s.RowCount(), 4);
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Row(2).job.secondsDone > 0 && s.Row(3).job.secondsDone > 0; }, 120000));
+    // Completed rows were not sent again.
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    const int pidC = s.Row(2).pid;
+    s.Click("stopButton");
+    QVERIFY2(WaitFor([&] { return s.Status(2) == JobStatus_Stopped && s.Status(3) == JobStatus_Stopped; }, 30000),
+             qPrintable(QStringLiteral("%1 %2").arg(s.Status(2)).arg(s.Status(3))));
+    QVERIFY(WaitFor([&] { return ::kill(pidC, 0) != 0; }, 30000));
+    QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pc.mp4"))); }, 30000));
+    QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pd.mp4"))); }, 30000));
+    QVERIFY(QFileInfo(Out(QStringLiteral("pa.mp4"))).isFile());
+    QVERIFY(QFileInfo(Out(QStringLiteral("pb.mp4"))).isFile());
+    s.Close();
+}
+
+void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
+{
+    const QString longClip = QString::fromStdString(qxtest::CustomClip(
+        "mpeg4_320x180_75s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=75", "-f", "lavfi",
+                                  "-i", "sine=frequency=440:sample_rate=44100:duration=75", "-c:v", "mpeg4", "-q:v",
+                                  "8", "-c:a", "aac", "-shortest"}));
+    QFile::remove(In(QStringLiteral("long.mp4")));
+    QVERIFY(QFile::copy(longClip, In(QStringLiteral("long.mp4"))));
+    const QString taken = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("taken.avi")));
+    const QString gone = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("gone.mp4")));
+    QVERIFY(QDir().mkpath(Out()));
+    CopyClip("h264_aac_640x360_25.mp4", Out(QStringLiteral("taken.mp4")));
+    const qint64 takenSize = QFileInfo(Out(QStringLiteral("taken.mp4"))).size();
+
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
+    s.AddFiles({In(QStringLiteral("long.mp4")), taken, gone});
+    s.ChooseOutputFolder(Out());
+    // Split by time, one minute, typed by the user.
+    QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);
+    auto* timeRadio = s.dlg->findChild<QRadioButton*>(QStringLiteral("splitTimeRadio"));
+    QTest::mouseClick(timeRadio, Qt::LeftButton, {}, QPoint(6, timeRadio->height() / 2));
+    auto* timeCombo = s.dlg->findChild<QComboBox*>(QStringLiteral("splitTimeCombo"));
+    QVERIFY(timeCombo->isEnabled());
+    timeCombo->lineEdit()->setFocus();
+    timeCombo->lineEdit()->selectAll();
+    QTest::keyClicks(timeCombo->lineEdit(), QStringLiteral("01x"));
+    QCOMPARE(timeCombo->currentText(), QStringLiteral("01"));
+    QFile::remove(gone);
+
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] {
+        for (int i = 0; i < 3; ++i)
+            if (s.Status(i) != JobStatus_Completed && s.Status(i) != JobStatus_Failed)
+                return false;
+        return true;
+    }, 240000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QCOMPARE(s.Status(1), int(JobStatus_Completed));
+    QCOMPARE(s.Status(2), int(JobStatus_Failed));
+    // Leading zeros are taken off the field.
+    QCOMPARE(timeCombo->currentText(), QStringLiteral("1"));
+    // The parts of the long clip add up to its duration.
+    const double first = qxtest::Probe(Out(QStringLiteral("long--1.mp4")).toStdString()).Duration();
+    const double second = qxtest::Probe(Out(QStringLiteral("long--2.mp4")).toStdString()).Duration();
+    QVERIFY2(first > 55 && first < 65, qPrintable(QString::number(first)));
+    QVERIFY2(std::abs(first + second - 75.0) < 1.5, qPrintable(QString::number(first + second)));
+    // The existing file is kept; the new output takes "(1)".
+    QCOMPARE(QString::fromStdString(s.Row(1).job.outputPath), Out(QStringLiteral("taken(1).mp4")));
+    // With the split on, even a short output is written as its first part.
+    QVERIFY2(qxtest::Probe(Out(QStringLiteral("taken(1)--1.mp4")).toStdString()).ok,
+             qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
+    QCOMPARE(QFileInfo(Out(QStringLiteral("taken.mp4"))).size(), takenSize);
+    s.Close();
+}
+
+void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
+{
+    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("ka.mp4")));
+    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("kb.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    s.AddFiles({a, b});
+    s.ChooseOutputFolder(Out());
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Converting && s.Row(0).pid > 0; }, 120000));
+    QCOMPARE(::kill(s.Row(0).pid, SIGKILL), 0);
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Failed && s.Status(1) == JobStatus_Completed; }, 180000));
+    QVERIFY(qxtest::Probe(Out(QStringLiteral("kb.mp4")).toStdString()).ok);
+    // Only the completed row was announced.
+    QTRY_COMPARE_WITH_TIMEOUT(s.player.played.size(), 1, 10000);
+    QTest::qWait(1000);
+    QCOMPARE(s.player.played.size(), 1);
+    s.Close();
+}
+
+void ConversionCommandsTest::startTellsWhyNothingStarted_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("empty queue: the file dialog") << "empty" << "";
+    QTest::newRow("zero split value") << "zero split" << "Please enter a valid time from 1 to 999 minutes.";
+    QTest::newRow("no profile chosen") << "no profile" << "Please choose a specific profile!";
+    QTest::newRow("twenty commands waiting") << "full" << "Too many requests are waiting. Please try again in a moment.";
+}
+
+void ConversionCommandsTest::startTellsWhyNothingStarted()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, told);
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("w.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
+    s.ChooseOutputFolder(Out());
+    if (situation != QLatin1String("empty"))
+        s.AddFiles({clip});
+    s.chooser.files.clear();
+    const int calls = s.chooser.calls;
+    CConvertService& service = s.dlg->Service();
+    std::unique_lock<std::recursive_mutex> held;
+    if (situation == QLatin1String("zero split")) {
+        QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);
+        auto* timeRadio = s.dlg->findChild<QRadioButton*>(QStringLiteral("splitTimeRadio"));
+        QTest::mouseClick(timeRadio, Qt::LeftButton, {}, QPoint(6, timeRadio->height() / 2));
+        auto* combo = s.dlg->findChild<QComboBox*>(QStringLiteral("splitTimeCombo"));
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("0"));
+    } else if (situation == QLatin1String("no profile")) {
+        s.app->m_deviceType.clear();
+    } else if (situation == QLatin1String("full")) {
+        // The executor is held off while twenty commands wait.
+        held = service.Lock();
+        for (int i = 0; i < 20; ++i) {
+            auto command = std::make_unique<ServiceCommand>();
+            command->code = JobCommand_Pause;
+            QCOMPARE(service.PushCommand(command), 1);
+        }
+    }
+    s.Click("startButton");
+    if (held.owns_lock()) {
+        service.m_commandQueue.Clear();
+        held.unlock();
+    }
+    if (told.isEmpty()) {
+        QCOMPARE(s.chooser.calls, calls + 1);
+        QVERIFY(s.prompter.Texts().isEmpty());
+    } else {
+        QCOMPARE(s.prompter.Texts(), QStringList{told});
+        QCOMPARE(s.chooser.calls, calls);
+    }
+    QTest::qWait(500);
+    if (s.RowCount() > 0)
+        QCOMPARE(s.Status(0), int(JobStatus_None));
+    s.Close();
+}
+
+// An output name too long for a worker refuses the Start before anything is
+// queued, naming the video and the limit; the rows stay as they were. Once
+// that video is removed, the file beside it converts.
+void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
+{
+    const QString longName = QString(60, u'n') + QStringLiteral(".mov");
+    const QString fits = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fits.mp4")));
+    const QString tooLong = CopyClip("h264_aac_640x360_25.mp4", In(longName));
+    // An output folder in which "fits.mp4" makes 240 characters and the long
+    // title 296: the folder itself is taken.
+    QString out = Out() + u'/';
+    out += QString(240 - out.size() - QStringLiteral("/fits.mp4").size(), u'd');
+    QVERIFY(QDir().mkpath(out));
+    WindowSession s;
+    QVERIFY(s.StartForConversions(FastProfile));
+    s.AddFiles({fits, tooLong});
+    QCOMPARE(s.RowCount(), 2);
+    s.ChooseOutputFolder(out);
+    QCOMPARE(s.dlg->OutputDir(), out);
+    QVERIFY(s.prompter.Texts().isEmpty());
+
+    s.Click("startButton");
+    QCOMPARE(s.prompter.Texts(),
+             QStringList{QStringLiteral("Nothing was started, since the path of the output file of these videos would "
+                                        "be longer than 255 characters. Please choose a shorter output folder: ") +
+                         longName});
+    QTest::qWait(1000);
+    for (int i = 0; i < 2; ++i) {
+        const ListFile_Process row = s.Row(i);
+        QCOMPARE(row.job.status, int(JobStatus_None));
+        QCOMPARE(row.state, int(JobState_Idle));
+        QCOMPARE(row.pid, -1);
+        QVERIFY(row.job.outputPath.empty());
+    }
+    QVERIFY(QDir(out).isEmpty());
+
+    // The user removes that video and starts again.
+    s.prompter.shown.clear();
+    CRixoListCtrl* list = s.List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, CQueueModel::ColName)).center());
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(s.RowCount(), 1);
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QVERIFY(QFileInfo(out + QStringLiteral("/fits.mp4")).isFile());
+    s.Close();
+}
+
+void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
+{
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("cd.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) {
+        FastProfile(app);
+        app.m_closeWhenDone = 1;
+    }));
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    // One of our own dialogs is open while the job ends.
+    auto* prompt = new MyMessageBox(s.app.get(), s.dlg.get());
+    prompt->SetMessage(QStringLiteral("still open"), 1);
+    QPointer<MyMessageBox> open(prompt);
+    s.Click("startButton");
+    prompt->show();
+
+    // The box runs modally: what it shows is looked at from a timer.
+    bool seen = false, promptDisabled = false, exitButton = false, startText = false, counted = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        MyMessageBox* box = s.dlg->CountdownBox();
+        if (!box || !box->isVisible())
+            return;
+        if (!seen) {
+            seen = true;
+            startText = box->m_message->text().contains(QStringLiteral("30"));
+            exitButton = box->m_okButton->text() == QStringLiteral("Exit");
+            promptDisabled = open && !open->isEnabled();
+        }
+        if (!counted && s.dlg->CountdownSeconds() <= 28 &&
+            box->m_message->text().contains(QString::number(s.dlg->CountdownSeconds()))) {
+            counted = true;
+            uitest::SaveScreen(box, QStringLiteral("road_countdown"));
+        }
+    });
+    look.start(100);
+    // Left alone, the countdown closes our dialog, then the window.
+    QVERIFY(WaitFor([&] { return s.dlg->IsShutDown(); }, 180000));
+    QVERIFY(seen);
+    QVERIFY(startText);
+    QVERIFY(exitButton);
+    QVERIFY(promptDisabled);
+    QVERIFY(counted);
+    QVERIFY(!open || !open->isVisible());
+    QVERIFY(!s.dlg->CountdownBox());
+    QVERIFY(!s.dlg->isVisible());
+    QCOMPARE(s.dlg->CountdownsStarted(), 1);
+    delete open.data();
+    s.Close();
+}
+
+void ConversionCommandsTest::screensOfEveryRowState()
+{
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    CConvertService& service = s.dlg->Service();
+    struct RowSpec {
+        const char* name;
+        int status;
+        int state;
+        int done;
+        int ticks;
+    };
+    const RowSpec specs[] = {
+        {"waiting.mp4", JobStatus_Waiting, JobState_Queued, 0, 0},
+        {"converting.mp4", JobStatus_Converting, JobState_Converting, 4, 30},
+        {"paused.mp4", JobStatus_Paused, JobState_Paused, 6, 42},
+        {"completed.mp4", JobStatus_Completed, JobState_Finished, 10, 60},
+        {"failed.mp4", JobStatus_Failed, JobState_Failed, 0, 3},
+    };
+    {
+        auto guard = service.Lock();
+        uint32_t key = 9001;
+        for (const RowSpec& r : specs) {
+            ListFile_Process row;
+            row.job.sourcePath = In(QString::fromLatin1(r.name)).toStdString();
+            row.job.status = r.status;
+            row.state = r.state;
+            row.job.secondsDone = r.done;
+            row.job.totalSeconds = 10;
+            row.job.elapsedTicks = r.ticks;
+            row.job.remainingTicks = r.ticks;
+            service.m_fileTable[key] = row;
+            service.m_rowKeys[static_cast<size_t>(service.m_rowCount++)] = key++;
+        }
+    }
+    // The rows went straight into the service, so the list never announced
+    // them: make way for the list as adding files would.
+    s.dlg->ShowQueueList();
+    s.List()->RebuildQueueRows();
+    s.dlg->OnQueueChanged();
+    QVERIFY(s.List()->isVisible());
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_row_states"));
+
+    // A notice, and a message box of the window.
+    auto* notice = new CConversionNotification(nullptr);
+    notice->SetFileName(QStringLiteral("completed.mp4"));
+    notice->ShowNotification(3);
+    QTest::qWait(700);
+    uitest::SaveScreen(notice, QStringLiteral("road_notice"));
+    notice->close();
+    s.dlg->SetPrompter(nullptr);
+    QTimer::singleShot(300, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            uitest::SaveScreen(modal, QStringLiteral("road_message"));
+            modal->close();
+        }
+    });
+    s.app->m_deviceType.clear();
+    s.Click("startButton");
+    {
+        auto guard = service.Lock();
+        service.m_fileTable.clear();
+        service.m_rowCount = 0;
+    }
+    s.Close();
+}
+
+QTEST_MAIN(ConversionCommandsTest)
+#include "ConversionCommandsTest.moc"

@@ -1,0 +1,201 @@
+#include "WindowSession.h"
+
+#include "QueueRows.h"
+#include "UiTestEnv.h"
+#include "support/TestClips.h"
+#include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/queue/CRixoListCtrl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace uitest {
+
+namespace {
+
+void SetParam(ProfileParam& param, const QString& value)
+{
+    param.values = QStringList{value};
+    param.selected = 0;
+    param.defaultIndex = 0;
+}
+
+}  // namespace
+
+bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow, const QString& programDir)
+{
+    app = std::make_unique<CQuillexApp>(programDir.isEmpty() ? BinDir() : programDir);
+    startup = std::make_unique<CQuillexStartup>(*app);
+    if (!startup->InitInstance())
+        return false;
+    if (beforeWindow)
+        beforeWindow(*app);
+    dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
+    if (m_seams & kUrlOpener)
+        dlg->SetUrlOpener(&opener);
+    if (m_seams & kSoundPlayer)
+        dlg->SetSoundPlayer(&player);
+    if (m_seams & kPrompter)
+        dlg->SetPrompter(&prompter);
+    if (m_seams & kFileChooser) {
+        dlg->QueueListCtrl()->SetFileChooser(&chooser);
+        dlg->OutputDirHistory()->SetFolderChooser(&chooser);
+    }
+    dlg->show();
+    if (!QTest::qWaitForWindowExposed(dlg.get()))
+        return false;
+    // Keys go to the active window, as for a user who clicked into it.
+    dlg->activateWindow();
+    return QTest::qWaitForWindowActive(dlg.get());
+}
+
+bool WindowSession::StartForConversions(const std::function<void(CQuillexApp&)>& tune)
+{
+    return Start([&tune](CQuillexApp& settings) {
+        settings.m_promptConverting = 0;
+        settings.m_playSound = 1;
+        settings.m_showNotification = 1;
+        settings.m_optionTime = 1;
+        settings.m_closeWhenDone = 0;
+        settings.m_maxProcessNumber = 1;  // two rows convert at once
+        UseTestProfile(settings, QStringLiteral("h264"), QStringLiteral("1500"), QStringLiteral("640x360"));
+        if (tune)
+            tune(settings);
+    });
+}
+
+void WindowSession::Close()
+{
+    if (dlg) {
+        dlg->close();
+        dlg.reset();
+    }
+    if (startup)
+        startup->ExitInstance();
+    startup.reset();
+    app.reset();
+}
+
+CRixoListCtrl* WindowSession::List() const
+{
+    return dlg->QueueListCtrl();
+}
+
+QAbstractButton* WindowSession::Button(const char* name) const
+{
+    return dlg->findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+void WindowSession::Click(const char* name) const
+{
+    QAbstractButton* button = Button(name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void WindowSession::ChooseOutputFolder(const QString& folder)
+{
+    chooser.folder = folder;
+    Click("browseButton");
+}
+
+void WindowSession::AddFiles(const QStringList& files)
+{
+    chooser.files = files;
+    Click("addButton");
+}
+
+ListFile_Process WindowSession::Row(int index) const
+{
+    return RowAt(dlg->Service(), index);
+}
+
+int WindowSession::RowCount() const
+{
+    return uitest::RowCount(dlg->Service());
+}
+
+void ChooseLanguage(CQuillexDlg* dlg, const QString& name)
+{
+    const int index = dlg->LanguageNames().indexOf(name);
+    QVERIFY(index >= 0);
+    // The entry of the Tools > Language submenu, as the menu triggers it.
+    dlg->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index)->trigger();
+    QCOMPARE(dlg->LanguageIndex(), index);
+}
+
+CQuillexApp* MakeTestApp()
+{
+    auto* app = new CQuillexApp(BinDir());
+    app->SetLanguageFile(QStringLiteral("English"));
+    app->m_addedMaxFiles = 100;
+    app->m_unsupportedWarning = 1;
+    app->m_confirmRemove = 1;
+    return app;
+}
+
+std::unique_ptr<CQuillexApp> MakeProfileApp(const QString& language)
+{
+    auto app = std::make_unique<CQuillexApp>(BinDir());
+    app->m_profileManager.InitProfiles();
+    app->SetLanguageFile(language);
+    return app;
+}
+
+void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate,
+                    const QString& videoSize)
+{
+    app.m_deviceType = QStringLiteral("Apple");
+    ProfileSettings& p = app.m_currentProfile;
+    p.name = QStringLiteral("Test");
+    p.fileExt = QStringLiteral("mp4");
+    p.useFFmpeg = 1;
+    SetParam(p.audioCodec, QStringLiteral("mpeg4aac"));
+    SetParam(p.audioChannels, QStringLiteral("2"));
+    SetParam(p.audioBitrate, QStringLiteral("96"));
+    SetParam(p.audioSampleRate, QStringLiteral("44100"));
+    SetParam(p.videoCodec, videoCodec);
+    SetParam(p.videoBitrate, videoBitrate);
+    SetParam(p.frameRate, QStringLiteral("25"));
+    SetParam(p.videoSize, videoSize);
+}
+
+CRixoListCtrl* ShowQueueList(QWidget* window, CQuillexApp* app, CConvertService* service,
+                             const std::function<void(CRixoListCtrl*)>& seams)
+{
+    window->resize(620, 300);
+    auto* list = new CRixoListCtrl(app, service, window);
+    list->setGeometry(10, 10, 600, 280);
+    if (seams)
+        seams(list);
+    list->SetupColumns();
+    list->LoadColumnTexts();
+    window->show();
+    return QTest::qWaitForWindowExposed(window) ? list : nullptr;
+}
+
+QString CopyClip(const std::string& clip, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    QFile::remove(to);
+    QFile::copy(QString::fromStdString(qxtest::Clip(clip)), to);
+    return to;
+}
+
+QString CopyLongClip(const QString& to)
+{
+    const std::string clip = qxtest::CustomClip(
+        "h264_aac_1280x720_30s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+         "yuv420p", "-c:a", "aac", "-shortest"});
+    QDir().mkpath(QFileInfo(to).path());
+    QFile::remove(to);
+    QFile::copy(QString::fromStdString(clip), to);
+    return to;
+}
+
+}  // namespace uitest
