@@ -3,6 +3,7 @@
 #include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
+#include "platform/LocalSocket.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "ui/controls/ArtPaths.h"
@@ -22,9 +23,7 @@
 #include <QtTest>
 #include <memory>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <cstring>
 
@@ -49,28 +48,6 @@ bool Drop(QWidget* target, const QStringList& paths)
 {
     return uitest::DropFiles(target, paths);
 }
-
-// A listening local socket at `path`; the descriptor is closed with it.
-struct LocalSocket {
-    int fd = -1;
-    explicit LocalSocket(const QString& path)
-    {
-        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray bytes = path.toLocal8Bit();
-        std::strncpy(address.sun_path, bytes.constData(), sizeof(address.sun_path) - 1);
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ~LocalSocket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 const QString kNotRegular =
     QStringLiteral("Not added, since it is not a regular file but a pipe, a socket or a device: ");
@@ -331,8 +308,8 @@ private slots:
         const QString pipe = folder + QStringLiteral("/pipe.mp4");
         QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
         const QString socketPath = folder + QStringLiteral("/socket.mp4");
-        LocalSocket socket(socketPath);
-        QVERIFY(socket.fd >= 0);
+        LocalListener socket;
+        QVERIFY(socket.Listen(QFile::encodeName(socketPath).toStdString()));
         const QString link = folder + QStringLiteral("/link.mp4");
         QVERIFY(QFile::link(pipe, link));
         const QString null = folder + QStringLiteral("/null.mp4");
