@@ -133,7 +133,6 @@ public:
     int32_t LiveWorkerEntries() const;
 
     // ---- members the design rests on ----
-    TranscoderRegistry m_transcoders;
     std::atomic<int32_t> m_quit{0};
     CSemLock m_quitDone;                          // released once by the executor after Quit
     std::string m_tempImageName;
@@ -250,6 +249,7 @@ private:
     bool WaitForThreadsEnd(const char* when);
 
     std::string m_workerFolder;
+    TranscoderRegistry m_transcoders;
     std::atomic<QObject*> m_receiver{nullptr};
     std::atomic<int32_t> m_stallTimeoutMs{10000};
     std::atomic<int32_t> m_cores{1};
