@@ -140,10 +140,7 @@ void CConvertService::InitService(const ServiceSettings& settings)
 
     // The FFmpeg engine is made the first time it is asked for: loading it
     // would double the program's start-up.
-    {
-        std::lock_guard<std::mutex> guard(m_transcoderLock);
-        m_transcoderDue = true;
-    }
+    m_transcoders.Open(m_workerFolder);
     {
         auto guard = Lock();
         m_shutdownCommand = std::make_unique<ServiceCommand>();
@@ -215,16 +212,8 @@ void CConvertService::ShutdownService()
             m_waitDrained.Unlock();
         }
     }
-    // 3. The transcoders.
-    {
-        std::lock_guard<std::mutex> guard(m_transcoderLock);
-        m_transcoderDue = false;  // not made now if it never was
-    }
-    RemoveAllTranscoders();
-    {
-        std::lock_guard<std::mutex> guard(m_transcoderLock);
-        m_pTranscoder.reset();
-    }
+    // 3. The transcoders (the engine not made now if it never was).
+    m_transcoders.Close();
     // 4. The temporary picture of the file-properties dialog.
     const std::string tempImage = ProgramFolderFile(m_tempImageName);
     if (m_fileHelper && !tempImage.empty() && m_fileHelper->FileExists(tempImage))
@@ -312,64 +301,6 @@ int32_t CConvertService::LiveWorkerEntries() const
 {
     auto guard = Lock();
     return static_cast<int32_t>(m_workers.size());
-}
-
-// ---------------------------------------------------------------------------
-// Transcoder map
-
-void CConvertService::MakeTranscoderIfDue() const
-{
-    if (!m_transcoderDue)
-        return;
-    m_transcoderDue = false;
-    m_pTranscoder = m_transcoderLoader.Create(m_workerFolder);
-    if (m_pTranscoder && !m_transcoderMap.count(TRANSCODER_FFMPEG))
-        m_transcoderMap[TRANSCODER_FFMPEG] = m_pTranscoder.get();
-}
-
-CTranscoder* CConvertService::Transcoder() const
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    return m_pTranscoder.get();
-}
-
-bool CConvertService::AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder)
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    if (!transcoder || m_transcoderMap.count(kind))
-        return false;
-    m_transcoderMap[kind] = transcoder;
-    return true;
-}
-
-bool CConvertService::RemoveTranscoder(TRANSCODER_T kind)
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    return m_transcoderMap.erase(kind) > 0;
-}
-
-void CConvertService::RemoveAllTranscoders()
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    m_transcoderMap.clear();
-}
-
-bool CConvertService::HasTranscoder(TRANSCODER_T kind) const
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    return m_transcoderMap.count(kind) > 0;
-}
-
-int CConvertService::RegisterAllTranscoders()
-{
-    std::lock_guard<std::mutex> guard(m_transcoderLock);
-    MakeTranscoderIfDue();
-    return m_pTranscoder ? m_pTranscoder->RegisterAll() : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,8 +19,7 @@
 #include "common/SharedJobChannel.h"
 #include "common/ServiceCommand.h"
 #include "core/ProgressMap.h"
-#include "core/TranscoderLoader.h"
-#include "engine/CTranscoder.h"
+#include "core/TranscoderRegistry.h"
 
 class QObject;
 
@@ -86,16 +84,10 @@ public:
     // (the command then stays with the caller).
     int PushCommand(std::unique_ptr<ServiceCommand>& command);
 
-    // Transcoder map; each takes m_transcoderLock. The FFmpeg engine is made
-    // (its module loaded from the worker folder) by the first of these after
-    // InitService, once; when it cannot be had, Transcoder() is null and the
-    // map holds no FFmpeg kind.
-    CTranscoder* Transcoder() const;
-    bool AddTranscoder(TRANSCODER_T kind, CTranscoder* transcoder);
-    bool RemoveTranscoder(TRANSCODER_T kind);
-    void RemoveAllTranscoders();
-    bool HasTranscoder(TRANSCODER_T kind) const;
-    int RegisterAllTranscoders();
+    // The transcoders and the media-information engine of the file-properties
+    // dialog: opened by InitService (the engine comes from the worker folder
+    // when first asked for), closed by ShutdownService.
+    TranscoderRegistry& Transcoders() { return m_transcoders; }
 
     // Workers (the executor's).
     int StartWorker(ListFile_Process& row);
@@ -141,23 +133,12 @@ public:
     int32_t LiveWorkerEntries() const;
 
     // ---- members the design rests on ----
-    // The module the engine comes from; declared first, so that it is closed
-    // after the engine it made is deleted.
-    mutable TranscoderLoader m_transcoderLoader;  // m_transcoderLock
-    // Created on first use after InitService, deleted by ShutdownService.
-    mutable std::unique_ptr<CTranscoder> m_pTranscoder;  // m_transcoderLock
     std::atomic<int32_t> m_quit{0};
     CSemLock m_quitDone;                          // released once by the executor after Quit
     std::string m_tempImageName;
     // Existence tests of the window thread; created by InitService, deleted
     // by ShutdownService (the service threads use CTovoFile's static tests).
     std::unique_ptr<CTovoFile> m_fileHelper;
-
-    mutable std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
-    mutable std::mutex m_transcoderLock;
-    // True from InitService until the engine has been tried (made or not)
-    // or the service shut down.
-    mutable bool m_transcoderDue = false;  // m_transcoderLock
 
     mutable std::recursive_mutex m_lock;
     std::unordered_map<uint32_t, ListFile_Process> m_fileTable;  // m_lock
@@ -259,9 +240,6 @@ private:
     std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;
-    // Makes the engine and enters it into the map if it is due; under
-    // m_transcoderLock.
-    void MakeTranscoderIfDue() const;
 
     // Sleeps in short steps; false when the calling thread's end was requested.
     static bool Nap(int ms);
@@ -271,6 +249,7 @@ private:
     bool WaitForThreadsEnd(const char* when);
 
     std::string m_workerFolder;
+    TranscoderRegistry m_transcoders;
     std::atomic<QObject*> m_receiver{nullptr};
     std::atomic<int32_t> m_stallTimeoutMs{10000};
     std::atomic<int32_t> m_cores{1};

@@ -22,79 +22,171 @@ QString FolderPrefix(const QString& dir)
     return d;
 }
 
-// Every numeric setting, in the order LoadSettings reads them, with its
-// default and the values the program itself stores: the choices of the
-// options pages, the ranges of the fields and of the queue. A stored value
-// outside them (or no number) reads as the default. "Started Guide" is read
-// first and then overruled by "Show Started Guide" (one member).
-struct NumericSetting {
-    const char* name;                    // value name in section "Tovo"
-    int defaultValue;
+// Which save writes a setting: SaveSettings (at exit) or SaveOptionSettings
+// (at exit and when the options dialog is confirmed with a change).
+enum class SaveList { Settings, Options };
+
+// How a setting is stored and checked when it is read.
+enum class Kind {
+    Text,          // a string, any text
+    Number,        // an integer from `lowest` to `highest`
+    NumberText,    // a number kept as typed text, 1 to `highest`
+    LanguagePath,  // the language file: "/<name>.ini" stored, the full path kept
+};
+
+// One stored setting: its value name in section "Tovo", the save that writes
+// it, the member that holds it and the saved copy the options dialog compares
+// it with (option settings only), its default and the values the program
+// itself stores. A number read from the store outside its values (or no
+// number) takes the default.
+struct Setting {
+    const char* name;
+    SaveList list;
+    Kind kind;
+    int CQuillexApp::*number;            // Number
+    QString CQuillexApp::*text;          // Text, NumberText, LanguagePath
+    int CQuillexApp::*savedNumber;       // saved copy of a Number, or null
+    QString CQuillexApp::*savedText;     // saved copy of a Text, or null
+    int defaultNumber;                   // Number, NumberText
+    const char* defaultText;             // Text; null: the empty text
     int lowest;                          // accepted: lowest..highest
     int highest;
-    int CQuillexApp::*number;            // an integer setting, or null
-    QString CQuillexApp::*text;          // a number kept as typed text, or null
 };
 
-constexpr NumericSetting kNumericSettings[] = {
-    {"Started Guide", 1, 0, 1, &CQuillexApp::m_showStartedGuide, nullptr},
-    {"Original", 0, 0, 1, &CQuillexApp::m_original, nullptr},
-    {"Check Update", 1, 0, 1, &CQuillexApp::m_checkUpdate, nullptr},
-    {"Prompt Converting", 1, 0, 1, &CQuillexApp::m_promptConverting, nullptr},
-    {"Show Notification", 1, 0, 1, &CQuillexApp::m_showNotification, nullptr},
-    {"Play Sound", 1, 0, 1, &CQuillexApp::m_playSound, nullptr},
-    {"Close Tovo", 0, 0, 1, &CQuillexApp::m_closeWhenDone, nullptr},
-    // 0 keep, 1 pad, 2 crop: the three buttons of the Conversion page.
-    {"Aspect Ratio", 2, 0, 2, &CQuillexApp::m_aspectRatio, nullptr},
-    // The seconds field and its spin bar: 0 to 60.
-    {"Option Time", 3, 0, CQuillexApp::kMaxOptionTime, &CQuillexApp::m_optionTime, nullptr},
-    {"Show Started Guide", 1, 0, 1, &CQuillexApp::m_showStartedGuide, nullptr},
-    // The split fields: 1 to their largest; a larger number is the largest.
-    {"Split Size", 200, 1, CQuillexApp::kMaxSplitMb, nullptr, &CQuillexApp::m_splitSize},
-    {"Split Time", 10, 1, CQuillexApp::kMaxSplitMinutes, nullptr, &CQuillexApp::m_splitTime},
-    // 0 normal, 1 idle: the two CPU buttons.
-    {"CPU State", 0, 0, 1, &CQuillexApp::m_cpuState, nullptr},
-    // Index of the tasks list "1", "2", "3".
-    {"Max Process Number", 2, 0, 2, &CQuillexApp::m_maxProcessNumber, nullptr},
-    {"Confirm remove items message", 1, 0, 1, &CQuillexApp::m_confirmRemove, nullptr},
-    {"Unsupported format warning", 1, 0, 1, &CQuillexApp::m_unsupportedWarning, nullptr},
-    // At least one worker, at most one per queue row.
-    {"Max Process Num", 10, 1, CQuillexApp::kMaxQueueRows, &CQuillexApp::m_maxProcessNum, nullptr},
-    {"HD Original Flag", 0, 0, 1, &CQuillexApp::m_hdOriginalFlag, nullptr},
-    {"Added Max Files", 100, 1, CQuillexApp::kMaxQueueRows, &CQuillexApp::m_addedMaxFiles, nullptr},
+constexpr Setting TextSetting(const char* name, SaveList list, QString CQuillexApp::*member,
+                              const char* def = nullptr, QString CQuillexApp::*saved = nullptr)
+{
+    return {name, list, Kind::Text, nullptr, member, nullptr, saved, 0, def, 0, 0};
+}
+
+constexpr Setting NumberSetting(const char* name, SaveList list, int CQuillexApp::*member, int def,
+                                int lowest, int highest, int CQuillexApp::*saved = nullptr)
+{
+    return {name, list, Kind::Number, member, nullptr, saved, nullptr, def, nullptr, lowest, highest};
+}
+
+constexpr Setting NumberTextSetting(const char* name, SaveList list, QString CQuillexApp::*member, int def,
+                                    int highest)
+{
+    return {name, list, Kind::NumberText, nullptr, member, nullptr, nullptr, def, nullptr, 1, highest};
+}
+
+constexpr Setting LanguagePathSetting(const char* name, SaveList list, QString CQuillexApp::*member)
+{
+    return {name, list, Kind::LanguagePath, nullptr, member, nullptr, nullptr, 0, nullptr, 0, 0};
+}
+
+using App = CQuillexApp;
+constexpr SaveList kExit = SaveList::Settings;
+constexpr SaveList kOption = SaveList::Options;
+
+// Every setting, each save's in the order it writes them: first SaveSettings'
+// list, then SaveOptionSettings'. LoadSettings reads them in the same order,
+// so "Started Guide" is read first and then overruled by "Show Started Guide"
+// (one member, written by both saves).
+constexpr Setting kSettings[] = {
+    TextSetting("Device Type", kExit, &App::m_deviceType),
+    TextSetting("Brand", kExit, &App::m_brand),
+    TextSetting("Model", kExit, &App::m_model),
+    TextSetting("Configuration Type", kExit, &App::m_configurationType),
+    NumberSetting("Original", kExit, &App::m_original, 0, 0, 1),
+    // Empty: m_defaultOutputDir.
+    TextSetting("Default Directory", kExit, &App::m_defaultDirectory, nullptr, &App::m_savedDefaultDirectory),
+    NumberSetting("Started Guide", kExit, &App::m_showStartedGuide, 1, 0, 1),
+    LanguagePathSetting("Language Path", kExit, &App::m_languageFile),
     // -1 before a language was chosen, else an entry of the Language menu.
-    {"Selected language", -1, -1, CQuillexApp::kMaxLanguages - 1, &CQuillexApp::m_selectedLanguage, nullptr},
+    NumberSetting("Selected language", kExit, &App::m_selectedLanguage, -1, -1, App::kMaxLanguages - 1),
+    // The split fields: 1 to their largest; a larger number is the largest.
+    NumberTextSetting("Split Size", kExit, &App::m_splitSize, 200, App::kMaxSplitMb),
+    NumberTextSetting("Split Time", kExit, &App::m_splitTime, 10, App::kMaxSplitMinutes),
+    NumberSetting("HD Original Flag", kExit, &App::m_hdOriginalFlag, 0, 0, 1),
+    NumberSetting("Added Max Files", kExit, &App::m_addedMaxFiles, 100, 1, App::kMaxQueueRows),
+    // At least one worker, at most one per queue row.
+    NumberSetting("Max Process Num", kExit, &App::m_maxProcessNum, 10, 1, App::kMaxQueueRows),
+
+    NumberSetting("Check Update", kOption, &App::m_checkUpdate, 1, 0, 1, &App::m_savedCheckUpdate),
+    NumberSetting("Prompt Converting", kOption, &App::m_promptConverting, 1, 0, 1, &App::m_savedPromptConverting),
+    NumberSetting("Show Notification", kOption, &App::m_showNotification, 1, 0, 1, &App::m_savedShowNotification),
+    NumberSetting("Play Sound", kOption, &App::m_playSound, 1, 0, 1, &App::m_savedPlaySound),
+    NumberSetting("Close Tovo", kOption, &App::m_closeWhenDone, 0, 0, 1, &App::m_savedCloseWhenDone),
+    // 0 keep, 1 pad, 2 crop: the three buttons of the Conversion page.
+    NumberSetting("Aspect Ratio", kOption, &App::m_aspectRatio, 2, 0, 2, &App::m_savedAspectRatio),
+    // The seconds field and its spin bar: 0 to 60.
+    NumberSetting("Option Time", kOption, &App::m_optionTime, 3, 0, App::kMaxOptionTime, &App::m_savedOptionTime),
+    TextSetting("Sound Path", kOption, &App::m_soundPath, "Sounds/tovoCompleted.wav", &App::m_savedSoundPath),
+    NumberSetting("Show Started Guide", kOption, &App::m_showStartedGuide, 1, 0, 1, &App::m_savedShowStartedGuide),
+    // 0 normal, 1 idle: the two CPU buttons.
+    NumberSetting("CPU State", kOption, &App::m_cpuState, 0, 0, 1, &App::m_savedCpuState),
+    // Index of the tasks list "1", "2", "3".
+    NumberSetting("Max Process Number", kOption, &App::m_maxProcessNumber, 2, 0, 2, &App::m_savedMaxProcessNumber),
+    NumberSetting("Confirm remove items message", kOption, &App::m_confirmRemove, 1, 0, 1,
+                  &App::m_savedConfirmRemove),
+    NumberSetting("Unsupported format warning", kOption, &App::m_unsupportedWarning, 1, 0, 1,
+                  &App::m_savedUnsupportedWarning),
 };
 
-// Nothing is written while reading.
-void ReadNumericSetting(const QSettings& s, const NumericSetting& setting, CQuillexApp& app)
+// Reads one setting into its member; nothing is written while reading.
+void ReadSetting(const QSettings& s, const Setting& setting, CQuillexApp& app)
 {
     const QVariant stored = s.value(QLatin1String(setting.name));
-    if (setting.number) {
-        app.*setting.number =
-            CheckedStoredInt(stored, setting.lowest, setting.highest, setting.defaultValue);
-    } else {
-        const QString fallback = QString::number(setting.defaultValue);
-        app.*setting.text = stored.isValid()
-                                ? CheckedStoredNumberText(stored.toString(), setting.highest, fallback)
-                                : fallback;
+    switch (setting.kind) {
+    case Kind::Text:
+        app.*setting.text = stored.isValid()       ? stored.toString()
+                            : setting.defaultText ? QString::fromLatin1(setting.defaultText)
+                                                  : QString();
+        break;
+    case Kind::Number:
+        app.*setting.number = CheckedStoredInt(stored, setting.lowest, setting.highest, setting.defaultNumber);
+        break;
+    case Kind::NumberText: {
+        const QString fallback = QString::number(setting.defaultNumber);
+        app.*setting.text =
+            stored.isValid() ? CheckedStoredNumberText(stored.toString(), setting.highest, fallback) : fallback;
+        break;
+    }
+    case Kind::LanguagePath:
+        // With no language chosen yet this names the "Languages" folder
+        // itself, and every lookup gives its English default.
+        app.*setting.text = FolderPrefix(app.ProgramFolder()) + QStringLiteral("/Languages") +
+                            (stored.isValid() ? stored.toString() : QString());
+        break;
     }
 }
 
-QString ReadString(const QSettings& s, const char* name, const QString& def)
+void WriteSetting(QSettings& s, const Setting& setting, const CQuillexApp& app)
 {
-    const QVariant v = s.value(QLatin1String(name));
-    return v.isValid() ? v.toString() : def;
+    const QLatin1String name(setting.name);
+    switch (setting.kind) {
+    case Kind::Number:
+        s.setValue(name, app.*setting.number);
+        break;
+    case Kind::Text:
+    case Kind::NumberText: {
+        const QString& value = app.*setting.text;
+        s.setValue(name, value.isNull() ? QStringLiteral("") : value);
+        break;
+    }
+    case Kind::LanguagePath: {
+        // From the last slash on; a path without one whole.
+        const QString& path = app.*setting.text;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        s.setValue(name, slash < 0 ? path : path.mid(slash));
+        break;
+    }
+    }
 }
 
-void WriteInt(QSettings& s, const char* name, int value)
+void WriteList(SaveList list, const CQuillexApp& app)
 {
-    s.setValue(QLatin1String(name), value);
-}
-
-void WriteString(QSettings& s, const char* name, const QString& value)
-{
-    s.setValue(QLatin1String(name), value.isNull() ? QStringLiteral("") : value);
+    auto store = OpenProductKey();
+    QSettings& s = *store;
+    s.beginGroup(kSection);
+    for (const Setting& setting : kSettings) {
+        if (setting.list == list)
+            WriteSetting(s, setting, app);
+    }
+    s.endGroup();
+    s.sync();
 }
 
 }  // namespace
@@ -140,24 +232,14 @@ QString CQuillexApp::SetLanguageFile(const QString& languageName)
 
 void CQuillexApp::LoadSettings()
 {
-    auto store = OpenProductKey();
-    QSettings& s = *store;
-    s.beginGroup(kSection);
-    m_deviceType = ReadString(s, "Device Type", QString());
-    m_brand = ReadString(s, "Brand", QString());
-    m_model = ReadString(s, "Model", QString());
-    m_configurationType = ReadString(s, "Configuration Type", QString());
-    m_defaultDirectory = ReadString(s, "Default Directory", QString());
-    m_soundPath = ReadString(s, "Sound Path", QStringLiteral("Sounds/tovoCompleted.wav"));
-    const QString languagePath = ReadString(s, "Language Path", QString());
-    for (const NumericSetting& setting : kNumericSettings)
-        ReadNumericSetting(s, setting, *this);
-    m_savedAspectRatio = m_aspectRatio;
-    s.endGroup();
-
-    // With no language chosen yet this names the "Languages" folder itself,
-    // and every lookup gives its English default.
-    m_languageFile = FolderPrefix(m_programDir) + QStringLiteral("/Languages") + languagePath;
+    {
+        auto store = OpenProductKey();
+        QSettings& s = *store;
+        s.beginGroup(kSection);
+        for (const Setting& setting : kSettings)
+            ReadSetting(s, setting, *this);
+        s.endGroup();
+    }
 
     if (!m_brand.isEmpty()) {
         QStringList names, profIds, icons;
@@ -176,76 +258,31 @@ void CQuillexApp::LoadSettings()
 
 void CQuillexApp::SaveSettings()
 {
-    auto store = OpenProductKey();
-    QSettings& s = *store;
-    s.beginGroup(kSection);
-    WriteString(s, "Device Type", m_deviceType);
-    WriteString(s, "Brand", m_brand);
-    WriteString(s, "Model", m_model);
-    WriteString(s, "Configuration Type", m_configurationType);
-    WriteInt(s, "Original", m_original);
-    WriteString(s, "Default Directory", m_defaultDirectory);
-    WriteInt(s, "Started Guide", m_showStartedGuide);
-    const qsizetype slash = m_languageFile.lastIndexOf(u'/');
-    WriteString(s, "Language Path", slash < 0 ? m_languageFile : m_languageFile.mid(slash));
-    WriteInt(s, "Selected language", m_selectedLanguage);
-    WriteString(s, "Split Size", m_splitSize);
-    WriteString(s, "Split Time", m_splitTime);
-    WriteInt(s, "HD Original Flag", m_hdOriginalFlag);
-    WriteInt(s, "Added Max Files", m_addedMaxFiles);
-    WriteInt(s, "Max Process Num", m_maxProcessNum);
-    s.endGroup();
-    s.sync();
+    WriteList(SaveList::Settings, *this);
 }
 
 void CQuillexApp::SaveOptionSettings()
 {
-    auto store = OpenProductKey();
-    QSettings& s = *store;
-    s.beginGroup(kSection);
-    WriteInt(s, "Check Update", m_checkUpdate);
-    WriteInt(s, "Prompt Converting", m_promptConverting);
-    WriteInt(s, "Show Notification", m_showNotification);
-    WriteInt(s, "Play Sound", m_playSound);
-    WriteInt(s, "Close Tovo", m_closeWhenDone);
-    WriteInt(s, "Aspect Ratio", m_aspectRatio);
-    WriteInt(s, "Option Time", m_optionTime);
-    WriteString(s, "Sound Path", m_soundPath);
-    WriteInt(s, "Show Started Guide", m_showStartedGuide);
-    WriteInt(s, "CPU State", m_cpuState);
-    WriteInt(s, "Max Process Number", m_maxProcessNumber);
-    WriteInt(s, "Confirm remove items message", m_confirmRemove);
-    WriteInt(s, "Unsupported format warning", m_unsupportedWarning);
-    s.endGroup();
-    s.sync();
+    WriteList(SaveList::Options, *this);
 }
 
 void CQuillexApp::SnapshotSettings()
 {
-    m_savedDefaultDirectory = m_defaultDirectory;
-    m_savedCheckUpdate = m_checkUpdate;
-    m_savedPromptConverting = m_promptConverting;
-    m_savedShowNotification = m_showNotification;
-    m_savedPlaySound = m_playSound;
-    m_savedCloseWhenDone = m_closeWhenDone;
-    m_savedAspectRatio = m_aspectRatio;
-    m_savedOptionTime = m_optionTime;
-    m_savedSoundPath = m_soundPath;
-    m_savedShowStartedGuide = m_showStartedGuide;
-    m_savedCpuState = m_cpuState;
-    m_savedMaxProcessNumber = m_maxProcessNumber;
-    m_savedConfirmRemove = m_confirmRemove;
-    m_savedUnsupportedWarning = m_unsupportedWarning;
+    for (const Setting& setting : kSettings) {
+        if (setting.savedNumber)
+            this->*setting.savedNumber = this->*setting.number;
+        if (setting.savedText)
+            this->*setting.savedText = this->*setting.text;
+    }
 }
 
 bool CQuillexApp::OptionSettingsChanged() const
 {
-    return m_checkUpdate != m_savedCheckUpdate || m_promptConverting != m_savedPromptConverting ||
-           m_showNotification != m_savedShowNotification || m_playSound != m_savedPlaySound ||
-           m_closeWhenDone != m_savedCloseWhenDone || m_aspectRatio != m_savedAspectRatio ||
-           m_optionTime != m_savedOptionTime || m_showStartedGuide != m_savedShowStartedGuide ||
-           m_cpuState != m_savedCpuState || m_maxProcessNumber != m_savedMaxProcessNumber ||
-           m_confirmRemove != m_savedConfirmRemove ||
-           m_unsupportedWarning != m_savedUnsupportedWarning ||
-           m_defaultDirectory != m_savedDefaultDirectory || m_soundPath != m_savedSoundPath;
+    for (const Setting& setting : kSettings) {
+        if (setting.savedNumber && this->*setting.number != this->*setting.savedNumber)
+            return true;
+        if (setting.savedText && this->*setting.text != this->*setting.savedText)
+            return true;
+    }
+    return false;
 }

@@ -16,9 +16,10 @@
 // start-up; SaveSettings and SaveOptionSettings write them back at exit, the
 // options also when the options dialog is confirmed with a change. The option
 // settings have saved copies (m_saved...), which tell whether anything changed
-// since the last save. Every numeric setting is checked when it is read
-// against the values the program itself stores (see kNumericSettings in the
-// source): a value outside them takes its default.
+// since the last save. One table in the source (kSettings) names each stored
+// setting once: its value name, member, saved copy, default and the values
+// the program itself stores; loading, both saves, the snapshot and the change
+// test all read it. A number read outside its values takes its default.
 class CQuillexApp {
 public:
     // `programDir` is the folder "beside the program" (data/ lives there);

@@ -398,6 +398,62 @@ TEST_F(Settings, OptionSavesWriteTheOptionsOnly)
     EXPECT_EQ(s->value("Option Time").toInt(), 9);
 }
 
+// Each option setting alone counts as a change, and its saved copy takes the
+// new value at the next snapshot; the other settings never count.
+TEST_F(Settings, EachOptionHasItsSavedCopy)
+{
+    using Change = std::function<void(CQuillexApp&)>;
+    using Saved = std::function<bool(const CQuillexApp&)>;  // the saved copy holds the new value
+    const auto number = [](int CQuillexApp::*member, int CQuillexApp::*saved) -> std::pair<Change, Saved> {
+        return {[member](CQuillexApp& a) { a.*member = a.*member == 1 ? 0 : 1; },
+                [member, saved](const CQuillexApp& a) { return a.*saved == a.*member; }};
+    };
+    const auto text = [](QString CQuillexApp::*member, QString CQuillexApp::*saved) -> std::pair<Change, Saved> {
+        return {[member](CQuillexApp& a) { a.*member += "/other"; },
+                [member, saved](const CQuillexApp& a) { return a.*saved == a.*member; }};
+    };
+    using A = CQuillexApp;
+    const std::pair<const char*, std::pair<Change, Saved>> options[] = {
+        {"Default Directory", text(&A::m_defaultDirectory, &A::m_savedDefaultDirectory)},
+        {"Check Update", number(&A::m_checkUpdate, &A::m_savedCheckUpdate)},
+        {"Prompt Converting", number(&A::m_promptConverting, &A::m_savedPromptConverting)},
+        {"Show Notification", number(&A::m_showNotification, &A::m_savedShowNotification)},
+        {"Play Sound", number(&A::m_playSound, &A::m_savedPlaySound)},
+        {"Close Tovo", number(&A::m_closeWhenDone, &A::m_savedCloseWhenDone)},
+        {"Aspect Ratio", number(&A::m_aspectRatio, &A::m_savedAspectRatio)},
+        {"Option Time", number(&A::m_optionTime, &A::m_savedOptionTime)},
+        {"Sound Path", text(&A::m_soundPath, &A::m_savedSoundPath)},
+        {"Show Started Guide", number(&A::m_showStartedGuide, &A::m_savedShowStartedGuide)},
+        {"CPU State", number(&A::m_cpuState, &A::m_savedCpuState)},
+        {"Max Process Number", number(&A::m_maxProcessNumber, &A::m_savedMaxProcessNumber)},
+        {"Confirm remove items message", number(&A::m_confirmRemove, &A::m_savedConfirmRemove)},
+        {"Unsupported format warning", number(&A::m_unsupportedWarning, &A::m_savedUnsupportedWarning)},
+    };
+    auto app = Start();
+    app->LoadSettings();
+    for (const auto& [name, option] : options) {
+        option.first(*app);
+        EXPECT_TRUE(app->OptionSettingsChanged()) << name;
+        EXPECT_FALSE(option.second(*app)) << name;
+        app->SnapshotSettings();
+        EXPECT_FALSE(app->OptionSettingsChanged()) << name;
+        EXPECT_TRUE(option.second(*app)) << name;
+    }
+    app->m_deviceType = "IDS_GENERAL_VIDEO";
+    app->m_brand = "IDS_GENERAL_VIDEO_BRAND";
+    app->m_model = "MP4 Video";
+    app->m_configurationType = "x";
+    app->m_original = 1;
+    app->m_splitSize = "350";
+    app->m_splitTime = "45";
+    app->m_maxProcessNum = 3;
+    app->m_hdOriginalFlag = 1;
+    app->m_addedMaxFiles = 150;
+    app->m_selectedLanguage = 2;
+    app->SetLanguageFile("Deutsch");
+    EXPECT_FALSE(app->OptionSettingsChanged());
+}
+
 TEST_F(Settings, LanguageFilePaths)
 {
     auto app = Start();

@@ -150,18 +150,19 @@ TEST_F(PredicateTest, TranscoderMapHoldsTheMediaInformationEngine)
 {
     MakeService(3, BinDir(), false);
     CConvertService& s = *m_service;
-    ASSERT_NE(s.Transcoder(), nullptr);
-    EXPECT_TRUE(s.HasTranscoder(TRANSCODER_FFMPEG));
-    EXPECT_FALSE(s.AddTranscoder(TRANSCODER_FFMPEG, s.Transcoder()));  // kind already there
-    EXPECT_EQ(s.RegisterAllTranscoders(), 1);
+    TranscoderRegistry& t = s.Transcoders();
+    ASSERT_NE(t.Transcoder(), nullptr);
+    EXPECT_TRUE(t.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_FALSE(t.AddTranscoder(TRANSCODER_FFMPEG, t.Transcoder()));  // kind already there
+    EXPECT_EQ(t.RegisterAllTranscoders(), 1);
     MediaInfo info;
-    ASSERT_EQ(s.Transcoder()->GetMediaInfo(Clip("h264_aac_640x360_25.mp4"), info), 1);
+    ASSERT_EQ(t.Transcoder()->GetMediaInfo(Clip("h264_aac_640x360_25.mp4"), info), 1);
     EXPECT_EQ(info.width, 640);
     EXPECT_EQ(info.height, 360);
-    EXPECT_TRUE(s.RemoveTranscoder(TRANSCODER_FFMPEG));
-    EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
-    EXPECT_TRUE(s.AddTranscoder(TRANSCODER_FFMPEG, s.Transcoder()));
+    EXPECT_TRUE(t.RemoveTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_FALSE(t.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_TRUE(t.AddTranscoder(TRANSCODER_FFMPEG, t.Transcoder()));
     s.ShutdownService();
-    EXPECT_EQ(s.Transcoder(), nullptr);
-    EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_EQ(t.Transcoder(), nullptr);
+    EXPECT_FALSE(t.HasTranscoder(TRANSCODER_FFMPEG));
 }

@@ -33,15 +33,16 @@ TEST_F(TranscoderModuleTest, FirstUseLoadsTheModuleAndReadsTheClip)
     const std::string clip = Clip("h264_aac_640x360_25.mp4");
     MakeService(3, BinDir(), true);
     CConvertService& s = *m_service;
+    TranscoderRegistry& t = s.Transcoders();
     // Nothing of FFmpeg is in the program until media information is asked for.
-    EXPECT_FALSE(s.m_transcoderLoader.IsLoaded());
+    EXPECT_FALSE(t.ModuleLoaded());
     EXPECT_FALSE(FFmpegMapped());
 
-    CTranscoder* engine = s.Transcoder();
+    CTranscoder* engine = t.Transcoder();
     ASSERT_NE(engine, nullptr);
-    EXPECT_TRUE(s.m_transcoderLoader.IsLoaded());
+    EXPECT_TRUE(t.ModuleLoaded());
     EXPECT_TRUE(FFmpegMapped());
-    EXPECT_EQ(s.Transcoder(), engine);  // made once
+    EXPECT_EQ(t.Transcoder(), engine);  // made once
     EXPECT_EQ(engine->RegisterAll(), 1);
     MediaInfo info;
     ASSERT_EQ(engine->GetMediaInfo(clip, info), 1);
@@ -53,7 +54,7 @@ TEST_F(TranscoderModuleTest, FirstUseLoadsTheModuleAndReadsTheClip)
     MediaInfo missing;
     EXPECT_EQ(engine->GetMediaInfo(m_out.File("none.mp4"), missing), 0);
     s.ShutdownService();
-    EXPECT_EQ(s.Transcoder(), nullptr);
+    EXPECT_EQ(t.Transcoder(), nullptr);
 }
 
 // The map's first operation makes the engine as well, so callers see the
@@ -62,21 +63,23 @@ TEST_F(TranscoderModuleTest, MapOperationsSeeTheEngineFromTheStart)
 {
     MakeService(3, BinDir(), false);
     CConvertService& s = *m_service;
-    EXPECT_FALSE(s.m_transcoderLoader.IsLoaded());
-    EXPECT_FALSE(s.AddTranscoder(TRANSCODER_FFMPEG, reinterpret_cast<CTranscoder*>(&s)));  // kind already there
-    EXPECT_TRUE(s.m_transcoderLoader.IsLoaded());
-    EXPECT_TRUE(s.HasTranscoder(TRANSCODER_FFMPEG));
-    EXPECT_EQ(s.RegisterAllTranscoders(), 1);
+    TranscoderRegistry& t = s.Transcoders();
+    EXPECT_FALSE(t.ModuleLoaded());
+    EXPECT_FALSE(t.AddTranscoder(TRANSCODER_FFMPEG, reinterpret_cast<CTranscoder*>(&s)));  // kind already there
+    EXPECT_TRUE(t.ModuleLoaded());
+    EXPECT_TRUE(t.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_EQ(t.RegisterAllTranscoders(), 1);
 }
 
 TEST_F(TranscoderModuleTest, ShutdownBeforeFirstUseLoadsNothing)
 {
     MakeService(3, BinDir(), true);
     CConvertService& s = *m_service;
+    TranscoderRegistry& t = s.Transcoders();
     s.ShutdownService();
-    EXPECT_EQ(s.Transcoder(), nullptr);
-    EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
-    EXPECT_FALSE(s.m_transcoderLoader.IsLoaded());
+    EXPECT_EQ(t.Transcoder(), nullptr);
+    EXPECT_FALSE(t.HasTranscoder(TRANSCODER_FFMPEG));
+    EXPECT_FALSE(t.ModuleLoaded());
     EXPECT_FALSE(FFmpegMapped());
 }
 
@@ -97,18 +100,19 @@ TEST_F(TranscoderModuleTest, WithoutTheModuleNothingIsKnown)
         SCOPED_TRACE(c.folder);
         MakeService(3, c.folder, true);
         CConvertService& s = *m_service;
+        TranscoderRegistry& t = s.Transcoders();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(s.Transcoder(), nullptr);
+        EXPECT_EQ(t.Transcoder(), nullptr);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         EXPECT_NE(said.find("no media information"), std::string::npos) << said;
 
         testing::internal::CaptureStderr();
-        EXPECT_EQ(s.Transcoder(), nullptr);
-        EXPECT_FALSE(s.HasTranscoder(TRANSCODER_FFMPEG));
-        EXPECT_EQ(s.RegisterAllTranscoders(), 0);
+        EXPECT_EQ(t.Transcoder(), nullptr);
+        EXPECT_FALSE(t.HasTranscoder(TRANSCODER_FFMPEG));
+        EXPECT_EQ(t.RegisterAllTranscoders(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // not tried again
-        EXPECT_FALSE(s.m_transcoderLoader.IsLoaded());
+        EXPECT_FALSE(t.ModuleLoaded());
         EXPECT_FALSE(FFmpegMapped());
         // The service still works: a command is queued and the threads end.
         EXPECT_EQ(Push(JobCommand_Start, {}), 1);

@@ -1,6 +1,6 @@
 #include "ui/queue/CFilePropertyDlg.h"
 
-#include "core/CConvertService.h"
+#include "core/TranscoderRegistry.h"
 #include "core/CQuillexApp.h"
 #include "ui/controls/WholeTextTip.h"
 #include "core/LangString.h"
@@ -60,7 +60,8 @@ QString KiloText(double perSecond, const char* unit) { return QString::asprintf(
 
 }  // namespace
 
-CFilePropertyDlg::CFilePropertyDlg(CConvertService* service, QWidget* parent) : QDialog(parent), m_service(service)
+CFilePropertyDlg::CFilePropertyDlg(TranscoderRegistry* transcoders, QWidget* parent)
+    : QDialog(parent), m_transcoders(transcoders)
 {
     setObjectName(QStringLiteral("FilePropertyDialog"));
     setWindowTitle(QStringLiteral("Details"));
@@ -212,7 +213,7 @@ void CFilePropertyDlg::OnInitDialog()
     m_outputGroup->setTitle(Tr("IDS_OUTPUT_VIDEO", "Output Video"));
     m_okButton->setText(Tr("IDC_OK", "OK"));
 
-    CTranscoder* engine = m_service ? m_service->Transcoder() : nullptr;
+    CTranscoder* engine = m_transcoders ? m_transcoders->Transcoder() : nullptr;
     if (engine) {
         engine->RegisterAll();
         engine->GetMediaInfo(QFile::encodeName(m_sourcePath).toStdString(), m_sourceInfo);

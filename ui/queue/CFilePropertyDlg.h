@@ -3,7 +3,7 @@
 
 #include "engine/MediaInfo.h"
 
-class CConvertService;
+class TranscoderRegistry;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -11,15 +11,16 @@ class QPushButton;
 
 // "Details": the media information of one queue item's source and, once the
 // item has completed, of its output, with the source's duration and the time
-// the conversion took. It reads both files through the conversion service's
-// media-information engine when it opens, and changes nothing.
+// the conversion took. It reads both files through the media-information
+// engine of the transcoder registry (the conversion service's) when it opens,
+// and changes nothing; without a registry every value stays empty.
 //
 // The caller sets the source path, output path and job status, then calls
 // SetConvertTime, then runs the dialog.
 class CFilePropertyDlg : public QDialog {
     Q_OBJECT
 public:
-    CFilePropertyDlg(CConvertService* service, QWidget* parent = nullptr);
+    CFilePropertyDlg(TranscoderRegistry* transcoders, QWidget* parent = nullptr);
 
     QString m_sourcePath;
     QString m_outputPath;
@@ -48,7 +49,7 @@ private:
     void BuildLayout();
     QLabel* ValueLabel(int id);
 
-    CConvertService* m_service = nullptr;
+    TranscoderRegistry* m_transcoders = nullptr;
     QString m_convertTime = QStringLiteral("N/A");
     MediaInfo m_sourceInfo;
     MediaInfo m_outputInfo;

@@ -1470,7 +1470,7 @@ void CRixoListCtrl::ShowItemProperties()
     ListFile_Process row;
     if (!CopyFirstSelectedRow(&row))
         return;
-    CFilePropertyDlg dialog(m_service, window());
+    CFilePropertyDlg dialog(&m_service->Transcoders(), window());
     dialog.m_sourcePath = QString::fromStdString(row.job.sourcePath);
     const QString output = QString::fromStdString(row.job.outputPath);
     const QString file = FindOutputFile(output);
@@ -1498,7 +1498,7 @@ void CRixoListCtrl::OnDblClick()
         const QString source = QString::fromStdString(row.job.sourcePath);
         OpenWithShell(source, source);
     } else {
-        CFilePropertyDlg dialog(m_service, window());
+        CFilePropertyDlg dialog(&m_service->Transcoders(), window());
         dialog.m_sourcePath = QString::fromStdString(row.job.sourcePath);
         dialog.m_jobStatus = row.job.status;
         emit DialogShown(&dialog);

@@ -140,7 +140,7 @@ private slots:
         QVERIFY(!viewer.isVisible());
 
         // Properties of the clip and its output agree with ffprobe.
-        CFilePropertyDlg properties(&service, &mainWindow);
+        CFilePropertyDlg properties(&service.Transcoders(), &mainWindow);
         properties.m_sourcePath = Q(job.sourcePath);
         properties.m_outputPath = Q(job.outputPath);
         properties.m_jobStatus = JobStatus_Completed;
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(properties.result(), int(QDialog::Accepted));
 
         // An item that has not completed: the output side reads "N/A".
-        CFilePropertyDlg pending(&service);
+        CFilePropertyDlg pending(&service.Transcoders());
         pending.m_sourcePath = Q(job.sourcePath);
         pending.m_outputPath = Q(job.outputPath);
         pending.m_jobStatus = JobStatus_Converting;
@@ -218,7 +218,7 @@ private slots:
         WriteFile(bogus, QByteArray("this is no video"));
         CConvertService service;
         service.InitService();
-        CFilePropertyDlg properties(&service);
+        CFilePropertyDlg properties(&service.Transcoders());
         properties.m_sourcePath = bogus;
         properties.m_jobStatus = JobStatus_Failed;
         properties.SetConvertTime(QStringLiteral("00:00:01"));
