@@ -99,13 +99,11 @@ QStringList NamedObjects()
 
 void AddRow(CConvertService& service, uint32_t key, int32_t state, int32_t status)
 {
-    auto guard = service.Lock();
     ListFile_Process row;
     row.job.sourcePath = "/videos/clip" + std::to_string(key) + ".avi";
     row.state = state;
     row.job.status = status;
-    service.m_fileTable[key] = row;
-    service.m_rowKeys[service.m_rowCount++] = key;
+    service.Queue().AppendRow(key, row);
 }
 
 void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu)

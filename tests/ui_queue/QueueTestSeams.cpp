@@ -68,14 +68,11 @@ CQuillexApp* MakeTestApp()
 
 void PutRow(CConvertService* service, uint32_t key, const QString& path, int status, int state)
 {
-    auto lock = service->Lock();
     ListFile_Process row;
     row.job.sourcePath = path.toStdString();
     row.job.status = status;
     row.state = state;
-    service->m_fileTable[key] = row;
-    service->m_rowKeys[static_cast<size_t>(service->m_rowCount)] = key;
-    ++service->m_rowCount;
+    service->Queue().AppendRow(key, row);
 }
 
 void TouchFile(const QString& path)

@@ -125,22 +125,13 @@ void Session::AddFiles(const QStringList& files)
 ListFile_Process Session::Row(int index) const
 {
     ListFile_Process row;
-    CConvertService& service = dlg->Service();
-    uint32_t key = 0;
-    {
-        auto guard = service.Lock();
-        if (index < 0 || index >= service.m_rowCount)
-            return row;
-        key = service.m_rowKeys[static_cast<size_t>(index)];
-    }
-    service.CopyRow(key, &row);
+    dlg->Service().Queue().CopyRowAt(index, &row);
     return row;
 }
 
 int Session::RowCount() const
 {
-    auto guard = dlg->Service().Lock();
-    return dlg->Service().m_rowCount;
+    return dlg->Service().Queue().RowCount();
 }
 
 bool DropFiles(QWidget* target, const QStringList& paths)

@@ -3,6 +3,7 @@
 // set in the service's table directly; no worker runs here (see
 // RowWorkersTest for the commands acting on real workers).
 #include "RowTestSeams.h"
+#include "support/ServiceTestAccess.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -76,13 +77,13 @@ class RowMenuTest : public QObject {
     }
     int Waiting() const
     {
-        auto lock = m_service->Lock();
-        return m_service->m_commandQueue.Count();
+        auto lock = ServiceTestAccess::Lock(*m_service);
+        return ServiceTestAccess::CommandQueue(*m_service).Count();
     }
     std::unique_ptr<ServiceCommand> PopCommand()
     {
-        auto lock = m_service->Lock();
-        return m_service->m_commandQueue.Pop();
+        auto lock = ServiceTestAccess::Lock(*m_service);
+        return ServiceTestAccess::CommandQueue(*m_service).Pop();
     }
     void FillCommandQueue()
     {
@@ -116,8 +117,8 @@ private slots:
         m_service->InitService();
         {
             // No service threads run here: commands stay in the queue to be looked at.
-            auto lock = m_service->Lock();
-            m_service->m_commandQueue.Enable();
+            auto lock = ServiceTestAccess::Lock(*m_service);
+            ServiceTestAccess::CommandQueue(*m_service).Enable();
         }
         m_prompter = FakePrompter();
         m_opener = FakeOpener();
@@ -383,12 +384,9 @@ private slots:
         Choose(3, CRixoListCtrl::ID_REMOVE);
         QCOMPARE(m_prompter.texts,
                  QStringList{QStringLiteral("Are you sure you want to remove the selected videos from the list?")});
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-            QCOMPARE(m_service->m_rowKeys[1], 9003u);
-            QCOMPARE(m_service->m_rowKeys[2], 9005u);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
+        QCOMPARE(m_service->Queue().RowKeys()[1], 9003u);
+        QCOMPARE(m_service->Queue().RowKeys()[2], 9005u);
         QCOMPARE(m_list->m_currentRow, 1);
 
         // The row starts converting while the menu is open.
@@ -402,10 +400,7 @@ private slots:
             ClickEntry(menu, CRixoListCtrl::ID_REMOVE);
         });
         QCOMPARE(Row(9005).pid, 4242);
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         // Remove All likewise.
         m_service->ModifyRow(9005, [](ListFile_Process& row) {
             row.state = JobState_Stopped;
@@ -421,10 +416,7 @@ private slots:
             });
             ClickEntry(menu, CRixoListCtrl::ID_REMOVE_ALL);
         });
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         // Cancel in the question keeps the rows.
         m_service->ModifyRow(9005, [](ListFile_Process& row) {
             row.state = JobState_Stopped;
@@ -433,14 +425,10 @@ private slots:
         });
         m_prompter.answer = IDCANCEL;
         Choose(0, CRixoListCtrl::ID_REMOVE_ALL);
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         m_prompter.answer = IDOK;
         Choose(0, CRixoListCtrl::ID_REMOVE_ALL);
-        auto lock = m_service->Lock();
-        QCOMPARE(m_service->m_rowCount, 0);
+        QCOMPARE(m_service->Queue().RowCount(), 0);
     }
 
     // Convert Selected queues a Start for the rows that can start: a row that

@@ -22,6 +22,7 @@
 class CQuillexApp;
 class CConversionNotification;
 class COutputDirHistory;
+class CJobSubmission;
 class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
@@ -243,12 +244,11 @@ private:
     void SetupSplitControls();
     void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
     void ApplySplitChoice();
-    // Hands a command to the service; tells the user when it is refused.
-    bool QueueCommand(int32_t code, const std::vector<uint32_t>& keys);
+    // The rows' keys in queue order.
     std::vector<uint32_t> QueueKeys() const;
     void OnProgressTick();
     // The rows' keys, statuses and states and whether a command waits, runs
-    // or waits for its rows, read under one hold of the service's lock.
+    // or waits for its rows, read at one moment (CConvertQueue::Read).
     // `working`: a row converts, starts or is queued, or a command is under
     // way.
     std::vector<int64_t> ReadQueueStates(bool* working) const;
@@ -265,7 +265,6 @@ private:
     void StartCloseCountdown();
     // Our own dialogs that are open now (the countdown closes them).
     QList<QPointer<QWidget>> OpenDialogs() const;
-    void ShowWindowMessage(const char* key, const char* englishDefault);
     IPrompter* Prompter() const;
     // Asked of the job table itself, never of a remembered answer.
     bool JobsActiveNow() const;
@@ -375,6 +374,7 @@ private:
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
     COutputDirHistory* m_dirHistory = nullptr;
     CJobPreparation* m_jobPreparation = nullptr;
+    CJobSubmission* m_jobSubmission = nullptr;  // Start, Pause all and Stop all go through it
     CTovoFile m_file;  // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;

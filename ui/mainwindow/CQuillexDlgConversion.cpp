@@ -8,6 +8,7 @@
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
+#include "ui/queue/CJobSubmission.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/notices/CPrompter.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -17,7 +18,6 @@
 #include "ui/LangFormat.h"
 #include "ui/notices/MyMessageBox.h"
 #include "common/JobCodes.h"
-#include "common/ServiceCommand.h"
 #include "core/CQuillexApp.h"
 
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 namespace {
 
@@ -74,6 +73,7 @@ void CQuillexDlg::CreateQueueList()
     m_realSoundPlayer = std::make_unique<CSoundPlayer>();
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
+    m_jobSubmission = new CJobSubmission(m_app, &m_convertService, this, this);
     connect(m_jobPreparation, &CJobPreparation::FocusSplitCombo, this, [this](int kind) {
         (kind == 1 ? m_splitSizeCombo : m_splitTimeCombo)->setFocus();
     });
@@ -187,6 +187,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_prompter = prompter ? prompter : m_realPrompter.get();
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
+    m_jobSubmission->SetPrompter(prompter);
     m_dirHistory->SetPrompter(prompter);
 }
 
@@ -195,44 +196,20 @@ IPrompter* CQuillexDlg::Prompter() const
     return m_prompter;
 }
 
-void CQuillexDlg::ShowWindowMessage(const char* key, const char* englishDefault)
-{
-    Prompter()->ShowMessage(this, Text("QuillexDialog", "IDS_MSG_TITLE", "Ravix Video Converter"),
-                            Text("QuillexDialog", key, englishDefault), IPrompter::Exclamation);
-}
-
 // ---------------------------------------------------------------------------
 // Conversion commands
 
 std::vector<uint32_t> CQuillexDlg::QueueKeys() const
 {
-    auto guard = m_convertService.Lock();
-    return std::vector<uint32_t>(m_convertService.m_rowKeys.begin(),
-                                 m_convertService.m_rowKeys.begin() + m_convertService.m_rowCount);
-}
-
-bool CQuillexDlg::QueueCommand(int32_t code, const std::vector<uint32_t>& keys)
-{
-    auto command = std::make_unique<ServiceCommand>();
-    command->created = static_cast<int64_t>(std::time(nullptr));
-    command->keys = keys;
-    command->code = code;
-    if (m_convertService.PushCommand(command) != 0)
-        return true;
-    // Twenty commands already wait (or the service takes none): the user is
-    // told instead of the command being dropped unseen.
-    ShowWindowMessage("IDS_MSG_COMMAND_REFUSED", "Too many requests are waiting. Please try again in a moment.");
-    return false;
+    return m_convertService.Queue().RowKeys();
 }
 
 bool CQuillexDlg::JobsActiveNow() const
 {
-    auto guard = m_convertService.Lock();
-    for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-        const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[i]);
-        if (it == m_convertService.m_fileTable.end())
+    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
+        if (!row.found)
             continue;
-        const int32_t status = it->second.job.status;
+        const int32_t status = row.record.job.status;
         if (status == JobStatus_Converting || status == JobStatus_Paused || status == JobStatus_Waiting)
             return true;
     }
@@ -289,11 +266,7 @@ void CQuillexDlg::OnStartConversion()
     // An empty queue: the user is asked for files, whatever the split says
     // (a split value is only checked against rows).
     UpdateControlStates();
-    int rowCount = 0;
-    {
-        auto guard = m_convertService.Lock();
-        rowCount = m_convertService.m_rowCount;
-    }
+    const int rowCount = m_convertService.Queue().RowCount();
     if (rowCount == 0) {
         OnAddFilesCommand();
         return;
@@ -306,32 +279,27 @@ void CQuillexDlg::OnStartConversion()
         OnAddFilesCommand();
         return;
     }
-    if (m_outputDir.isEmpty()) {
-        ShowWindowMessage("IDS_MSG_OUTPUTMSG", "Output directory is empty.");
+    if (!m_jobSubmission->CheckStartConditions(m_outputDir))
         return;
-    }
-    if (m_app->m_currentProfile.useFFmpeg == 0 || m_app->m_deviceType.isEmpty()) {
-        ShowWindowMessage("IDS_MSG_CHOOSE_PROFILE", "Please choose a specific profile!");
-        return;
-    }
 
     // An output name too long for a worker refuses the whole Start.
     if (!m_jobPreparation->CheckOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged))
         return;
-    m_jobPreparation->AssignOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged);
-    if (!QFileInfo::exists(m_outputDir))
-        QDir().mkpath(m_outputDir);  // a folder that cannot be made fails the workers
-
-    std::vector<uint32_t> keys;
-    {
-        auto guard = m_convertService.Lock();
-        for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-            if (m_settingsUnchanged && sameBrand && m_convertService.GetRowStatus(i) == JobStatus_Completed)
+    const bool queued = m_jobSubmission->SubmitStart([&](std::vector<uint32_t>* keys) {
+        m_jobPreparation->AssignOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged);
+        if (!QFileInfo::exists(m_outputDir))
+            QDir().mkpath(m_outputDir);  // a folder that cannot be made fails the workers
+        // Rows completed under the same settings are not converted again.
+        const std::vector<uint32_t> all = QueueKeys();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (m_settingsUnchanged && sameBrand &&
+                m_convertService.GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
                 continue;
-            keys.push_back(m_convertService.m_rowKeys[i]);
+            keys->push_back(all[i]);
         }
-    }
-    if (!QueueCommand(JobCommand_Start, keys))
+        return true;
+    });
+    if (!queued)
         return;
     RunProgressTimer();
     UpdateRemoveButton();
@@ -356,7 +324,7 @@ void CQuillexDlg::OnPauseAll()
     Request(QStringLiteral("OnPauseAll"));
     const std::vector<uint32_t> keys = QueueKeys();
     // The timer watches the rows until the command has moved them on.
-    if (!keys.empty() && QueueCommand(JobCommand_Pause, keys))
+    if (!keys.empty() && m_jobSubmission->SubmitOrTell(JobCommand_Pause, keys))
         RunProgressTimer();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
@@ -367,7 +335,7 @@ void CQuillexDlg::OnStopAll()
 {
     Request(QStringLiteral("OnStopAll"));
     const std::vector<uint32_t> keys = QueueKeys();
-    if (!keys.empty() && QueueCommand(JobCommand_Stop, keys))
+    if (!keys.empty() && m_jobSubmission->SubmitOrTell(JobCommand_Stop, keys))
         RunProgressTimer();
     UpdateRemoveButton();
     UpdateMoveButtons(1);
@@ -431,21 +399,18 @@ void CQuillexDlg::OnProgressTick()
 std::vector<int64_t> CQuillexDlg::ReadQueueStates(bool* working) const
 {
     std::vector<int64_t> states;
-    auto guard = m_convertService.Lock();
-    bool busy = m_convertService.m_commandQueue.Count() > 0 || m_convertService.m_executing != nullptr ||
-                !m_convertService.m_waitList.empty();
-    states.reserve(static_cast<size_t>(std::max(m_convertService.m_rowCount, 0)) * 3 + 2);
-    states.push_back(m_convertService.m_rowCount);
-    for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-        const uint32_t key = m_convertService.m_rowKeys[static_cast<size_t>(i)];
-        states.push_back(key);
-        const auto it = m_convertService.m_fileTable.find(key);
-        if (it == m_convertService.m_fileTable.end()) {
+    const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
+    bool busy = queue.commandsUnderWay;
+    states.reserve(queue.rows.size() * 3 + 2);
+    states.push_back(static_cast<int64_t>(queue.rows.size()));
+    for (const CConvertQueue::Row& entry : queue.rows) {
+        states.push_back(entry.key);
+        if (!entry.found) {
             states.push_back(-1);
             states.push_back(-1);
             continue;
         }
-        const ListFile_Process& row = it->second;
+        const ListFile_Process& row = entry.record;
         states.push_back(row.job.status);
         states.push_back(row.state);
         if (row.job.status == JobStatus_Converting || row.state == JobState_Converting ||
@@ -527,17 +492,13 @@ void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
     if (lParam != 4 || !m_app->m_closeWhenDone)
         return;
     bool allDone = true;
-    {
-        auto guard = m_convertService.Lock();
-        for (int32_t i = 0; i < m_convertService.m_rowCount && allDone; ++i) {
-            const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[i]);
-            if (it == m_convertService.m_fileTable.end())
-                continue;
-            const int32_t state = it->second.state;
-            if (state == JobState_Converting || state == JobState_Queued || state == JobState_Paused ||
-                state == JobState_Starting)
-                allDone = false;
-        }
+    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
+        if (!row.found)
+            continue;
+        const int32_t state = row.record.state;
+        if (state == JobState_Converting || state == JobState_Queued || state == JobState_Paused ||
+            state == JobState_Starting)
+            allDone = false;
     }
     if (!allDone || m_startedSinceEnd != 1)
         return;
