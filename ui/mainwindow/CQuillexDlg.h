@@ -22,7 +22,7 @@
 class CQuillexApp;
 class CConversionNotification;
 class COutputDirHistory;
-class CJobSubmission;
+class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
@@ -58,6 +58,9 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
+    // Start, Pause all and Stop all work on the window's queue, split
+    // controls and enabling.
+    friend class CConversionCommands;
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
     enum CommandId : int {
@@ -292,13 +295,7 @@ private:
     // --- the members of the window, in the order they are built ---
     QRect m_deviceImageRect;  // bounds of the device picture (client coordinates)
     QRect m_logoRect;         // bounds and click area of the logo
-    AudioOptions m_audioOptions, m_lastAudioOptions;
-    VideoOptions m_videoOptions, m_lastVideoOptions;
-    QString m_lastSplitTimeText, m_lastSplitSizeText;
-    int m_lastSplitEnabled = 0, m_lastSplitKind = 0;
     CConvertService m_convertService;
-    QString m_lastFormat;
-    ConvertJob m_jobTemplate;
     QWidget* m_queueList = nullptr;  // the stand-in frame until the real list is put in
     QString m_exeDir;
     int m_showGuide = 0;
@@ -374,7 +371,7 @@ private:
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
     COutputDirHistory* m_dirHistory = nullptr;
     CJobPreparation* m_jobPreparation = nullptr;
-    CJobSubmission* m_jobSubmission = nullptr;  // Start, Pause all and Stop all go through it
+    CConversionCommands* m_conversionCommands = nullptr;  // Start, Pause all, Stop all
     CTovoFile m_file;  // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
@@ -386,9 +383,5 @@ private:
     QList<QPointer<QWidget>> m_countdownDisabled;
     int m_countdownSeconds = 0;
     int m_countdownsStarted = 0;
-    int m_startBlocked = 0;
-    int m_settingsUnchanged = 0;
     int m_startedSinceEnd = 1;
-    int m_aspectAtStart = 0;
-    QString m_lastBrand, m_lastModel;
 };

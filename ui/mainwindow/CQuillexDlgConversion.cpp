@@ -1,14 +1,15 @@
 // The main window's side of a conversion: the queue list, the output folder
-// and split controls, the Start / Pause all / Stop all commands, the progress
-// timer, the completion of a row and the close countdown after the last one.
+// and split controls, the Start / Pause all / Stop all buttons (their work is
+// CConversionCommands'), the progress timer, the completion of a row and the
+// close countdown after the last one.
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CConversionCommands.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
-#include "ui/queue/CJobSubmission.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/notices/CPrompter.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -41,26 +42,6 @@ constexpr int kCountdownStart = 30;
 const char* const kSplitSizes = "200 640 700 800 1000 1400 4700";
 const char* const kSplitMinutes = "1 10 30 60 120";
 
-// Leading blanks, an optional sign and the digits that follow; text without
-// leading digits reads as 0.
-int64_t ReadInt64(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))
-        negative = bytes[i++] == '-';
-    int64_t value = 0;
-    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-        if (value > (INT64_MAX - 9) / 10)
-            break;
-        value = value * 10 + (bytes[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,7 +54,7 @@ void CQuillexDlg::CreateQueueList()
     m_realSoundPlayer = std::make_unique<CSoundPlayer>();
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
-    m_jobSubmission = new CJobSubmission(m_app, &m_convertService, this, this);
+    m_conversionCommands = new CConversionCommands(*this);
     connect(m_jobPreparation, &CJobPreparation::FocusSplitCombo, this, [this](int kind) {
         (kind == 1 ? m_splitSizeCombo : m_splitTimeCombo)->setFocus();
     });
@@ -187,7 +168,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_prompter = prompter ? prompter : m_realPrompter.get();
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
-    m_jobSubmission->SetPrompter(prompter);
+    m_conversionCommands->SetPrompter(prompter);
     m_dirHistory->SetPrompter(prompter);
 }
 
@@ -218,129 +199,22 @@ bool CQuillexDlg::JobsActiveNow() const
 
 int CQuillexDlg::CheckSettingsUnchanged()
 {
-    ReadSplitControls();
-    if (m_splitEnabled) {
-        const int64_t bytes = ReadInt64(m_splitSizeText) << 20;
-        if (bytes == 0 && m_splitKind == 1) {
-            m_startBlocked = 1;
-        } else {
-            const int64_t micros = ReadInt64(m_splitTimeText) * 60000000LL;
-            m_startBlocked = micros == 0 && m_splitKind == 2 ? 1 : 0;
-        }
-    } else {
-        m_startBlocked = 0;
-    }
-
-    const QString format = m_app->m_currentProfile.fileExt.toLower();
-    m_app->m_currentProfile.fileExt = format;
-    m_jobTemplate.containerKey = format.toStdString();
-
-    bool unchanged = m_audioOptions == m_lastAudioOptions && m_videoOptions == m_lastVideoOptions &&
-                     m_app->m_model == m_lastModel && format == m_lastFormat &&
-                     m_app->m_aspectRatio == m_aspectAtStart && m_splitEnabled == m_lastSplitEnabled;
-    if (m_splitEnabled) {
-        if ((m_splitSizeRadio->isChecked() && m_splitSizeText != m_lastSplitSizeText) ||
-            (m_splitTimeRadio->isChecked() && m_splitTimeText != m_lastSplitTimeText) ||
-            m_splitKind != m_lastSplitKind)
-            unchanged = false;
-    }
-    if (m_app->m_brand != m_lastBrand)
-        unchanged = false;
-    m_settingsUnchanged = unchanged ? 1 : 0;
-    return m_settingsUnchanged;
+    return m_conversionCommands->CheckSettingsUnchanged();
 }
 
 void CQuillexDlg::OnStartConversion()
 {
-    Request(QStringLiteral("OnStartConversion"));
-    m_startedSinceEnd = 1;
-
-    SplitValues split = ReadSplitControls();
-    m_jobPreparation->ApplyProfileToJobs();
-    m_audioOptions = m_jobPreparation->m_audioOptions;
-    m_videoOptions = m_jobPreparation->m_videoOptions;
-    const bool splitAccepted = m_jobPreparation->ApplySplitSettings(split);
-    WriteSplitControls(split);
-    CheckSettingsUnchanged();
-
-    // An empty queue: the user is asked for files, whatever the split says
-    // (a split value is only checked against rows).
-    UpdateControlStates();
-    const int rowCount = m_convertService.Queue().RowCount();
-    if (rowCount == 0) {
-        OnAddFilesCommand();
-        return;
-    }
-    // A zero split value: job preparation has told the user already.
-    if (m_startBlocked || !splitAccepted)
-        return;
-    const bool sameBrand = m_app->m_brand == m_lastBrand;
-    if (m_finishedCount == rowCount && m_settingsUnchanged && sameBrand) {
-        OnAddFilesCommand();
-        return;
-    }
-    if (!m_jobSubmission->CheckStartConditions(m_outputDir))
-        return;
-
-    // An output name too long for a worker refuses the whole Start.
-    if (!m_jobPreparation->CheckOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged))
-        return;
-    const bool queued = m_jobSubmission->SubmitStart([&](std::vector<uint32_t>* keys) {
-        m_jobPreparation->AssignOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged);
-        if (!QFileInfo::exists(m_outputDir))
-            QDir().mkpath(m_outputDir);  // a folder that cannot be made fails the workers
-        // Rows completed under the same settings are not converted again.
-        const std::vector<uint32_t> all = QueueKeys();
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (m_settingsUnchanged && sameBrand &&
-                m_convertService.GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
-                continue;
-            keys->push_back(all[i]);
-        }
-        return true;
-    });
-    if (!queued)
-        return;
-    RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
-
-    m_lastVideoOptions = m_videoOptions;
-    m_lastAudioOptions = m_audioOptions;
-    m_aspectAtStart = m_app->m_aspectRatio;
-    m_lastFormat = m_app->m_currentProfile.fileExt.toLower();
-    m_lastSplitTimeText = m_splitTimeText;
-    m_lastSplitSizeText = m_splitSizeText;
-    m_lastSplitEnabled = m_splitEnabled;
-    m_lastSplitKind = m_splitKind;
-    m_queueList->setFocus();
-    m_lastBrand = m_app->m_brand;
-    m_lastModel = m_app->m_model;
+    m_conversionCommands->OnStartConversion();
 }
 
 void CQuillexDlg::OnPauseAll()
 {
-    Request(QStringLiteral("OnPauseAll"));
-    const std::vector<uint32_t> keys = QueueKeys();
-    // The timer watches the rows until the command has moved them on.
-    if (!keys.empty() && m_jobSubmission->SubmitOrTell(JobCommand_Pause, keys))
-        RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
+    m_conversionCommands->OnPauseAll();
 }
 
 void CQuillexDlg::OnStopAll()
 {
-    Request(QStringLiteral("OnStopAll"));
-    const std::vector<uint32_t> keys = QueueKeys();
-    if (!keys.empty() && m_jobSubmission->SubmitOrTell(JobCommand_Stop, keys))
-        RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
-    m_queueList->setFocus();
+    m_conversionCommands->OnStopAll();
 }
 
 // ---------------------------------------------------------------------------
