@@ -268,7 +268,6 @@ private:
     void StartCloseCountdown();
     // Our own dialogs that are open now (the countdown closes them).
     QList<QPointer<QWidget>> OpenDialogs() const;
-    IPrompter* Prompter() const;
     // Asked of the job table itself, never of a remembered answer.
     bool JobsActiveNow() const;
     void OnNewVersionAvailable();
@@ -375,8 +374,6 @@ private:
     CTovoFile m_file;  // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
-    std::unique_ptr<IPrompter> m_realPrompter;
-    IPrompter* m_prompter = nullptr;
     QPointer<CConversionNotification> m_notification;  // the latest notice only
     QPointer<MyMessageBox> m_countdownBox;
     QList<QPointer<QWidget>> m_ownDialogs;  // dialogs the list ran, closed with the countdown

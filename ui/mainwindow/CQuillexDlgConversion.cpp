@@ -11,7 +11,6 @@
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/mainwindow/COutputDirHistory.h"
-#include "ui/notices/CPrompter.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
@@ -49,8 +48,6 @@ const char* const kSplitMinutes = "1 10 30 60 120";
 
 void CQuillexDlg::CreateQueueList()
 {
-    m_realPrompter = std::make_unique<CPrompter>(m_app);
-    m_prompter = m_realPrompter.get();
     m_realSoundPlayer = std::make_unique<CSoundPlayer>();
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
@@ -165,16 +162,10 @@ void CQuillexDlg::SetSoundPlayer(CSoundPlayer* player)
 
 void CQuillexDlg::SetPrompter(IPrompter* prompter)
 {
-    m_prompter = prompter ? prompter : m_realPrompter.get();
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
     m_conversionCommands->SetPrompter(prompter);
     m_dirHistory->SetPrompter(prompter);
-}
-
-IPrompter* CQuillexDlg::Prompter() const
-{
-    return m_prompter;
 }
 
 // ---------------------------------------------------------------------------
