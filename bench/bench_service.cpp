@@ -151,20 +151,15 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
     service.SetMaxRunning(3);  // the default "Max Process Number" 2, plus one
     service.StartServiceThreads();
     std::vector<uint32_t> keys;
-    {
-        auto guard = service.Lock();
-        for (size_t i = 0; i < sources.size(); ++i) {
-            const uint32_t key = static_cast<uint32_t>(i + 1);
-            ListFile_Process row;
-            row.job = BenchJob(sources[i], folder + "/queue" + std::to_string(i + 1) + ".mp4");
-            row.job.status = JobStatus_None;
-            row.pid = -1;
-            row.state = JobState_Idle;
-            service.m_fileTable[key] = row;
-            service.m_rowKeys[i] = key;
-            ++service.m_rowCount;
-            keys.push_back(key);
-        }
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const uint32_t key = static_cast<uint32_t>(i + 1);
+        ListFile_Process row;
+        row.job = BenchJob(sources[i], folder + "/queue" + std::to_string(i + 1) + ".mp4");
+        row.job.status = JobStatus_None;
+        row.pid = -1;
+        row.state = JobState_Idle;
+        service.Queue().AppendRow(key, row);
+        keys.push_back(key);
     }
     // What each worker gets while the queue is full.
     const int threads = WorkerThreadCount(static_cast<int32_t>(std::thread::hardware_concurrency()),
@@ -254,15 +249,12 @@ int Idle(int seconds, const std::string& source, const std::string& output)
     int result = 0;
     if (!source.empty()) {
         {
-            auto guard = service.Lock();
             ListFile_Process row;
             row.job = BenchJob(source, output);
             row.job.status = JobStatus_None;
             row.pid = -1;
             row.state = JobState_Idle;
-            service.m_fileTable[1] = row;
-            service.m_rowKeys[0] = 1;
-            service.m_rowCount = 1;
+            service.Queue().AppendRow(1, row);
         }
         auto command = std::make_unique<ServiceCommand>();
         command->keys = {1};

@@ -18,6 +18,7 @@
 #include "common/LinkedQueue.h"
 #include "common/SharedJobChannel.h"
 #include "common/ServiceCommand.h"
+#include "core/CConvertQueue.h"
 #include "core/ProgressMap.h"
 #include "core/TranscoderRegistry.h"
 
@@ -40,11 +41,13 @@ struct ServiceSettings {
 // service threads (command executor, progress reader, scheduler).
 //
 // Serialisation: one lock, m_lock, guards the job table, the row order and
-// count, the command queue, the live workers and the wait list. The windows
-// take it (Lock()) around every access to those members; a read-modify-write
-// of a row happens under it whole (ModifyRow), so a stale copy stored back
-// never undoes a worker's report. The lock may be taken again by its holder,
-// so a window that holds it may call the predicates.
+// count, the command queue, the live workers and the wait list; all of them
+// are the service's own. The windows reach the rows and the command queue
+// through Queue() (CConvertQueue), the row copies and changes below and the
+// predicates, each of which takes the lock for itself; a read-modify-write of
+// a row happens under it whole (ModifyRow), so a stale copy stored back never
+// undoes a worker's report. The lock may be taken again by its holder, so a
+// change run under it may call the predicates.
 class CConvertService {
 public:
     static constexpr int32_t MaxRows = 200;
@@ -74,8 +77,9 @@ public:
     }
     int32_t MaxRunning() const { return m_maxRunning.load(); }
 
-    // The lock of the shared members (see above).
-    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(m_lock); }
+    // The rows and the command queue, as the windows use them.
+    CConvertQueue& Queue() { return m_queue; }
+    const CConvertQueue& Queue() const { return m_queue; }
     // Copies the row of a key out under the lock: false when there is none.
     bool CopyRow(uint32_t key, ListFile_Process* row) const;
     // Runs `change` on the row of a key under the lock: false when there is none.
@@ -140,14 +144,7 @@ public:
     // by ShutdownService (the service threads use CTovoFile's static tests).
     std::unique_ptr<CTovoFile> m_fileHelper;
 
-    mutable std::recursive_mutex m_lock;
-    std::unordered_map<uint32_t, ListFile_Process> m_fileTable;  // m_lock
-    std::vector<uint32_t> m_waitList;                            // m_lock
     std::atomic<int32_t> m_lastCode{0};
-    std::vector<std::shared_ptr<ProgressMap>> m_workers;         // m_lock
-    std::array<uint32_t, MaxRows> m_rowKeys{};                   // m_lock
-    int32_t m_rowCount = 0;                                      // m_lock
-    LinkedQueue m_commandQueue;                                  // m_lock
 
     uint32_t m_executorThread = 0;
     uint32_t m_readerThread = 0;
@@ -162,7 +159,6 @@ public:
     std::vector<std::string> m_deleteList;  // executor only
     std::atomic<int32_t> m_activeMemo{0};
     std::string m_testFileName;
-    ServiceCommand* m_executing = nullptr;  // m_lock (written by the executor, read by the scheduler)
     CSemLock m_waitDrained;                 // released by the scheduler when m_waitList drained
     // Wake-ups, so that no slot and no command waits for a thread's next
     // tick: the executor's when a command is queued or the last command's
@@ -174,10 +170,27 @@ public:
     CSemLock m_executorWake;
     CSemLock m_schedulerWake;
     CSemLock m_readerWake;
-    std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     SharedJobChannel m_channel;  // the global protocol objects; the executor sends through it
 
 private:
+    friend class CConvertQueue;
+    // White-box access for the service's own tests (tests/support).
+    friend struct ServiceTestAccess;
+
+    // The lock of the shared members (see above).
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock<std::recursive_mutex>(m_lock); }
+
+    mutable std::recursive_mutex m_lock;
+    std::unordered_map<uint32_t, ListFile_Process> m_fileTable;  // m_lock
+    std::vector<uint32_t> m_waitList;                            // m_lock
+    std::vector<std::shared_ptr<ProgressMap>> m_workers;         // m_lock
+    std::array<uint32_t, MaxRows> m_rowKeys{};                   // m_lock
+    int32_t m_rowCount = 0;                                      // m_lock
+    LinkedQueue m_commandQueue;                                  // m_lock
+    ServiceCommand* m_executing = nullptr;  // m_lock (written by the executor, read by the scheduler)
+    std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
+    CConvertQueue m_queue{*this};
+
     static unsigned int ExecutorThread(void* service);
     static unsigned int ReaderThread(void* service);
     static unsigned int SchedulerThread(void* service);

@@ -21,6 +21,7 @@
 #include "platform/NamedSharedMemory.h"
 #include "platform/ObjectName.h"
 #include "support/Probe.h"
+#include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
 
 using namespace qxtest;
@@ -351,8 +352,9 @@ TEST_F(ServiceTest, StopAfterTheFinalReportKeepsTheFinishedOutput)
     ASSERT_EQ(Push(JobCommand_Stop, {a}), 1);
     ASSERT_TRUE(PumpUntil(
         [&] {
-            auto guard = m_service->Lock();
-            return m_service->m_executing == nullptr && m_service->m_commandQueue.Count() == 0;
+            auto guard = ServiceTestAccess::Lock(*m_service);
+            return ServiceTestAccess::Executing(*m_service) == nullptr &&
+                   ServiceTestAccess::CommandQueue(*m_service).Count() == 0;
         },
         5000));
     EXPECT_FALSE(ProcessGone(pid));
@@ -440,10 +442,10 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     size_t longestWait = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            auto guard = m_service->Lock();
-            longestWait = std::max(longestWait, m_service->m_waitList.size());
-            statusA = m_service->m_fileTable[a].job.status;
-            statusB = m_service->m_fileTable[b].job.status;
+            auto guard = ServiceTestAccess::Lock(*m_service);
+            longestWait = std::max(longestWait, ServiceTestAccess::WaitList(*m_service).size());
+            statusA = ServiceTestAccess::FileTable(*m_service)[a].job.status;
+            statusB = ServiceTestAccess::FileTable(*m_service)[b].job.status;
             pauseSeen = m_service->m_lastCode.load() == JobCommand_Pause || statusA == JobStatus_Paused ||
                         statusB == JobStatus_Paused;
             return pauseSeen;

@@ -2,6 +2,7 @@
 
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
+#include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
 
 using namespace qxtest;
@@ -11,13 +12,15 @@ namespace {
 // Puts exactly these rows into the queue, in order.
 void SetRows(CConvertService& service, const std::vector<ListFile_Process>& rows)
 {
-    auto guard = service.Lock();
-    service.m_fileTable.clear();
-    service.m_rowCount = 0;
+    auto guard = ServiceTestAccess::Lock(service);
+    auto& table = ServiceTestAccess::FileTable(service);
+    int32_t& count = ServiceTestAccess::RowCount(service);
+    table.clear();
+    count = 0;
     uint32_t key = 9001;
     for (const ListFile_Process& row : rows) {
-        service.m_fileTable[key] = row;
-        service.m_rowKeys[static_cast<size_t>(service.m_rowCount++)] = key;
+        table[key] = row;
+        ServiceTestAccess::RowKeys(service)[static_cast<size_t>(count++)] = key;
         ++key;
     }
 }
@@ -93,9 +96,9 @@ TEST_F(PredicateTest, AbsentRowsCountAsAbsent)
     SetRows(s, {MakeRow(JobState_Converting, JobStatus_Converting, 77), MakeRow(JobState_Finished, JobStatus_Completed)});
     {
         // A key in the row order without a table entry.
-        auto guard = s.Lock();
-        s.m_rowKeys[2] = 4242;
-        s.m_rowCount = 3;
+        auto guard = ServiceTestAccess::Lock(s);
+        ServiceTestAccess::RowKeys(s)[2] = 4242;
+        ServiceTestAccess::RowCount(s) = 3;
     }
     for (int32_t index : {2, 3, -1, 199, 200, 5000}) {
         SCOPED_TRACE(index);

@@ -108,16 +108,13 @@ ConvertJob ServiceTest::Job(const std::string& outputName, Length length) const
 
 uint32_t ServiceTest::AddRow(const ConvertJob& job)
 {
-    auto guard = m_service->Lock();
     const uint32_t key = ++m_nextKey;
     ListFile_Process row;
     row.job = job;
     row.job.status = JobStatus_None;
     row.pid = -1;
     row.state = JobState_Idle;
-    m_service->m_fileTable[key] = row;
-    m_service->m_rowKeys[static_cast<size_t>(m_service->m_rowCount)] = key;
-    ++m_service->m_rowCount;
+    m_service->Queue().AppendRow(key, row);
     return key;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rows put straight into the service's queue and read back from it, for the
-// window tests that need a queue in a given state. This is the one place of
-// the window-test harness that reaches the service's tables.
+// window tests that need a queue in a given state, through the queue's own
+// calls (CConvertQueue).
 #include "common/ConvertJob.h"
 
 #include <QString>

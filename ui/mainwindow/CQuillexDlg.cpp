@@ -584,8 +584,7 @@ std::vector<int32_t> CQuillexDlg::GetSelectedRows() const
 
 int CQuillexDlg::RowCount() const
 {
-    auto guard = m_convertService.Lock();
-    return static_cast<int>(m_convertService.m_fileTable.size());
+    return m_convertService.Queue().RowCount();
 }
 
 void CQuillexDlg::Request(const QString& handler)
@@ -910,13 +909,11 @@ void CQuillexDlg::UpdateControlStates()
     int finished = 0;
     int rows = 0;
     {
-        auto guard = m_convertService.Lock();
-        rows = m_convertService.m_rowCount;
-        for (int32_t i = 0; i < rows; ++i) {
-            const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[i]);
-            if (it != m_convertService.m_fileTable.end() && it->second.state == JobState_Finished)
+        const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
+        rows = static_cast<int>(queue.rows.size());
+        for (const CConvertQueue::Row& row : queue.rows)
+            if (row.found && row.record.state == JobState_Finished)
                 ++finished;
-        }
     }
     m_finishedCount = finished;
     const bool startBlocked = !m_convertService.HasStartableRows() && rows != 0 && finished != rows;
@@ -1069,19 +1066,7 @@ void CQuillexDlg::OnConversionLog()
     const std::vector<int32_t> rows = GetSelectedRows();
     if (!rows.empty()) {
         ListFile_Process row;
-        bool found = false;
-        {
-            auto guard = m_convertService.Lock();
-            const int32_t first = rows.front();
-            if (first >= 0 && first < m_convertService.m_rowCount) {
-                const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[first]);
-                if (it != m_convertService.m_fileTable.end()) {
-                    row = it->second;
-                    found = true;
-                }
-            }
-        }
-        if (found)
+        if (m_convertService.Queue().CopyRowAt(rows.front(), &row))
             path = QString::fromStdString(LogFilePath(row.job.sourcePath));
     }
     if (!m_logDialog)

@@ -22,6 +22,7 @@
 class CQuillexApp;
 class CConversionNotification;
 class COutputDirHistory;
+class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
@@ -57,6 +58,9 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
+    // Start, Pause all and Stop all work on the window's queue, split
+    // controls and enabling.
+    friend class CConversionCommands;
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
     enum CommandId : int {
@@ -243,12 +247,11 @@ private:
     void SetupSplitControls();
     void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
     void ApplySplitChoice();
-    // Hands a command to the service; tells the user when it is refused.
-    bool QueueCommand(int32_t code, const std::vector<uint32_t>& keys);
+    // The rows' keys in queue order.
     std::vector<uint32_t> QueueKeys() const;
     void OnProgressTick();
     // The rows' keys, statuses and states and whether a command waits, runs
-    // or waits for its rows, read under one hold of the service's lock.
+    // or waits for its rows, read at one moment (CConvertQueue::Read).
     // `working`: a row converts, starts or is queued, or a command is under
     // way.
     std::vector<int64_t> ReadQueueStates(bool* working) const;
@@ -265,8 +268,6 @@ private:
     void StartCloseCountdown();
     // Our own dialogs that are open now (the countdown closes them).
     QList<QPointer<QWidget>> OpenDialogs() const;
-    void ShowWindowMessage(const char* key, const char* englishDefault);
-    IPrompter* Prompter() const;
     // Asked of the job table itself, never of a remembered answer.
     bool JobsActiveNow() const;
     void OnNewVersionAvailable();
@@ -293,13 +294,7 @@ private:
     // --- the members of the window, in the order they are built ---
     QRect m_deviceImageRect;  // bounds of the device picture (client coordinates)
     QRect m_logoRect;         // bounds and click area of the logo
-    AudioOptions m_audioOptions, m_lastAudioOptions;
-    VideoOptions m_videoOptions, m_lastVideoOptions;
-    QString m_lastSplitTimeText, m_lastSplitSizeText;
-    int m_lastSplitEnabled = 0, m_lastSplitKind = 0;
     CConvertService m_convertService;
-    QString m_lastFormat;
-    ConvertJob m_jobTemplate;
     QWidget* m_queueList = nullptr;  // the stand-in frame until the real list is put in
     QString m_exeDir;
     int m_showGuide = 0;
@@ -375,20 +370,15 @@ private:
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
     COutputDirHistory* m_dirHistory = nullptr;
     CJobPreparation* m_jobPreparation = nullptr;
+    CConversionCommands* m_conversionCommands = nullptr;  // Start, Pause all, Stop all
     CTovoFile m_file;  // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
-    std::unique_ptr<IPrompter> m_realPrompter;
-    IPrompter* m_prompter = nullptr;
     QPointer<CConversionNotification> m_notification;  // the latest notice only
     QPointer<MyMessageBox> m_countdownBox;
     QList<QPointer<QWidget>> m_ownDialogs;  // dialogs the list ran, closed with the countdown
     QList<QPointer<QWidget>> m_countdownDisabled;
     int m_countdownSeconds = 0;
     int m_countdownsStarted = 0;
-    int m_startBlocked = 0;
-    int m_settingsUnchanged = 0;
     int m_startedSinceEnd = 1;
-    int m_aspectAtStart = 0;
-    QString m_lastBrand, m_lastModel;
 };

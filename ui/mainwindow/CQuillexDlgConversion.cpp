@@ -1,15 +1,16 @@
 // The main window's side of a conversion: the queue list, the output folder
-// and split controls, the Start / Pause all / Stop all commands, the progress
-// timer, the completion of a row and the close countdown after the last one.
+// and split controls, the Start / Pause all / Stop all buttons (their work is
+// CConversionCommands'), the progress timer, the completion of a row and the
+// close countdown after the last one.
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CConversionCommands.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/mainwindow/COutputDirHistory.h"
-#include "ui/notices/CPrompter.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
@@ -17,7 +18,6 @@
 #include "ui/LangFormat.h"
 #include "ui/notices/MyMessageBox.h"
 #include "common/JobCodes.h"
-#include "common/ServiceCommand.h"
 #include "core/CQuillexApp.h"
 
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 namespace {
 
@@ -42,26 +41,6 @@ constexpr int kCountdownStart = 30;
 const char* const kSplitSizes = "200 640 700 800 1000 1400 4700";
 const char* const kSplitMinutes = "1 10 30 60 120";
 
-// Leading blanks, an optional sign and the digits that follow; text without
-// leading digits reads as 0.
-int64_t ReadInt64(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    int i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))
-        negative = bytes[i++] == '-';
-    int64_t value = 0;
-    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-        if (value > (INT64_MAX - 9) / 10)
-            break;
-        value = value * 10 + (bytes[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,11 +48,10 @@ int64_t ReadInt64(const QString& text)
 
 void CQuillexDlg::CreateQueueList()
 {
-    m_realPrompter = std::make_unique<CPrompter>(m_app);
-    m_prompter = m_realPrompter.get();
     m_realSoundPlayer = std::make_unique<CSoundPlayer>();
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
+    m_conversionCommands = new CConversionCommands(*this);
     connect(m_jobPreparation, &CJobPreparation::FocusSplitCombo, this, [this](int kind) {
         (kind == 1 ? m_splitSizeCombo : m_splitTimeCombo)->setFocus();
     });
@@ -184,21 +162,10 @@ void CQuillexDlg::SetSoundPlayer(CSoundPlayer* player)
 
 void CQuillexDlg::SetPrompter(IPrompter* prompter)
 {
-    m_prompter = prompter ? prompter : m_realPrompter.get();
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
+    m_conversionCommands->SetPrompter(prompter);
     m_dirHistory->SetPrompter(prompter);
-}
-
-IPrompter* CQuillexDlg::Prompter() const
-{
-    return m_prompter;
-}
-
-void CQuillexDlg::ShowWindowMessage(const char* key, const char* englishDefault)
-{
-    Prompter()->ShowMessage(this, Text("QuillexDialog", "IDS_MSG_TITLE", "Ravix Video Converter"),
-                            Text("QuillexDialog", key, englishDefault), IPrompter::Exclamation);
 }
 
 // ---------------------------------------------------------------------------
@@ -206,33 +173,15 @@ void CQuillexDlg::ShowWindowMessage(const char* key, const char* englishDefault)
 
 std::vector<uint32_t> CQuillexDlg::QueueKeys() const
 {
-    auto guard = m_convertService.Lock();
-    return std::vector<uint32_t>(m_convertService.m_rowKeys.begin(),
-                                 m_convertService.m_rowKeys.begin() + m_convertService.m_rowCount);
-}
-
-bool CQuillexDlg::QueueCommand(int32_t code, const std::vector<uint32_t>& keys)
-{
-    auto command = std::make_unique<ServiceCommand>();
-    command->created = static_cast<int64_t>(std::time(nullptr));
-    command->keys = keys;
-    command->code = code;
-    if (m_convertService.PushCommand(command) != 0)
-        return true;
-    // Twenty commands already wait (or the service takes none): the user is
-    // told instead of the command being dropped unseen.
-    ShowWindowMessage("IDS_MSG_COMMAND_REFUSED", "Too many requests are waiting. Please try again in a moment.");
-    return false;
+    return m_convertService.Queue().RowKeys();
 }
 
 bool CQuillexDlg::JobsActiveNow() const
 {
-    auto guard = m_convertService.Lock();
-    for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-        const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[i]);
-        if (it == m_convertService.m_fileTable.end())
+    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
+        if (!row.found)
             continue;
-        const int32_t status = it->second.job.status;
+        const int32_t status = row.record.job.status;
         if (status == JobStatus_Converting || status == JobStatus_Paused || status == JobStatus_Waiting)
             return true;
     }
@@ -241,138 +190,22 @@ bool CQuillexDlg::JobsActiveNow() const
 
 int CQuillexDlg::CheckSettingsUnchanged()
 {
-    ReadSplitControls();
-    if (m_splitEnabled) {
-        const int64_t bytes = ReadInt64(m_splitSizeText) << 20;
-        if (bytes == 0 && m_splitKind == 1) {
-            m_startBlocked = 1;
-        } else {
-            const int64_t micros = ReadInt64(m_splitTimeText) * 60000000LL;
-            m_startBlocked = micros == 0 && m_splitKind == 2 ? 1 : 0;
-        }
-    } else {
-        m_startBlocked = 0;
-    }
-
-    const QString format = m_app->m_currentProfile.fileExt.toLower();
-    m_app->m_currentProfile.fileExt = format;
-    m_jobTemplate.containerKey = format.toStdString();
-
-    bool unchanged = m_audioOptions == m_lastAudioOptions && m_videoOptions == m_lastVideoOptions &&
-                     m_app->m_model == m_lastModel && format == m_lastFormat &&
-                     m_app->m_aspectRatio == m_aspectAtStart && m_splitEnabled == m_lastSplitEnabled;
-    if (m_splitEnabled) {
-        if ((m_splitSizeRadio->isChecked() && m_splitSizeText != m_lastSplitSizeText) ||
-            (m_splitTimeRadio->isChecked() && m_splitTimeText != m_lastSplitTimeText) ||
-            m_splitKind != m_lastSplitKind)
-            unchanged = false;
-    }
-    if (m_app->m_brand != m_lastBrand)
-        unchanged = false;
-    m_settingsUnchanged = unchanged ? 1 : 0;
-    return m_settingsUnchanged;
+    return m_conversionCommands->CheckSettingsUnchanged();
 }
 
 void CQuillexDlg::OnStartConversion()
 {
-    Request(QStringLiteral("OnStartConversion"));
-    m_startedSinceEnd = 1;
-
-    SplitValues split = ReadSplitControls();
-    m_jobPreparation->ApplyProfileToJobs();
-    m_audioOptions = m_jobPreparation->m_audioOptions;
-    m_videoOptions = m_jobPreparation->m_videoOptions;
-    const bool splitAccepted = m_jobPreparation->ApplySplitSettings(split);
-    WriteSplitControls(split);
-    CheckSettingsUnchanged();
-
-    // An empty queue: the user is asked for files, whatever the split says
-    // (a split value is only checked against rows).
-    UpdateControlStates();
-    int rowCount = 0;
-    {
-        auto guard = m_convertService.Lock();
-        rowCount = m_convertService.m_rowCount;
-    }
-    if (rowCount == 0) {
-        OnAddFilesCommand();
-        return;
-    }
-    // A zero split value: job preparation has told the user already.
-    if (m_startBlocked || !splitAccepted)
-        return;
-    const bool sameBrand = m_app->m_brand == m_lastBrand;
-    if (m_finishedCount == rowCount && m_settingsUnchanged && sameBrand) {
-        OnAddFilesCommand();
-        return;
-    }
-    if (m_outputDir.isEmpty()) {
-        ShowWindowMessage("IDS_MSG_OUTPUTMSG", "Output directory is empty.");
-        return;
-    }
-    if (m_app->m_currentProfile.useFFmpeg == 0 || m_app->m_deviceType.isEmpty()) {
-        ShowWindowMessage("IDS_MSG_CHOOSE_PROFILE", "Please choose a specific profile!");
-        return;
-    }
-
-    // An output name too long for a worker refuses the whole Start.
-    if (!m_jobPreparation->CheckOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged))
-        return;
-    m_jobPreparation->AssignOutputPaths(m_outputDir, m_aspectAtStart, m_settingsUnchanged);
-    if (!QFileInfo::exists(m_outputDir))
-        QDir().mkpath(m_outputDir);  // a folder that cannot be made fails the workers
-
-    std::vector<uint32_t> keys;
-    {
-        auto guard = m_convertService.Lock();
-        for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-            if (m_settingsUnchanged && sameBrand && m_convertService.GetRowStatus(i) == JobStatus_Completed)
-                continue;
-            keys.push_back(m_convertService.m_rowKeys[i]);
-        }
-    }
-    if (!QueueCommand(JobCommand_Start, keys))
-        return;
-    RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
-
-    m_lastVideoOptions = m_videoOptions;
-    m_lastAudioOptions = m_audioOptions;
-    m_aspectAtStart = m_app->m_aspectRatio;
-    m_lastFormat = m_app->m_currentProfile.fileExt.toLower();
-    m_lastSplitTimeText = m_splitTimeText;
-    m_lastSplitSizeText = m_splitSizeText;
-    m_lastSplitEnabled = m_splitEnabled;
-    m_lastSplitKind = m_splitKind;
-    m_queueList->setFocus();
-    m_lastBrand = m_app->m_brand;
-    m_lastModel = m_app->m_model;
+    m_conversionCommands->OnStartConversion();
 }
 
 void CQuillexDlg::OnPauseAll()
 {
-    Request(QStringLiteral("OnPauseAll"));
-    const std::vector<uint32_t> keys = QueueKeys();
-    // The timer watches the rows until the command has moved them on.
-    if (!keys.empty() && QueueCommand(JobCommand_Pause, keys))
-        RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
+    m_conversionCommands->OnPauseAll();
 }
 
 void CQuillexDlg::OnStopAll()
 {
-    Request(QStringLiteral("OnStopAll"));
-    const std::vector<uint32_t> keys = QueueKeys();
-    if (!keys.empty() && QueueCommand(JobCommand_Stop, keys))
-        RunProgressTimer();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-    UpdateFileMenu();
-    m_queueList->setFocus();
+    m_conversionCommands->OnStopAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -431,21 +264,18 @@ void CQuillexDlg::OnProgressTick()
 std::vector<int64_t> CQuillexDlg::ReadQueueStates(bool* working) const
 {
     std::vector<int64_t> states;
-    auto guard = m_convertService.Lock();
-    bool busy = m_convertService.m_commandQueue.Count() > 0 || m_convertService.m_executing != nullptr ||
-                !m_convertService.m_waitList.empty();
-    states.reserve(static_cast<size_t>(std::max(m_convertService.m_rowCount, 0)) * 3 + 2);
-    states.push_back(m_convertService.m_rowCount);
-    for (int32_t i = 0; i < m_convertService.m_rowCount; ++i) {
-        const uint32_t key = m_convertService.m_rowKeys[static_cast<size_t>(i)];
-        states.push_back(key);
-        const auto it = m_convertService.m_fileTable.find(key);
-        if (it == m_convertService.m_fileTable.end()) {
+    const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
+    bool busy = queue.commandsUnderWay;
+    states.reserve(queue.rows.size() * 3 + 2);
+    states.push_back(static_cast<int64_t>(queue.rows.size()));
+    for (const CConvertQueue::Row& entry : queue.rows) {
+        states.push_back(entry.key);
+        if (!entry.found) {
             states.push_back(-1);
             states.push_back(-1);
             continue;
         }
-        const ListFile_Process& row = it->second;
+        const ListFile_Process& row = entry.record;
         states.push_back(row.job.status);
         states.push_back(row.state);
         if (row.job.status == JobStatus_Converting || row.state == JobState_Converting ||
@@ -527,17 +357,13 @@ void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
     if (lParam != 4 || !m_app->m_closeWhenDone)
         return;
     bool allDone = true;
-    {
-        auto guard = m_convertService.Lock();
-        for (int32_t i = 0; i < m_convertService.m_rowCount && allDone; ++i) {
-            const auto it = m_convertService.m_fileTable.find(m_convertService.m_rowKeys[i]);
-            if (it == m_convertService.m_fileTable.end())
-                continue;
-            const int32_t state = it->second.state;
-            if (state == JobState_Converting || state == JobState_Queued || state == JobState_Paused ||
-                state == JobState_Starting)
-                allDone = false;
-        }
+    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
+        if (!row.found)
+            continue;
+        const int32_t state = row.record.state;
+        if (state == JobState_Converting || state == JobState_Queued || state == JobState_Paused ||
+            state == JobState_Starting)
+            allDone = false;
     }
     if (!allDone || m_startedSinceEnd != 1)
         return;

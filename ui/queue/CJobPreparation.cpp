@@ -103,8 +103,7 @@ void CJobPreparation::SetPrompter(IPrompter* prompter)
 
 std::vector<uint32_t> CJobPreparation::QueueKeys() const
 {
-    auto lock = m_service->Lock();
-    return std::vector<uint32_t>(m_service->m_rowKeys.begin(), m_service->m_rowKeys.begin() + m_service->m_rowCount);
+    return m_service->Queue().RowKeys();
 }
 
 void CJobPreparation::ApplyProfileToJobs()
@@ -415,14 +414,10 @@ bool CJobPreparation::CheckPlannedNames(const std::vector<uint32_t>& keys,
     m_file->ReservedNames().clear();
     QStringList unfit;
     for (uint32_t key : keys) {
-        ConvertJob job;
-        {
-            auto lock = m_service->Lock();
-            const auto it = m_service->m_fileTable.find(key);
-            if (it == m_service->m_fileTable.end())
-                continue;
-            job = it->second.job;
-        }
+        ListFile_Process row;
+        if (!m_service->CopyRow(key, &row))
+            continue;
+        const ConvertJob& job = row.job;
         std::string name;
         if (!plan(job, &name))
             continue;

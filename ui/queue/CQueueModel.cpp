@@ -31,18 +31,7 @@ int CQueueModel::columnCount(const QModelIndex& parent) const
 
 bool CQueueModel::RowRecord(int row, ListFile_Process* record, uint32_t* key) const
 {
-    auto lock = m_service->Lock();
-    if (row < 0 || row >= m_service->m_rowCount)
-        return false;
-    const uint32_t rowKey = m_service->m_rowKeys[static_cast<size_t>(row)];
-    const auto it = m_service->m_fileTable.find(rowKey);
-    if (it == m_service->m_fileTable.end())
-        return false;
-    if (record)
-        *record = it->second;
-    if (key)
-        *key = rowKey;
-    return true;
+    return m_service->Queue().CopyRowAt(row, record, key);
 }
 
 QString CQueueModel::FileNameOf(const std::string& sourcePath)
@@ -178,17 +167,15 @@ CQueueModel::ShownRow CQueueModel::ShownOf(uint32_t key, const ListFile_Process&
 
 std::vector<CQueueModel::ShownRow> CQueueModel::ShownRows() const
 {
+    const CConvertQueue::Snapshot queue = m_service->Queue().Read();
     std::vector<ShownRow> rows;
-    auto lock = m_service->Lock();
-    rows.reserve(static_cast<size_t>(std::max(m_service->m_rowCount, 0)));
-    for (int32_t i = 0; i < m_service->m_rowCount; ++i) {
-        const uint32_t key = m_service->m_rowKeys[static_cast<size_t>(i)];
-        const auto it = m_service->m_fileTable.find(key);
-        if (it != m_service->m_fileTable.end()) {
-            rows.push_back(ShownOf(key, it->second));
+    rows.reserve(queue.rows.size());
+    for (const CConvertQueue::Row& row : queue.rows) {
+        if (row.found) {
+            rows.push_back(ShownOf(row.key, row.record));
         } else {
             rows.emplace_back();
-            rows.back().key = key;
+            rows.back().key = row.key;
         }
     }
     return rows;

@@ -10,9 +10,9 @@
 class CConvertService;
 class CQuillexApp;
 
-// The queue list's rows as a table model over the conversion service: the
-// row order (m_rowKeys, m_rowCount) and the job table (m_fileTable). It keeps
-// no rows of its own; every read takes the service's lock. Columns: 0 row
+// The queue list's rows as a table model over the conversion service's queue
+// (its row order and job table, read through CConvertQueue). It keeps no rows
+// of its own beyond what it last showed. Columns: 0 row
 // number, 1 state icon, 2 file name, 3 state cell, 4 elapsed, 5 remaining.
 class CQueueModel : public QAbstractTableModel {
     Q_OBJECT

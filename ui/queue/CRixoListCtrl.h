@@ -11,39 +11,34 @@
 
 class CConvertService;
 class CQuillexApp;
+class CQueueFileAdder;
 class CQueueItemDelegate;
 class CQueueModel;
+class CQueueRowCommands;
 class IDesktopOpener;
 class IFileChooser;
 class IPrompter;
 class IQueueHost;
 class QDialog;
-class QFileInfo;
 class QLabel;
-class QMenu;
-struct ListFile_Process;
 
 // The main window's list of input videos. It shows the conversion service's
-// rows (CQueueModel) and fills, orders and selects them: adding files by the
-// file dialog, by folder and by drops from a file manager; clicks, Shift and
-// Ctrl, the arrow keys, Delete and Ctrl+A; Move Up and Move Down; and the
-// drag-reorder of the selected rows by mouse, which scrolls the list every
-// 700 ms while the pointer stays on its first or last visible row.
+// rows (CQueueModel) and orders and selects them: clicks, Shift and Ctrl, the
+// arrow keys, Delete and Ctrl+A; Move Up and Move Down; Remove and Remove All;
+// and the drag-reorder of the selected rows by mouse, which scrolls the list
+// every 700 ms while the pointer stays on its first or last visible row.
+// Adding files (file dialog, folder, drops) is its CQueueFileAdder's; the
+// pop-up menu, the commands it gives for the selected rows and the double
+// click are its CQueueRowCommands'.
 //
-// Its pop-up menu (right click) acts on the selected rows: play the output,
-// show it in the file manager, show the conversion log, add, remove, convert,
-// pause or stop the selected rows, and show a file's properties; a double
-// click opens the converted (or failed source) file or the properties.
-//
-// Every change of the row order or a row happens under the service's lock.
-// The main window learns of changes through the signals named after its
-// enabling functions.
+// Every change of the row order or a row goes through the service's queue
+// (CConvertQueue). The main window learns of changes through the signals
+// named after its enabling functions.
 class CRixoListCtrl : public QTableView {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 20;
     static constexpr int kDragScrollMs = 700;  // the drag scroll timer
-    static constexpr uint32_t kFirstKeyBase = 9000;
 
     // Commands of the pop-up menu.
     static constexpr int ID_PLAY = 4000;
@@ -66,11 +61,12 @@ public:
     void SetDesktopOpener(IDesktopOpener* opener);
     // The main window's side of Convert Selected Videos; without it that
     // command does nothing.
-    void SetHost(IQueueHost* host) { m_host = host; }
+    void SetHost(IQueueHost* host);
     // The 16 x 16 state icons (image n for JobStatus n).
     void SetStateImages(const QPixmap& strip);
 
     CQueueModel* Model() const { return m_model; }
+    CQueueRowCommands* RowCommands() const { return m_rowCommands; }
 
     // Columns, titles, rows.
     void SetupColumns();
@@ -82,18 +78,14 @@ public:
     void GetSelectedRows(std::vector<int32_t>& rows, int& first, int& last) const;
     void GetSelectedItemKeys(std::vector<uint32_t>& keys, int& first, int& last) const;
 
-    // Adding files.
+    // Adding files (CQueueFileAdder).
     void AddVideoFiles();
     void AddVideoFolder();
     void OnDropFiles(const QStringList& paths);
-    void BuildExtensionList(const QString& pattern);
-    bool IsSupportedExtension(const QString& ext) const;
-    bool IsFileQueued(const QString& path) const;
-    // The text after the last "." of a file's name; empty when it has none.
-    static QString ExtensionOf(const QString& path);
-    // The file dialog's name filters: all supported formats, one row per
-    // kind of file, all files.
     QStringList BuildNameFilters() const;
+    // After rows were added: the last row is the current one, the rows are
+    // shown again and the main window follows.
+    void AfterRowsAdded();
 
     // Selection, keys and reordering.
     void OnClick(int row, Qt::KeyboardModifiers modifiers);
@@ -110,23 +102,10 @@ public:
     // The Remove command's condition: rows selected and none of them busy.
     bool CanRemoveSelected() const;
 
-    // Row commands (the pop-up menu's entries) and the double click.
+    // The pop-up menu (CQueueRowCommands).
     void ShowQueueMenu(const QPoint& globalPos);
-    void OnMenuCommand(int id);
-    void PlayOutputFile();
-    void OpenFileLocation();
-    void ShowItemLog();
-    void ShowItemProperties();
-    void ConvertSelectedItems();
-    void PauseSelectedItems();
-    void StopSelectedItems();
-    void OnDblClick();
-    // The file a completed row produced: its output, or, when the output was
-    // split, the first part ("--1" before the extension). Empty when neither
-    // is a regular file.
-    static QString FindOutputFile(const QString& outputPath);
-    // The output path with "--1" before the extension of its file name.
-    static QString FirstSplitPart(const QString& outputPath);
+    // Tells the main window that the selection changed.
+    void NotifySelection();
 
     // Ends a drag-reorder under way without moving anything (the job-ended
     // handling does so before it rebuilds the rows).
@@ -137,15 +116,11 @@ public:
     int DropHighlightRow() const { return m_dragging ? m_dropIndex : -1; }
 
     // ---- state ----
-    std::vector<QString> m_extensions;
-    QString m_allFormats;
     int m_columnWidths[5] = {0, 0, 0, 0, 0};
     int m_currentRow = -1;  // -1: none
     int m_anchorRow = -1;   // row last Ctrl-clicked; -1: none
-    QString m_lastFolder = QStringLiteral(" ");
     int m_singleRow = -1;
     int m_singleRowValid = 0;
-    uint32_t m_nextKey = kFirstKeyBase;  // last key handed out
     int m_marqueeActive = 0;
 
     // Drag-reorder.
@@ -189,45 +164,11 @@ protected:
 
 private:
     int RowCount() const;
-    int RowLimit() const;
-    // Appends a row for the file under the next key (the first row of an
-    // empty queue gets 9001).
-    void AppendRow(const QString& path);
-    void ShowLimitMessage(bool withIcon);
-    // Files of one adding operation that were not queued: pipes, sockets,
-    // devices and links to them (by name), and paths too long for a worker
-    // (whole).
-    struct AddRefusals {
-        QStringList notRegular;
-        QStringList tooLong;
-    };
-    // True (and the file noted) when the file cannot be queued: it exists
-    // but is not a regular file (links followed), or its path does not fit
-    // the job block.
-    bool RefuseFile(const QString& path, const QFileInfo& info, AddRefusals* refusals) const;
-    // The long-path message, then the notice about files that are not
-    // regular (when "Unsupported format warning" is on).
-    void ShowRefusals(const AddRefusals& refusals);
     void SelectRow(int row, bool select);
     void SelectRange(int from, int to);
     void SelectOnly(int row);
-    void NotifySelection();
     void EnsureRowVisible(int row);
     QString ListText(const char* key, const char* englishDefault) const;
-    void AfterRowsAdded();
-
-    // Row command steps.
-    bool CopySelectedRow(int index, ListFile_Process* row, uint32_t* key = nullptr) const;
-    // The first selected row, copied under the service's lock; false when
-    // nothing is selected or the row is gone.
-    bool CopyFirstSelectedRow(ListFile_Process* row) const;
-    // Opens a file with the desktop's program after checking that it is a
-    // regular file; `shownPath` names it in the "file not found" message.
-    void OpenWithShell(const QString& file, const QString& shownPath);
-    void ShowPlayMessage(const QString& text);
-    void ShowDialogMessage(const char* key, const char* englishDefault);
-    void PushSelectedCommand(int32_t code);
-    bool CommandQueueHasRoom() const;
 
     // Drag-reorder steps.
     void BeginDrag(const QPoint& point);
@@ -239,13 +180,14 @@ private:
     CConvertService* m_service;
     CQueueModel* m_model;
     CQueueItemDelegate* m_delegate;
+    CQueueFileAdder* m_adder;
+    CQueueRowCommands* m_rowCommands;
     std::unique_ptr<IFileChooser> m_realChooser;
     std::unique_ptr<IPrompter> m_realPrompter;
     std::unique_ptr<IDesktopOpener> m_realOpener;
     IFileChooser* m_chooser;
     IPrompter* m_prompter;
     IDesktopOpener* m_opener;
-    IQueueHost* m_host = nullptr;
 
     // Mouse press bookkeeping.
     int m_pressRow = -1;

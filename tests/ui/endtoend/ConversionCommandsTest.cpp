@@ -6,6 +6,7 @@
 #include "common/JobCodes.h"
 #include "common/ServiceCommand.h"
 #include "support/Probe.h"
+#include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/queue/CQueueModel.h"
@@ -228,7 +229,7 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
         s.app->m_deviceType.clear();
     } else if (situation == QLatin1String("full")) {
         // The executor is held off while twenty commands wait.
-        held = service.Lock();
+        held = ServiceTestAccess::Lock(service);
         for (int i = 0; i < 20; ++i) {
             auto command = std::make_unique<ServiceCommand>();
             command->code = JobCommand_Pause;
@@ -237,7 +238,7 @@ void ConversionCommandsTest::startTellsWhyNothingStarted()
     }
     s.Click("startButton");
     if (held.owns_lock()) {
-        service.m_commandQueue.Clear();
+        ServiceTestAccess::CommandQueue(service).Clear();
         held.unlock();
     }
     if (told.isEmpty()) {
@@ -375,7 +376,6 @@ void ConversionCommandsTest::screensOfEveryRowState()
         {"failed.mp4", JobStatus_Failed, JobState_Failed, 0, 3},
     };
     {
-        auto guard = service.Lock();
         uint32_t key = 9001;
         for (const RowSpec& r : specs) {
             ListFile_Process row;
@@ -386,8 +386,7 @@ void ConversionCommandsTest::screensOfEveryRowState()
             row.job.totalSeconds = 10;
             row.job.elapsedTicks = r.ticks;
             row.job.remainingTicks = r.ticks;
-            service.m_fileTable[key] = row;
-            service.m_rowKeys[static_cast<size_t>(service.m_rowCount++)] = key++;
+            service.Queue().AppendRow(key++, row);
         }
     }
     // The rows went straight into the service, so the list never announced
@@ -415,9 +414,10 @@ void ConversionCommandsTest::screensOfEveryRowState()
     s.app->m_deviceType.clear();
     s.Click("startButton");
     {
-        auto guard = service.Lock();
-        service.m_fileTable.clear();
-        service.m_rowCount = 0;
+        // Rows that convert cannot be removed: the table is emptied by hand.
+        auto guard = ServiceTestAccess::Lock(service);
+        ServiceTestAccess::FileTable(service).clear();
+        ServiceTestAccess::RowCount(service) = 0;
     }
     s.Close();
 }

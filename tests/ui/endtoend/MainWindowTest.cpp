@@ -463,10 +463,8 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(),
                              5000);
-    if (request == QLatin1String("OnRemoveAllCommand")) {
-        auto guard = dlg->Service().Lock();
-        QCOMPARE(dlg->Service().m_rowCount, 0);
-    }
+    if (request == QLatin1String("OnRemoveAllCommand"))
+        QCOMPARE(dlg->Service().Queue().RowCount(), 0);
     // The commands that ask for files or a folder really ask.
     if (request == QLatin1String("OnAddFilesCommand") || request == QLatin1String("OnStartConversion"))
         QCOMPARE(s.chooser.fileCalls, 1);

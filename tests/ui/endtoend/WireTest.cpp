@@ -84,10 +84,9 @@ QString Lang(const CQuillexApp& app, const char* section, const QString& key)
 // The rows of the service that have a worker converting now.
 int ConvertingRows(CConvertService& service)
 {
-    auto guard = service.Lock();
     int n = 0;
-    for (const auto& [key, row] : service.m_fileTable)
-        if (row.job.status == JobStatus_Converting)
+    for (const CConvertQueue::Row& row : service.Queue().Read().rows)
+        if (row.found && row.record.job.status == JobStatus_Converting)
             ++n;
     return n;
 }
@@ -362,20 +361,16 @@ private slots:
         // rows seen converting at once until all have ended.
         auto run = [&](int count) {
             std::vector<uint32_t> keys;
-            {
-                auto guard = s.dlg->Service().Lock();
-                for (int i = 0; i < count; ++i) {
-                    const uint32_t key = ++nextKey;
-                    ListFile_Process row;
-                    row.job = uitest::PrepareJob(s.app->m_currentProfile, clip,
-                                                 (out + QStringLiteral("/run%1.mp4").arg(key)).toStdString());
-                    row.job.status = JobStatus_None;
-                    row.pid = -1;
-                    row.state = JobState_Idle;
-                    s.dlg->Service().m_fileTable[key] = row;
-                    s.dlg->Service().m_rowKeys[s.dlg->Service().m_rowCount++] = key;
-                    keys.push_back(key);
-                }
+            for (int i = 0; i < count; ++i) {
+                const uint32_t key = ++nextKey;
+                ListFile_Process row;
+                row.job = uitest::PrepareJob(s.app->m_currentProfile, clip,
+                                             (out + QStringLiteral("/run%1.mp4").arg(key)).toStdString());
+                row.job.status = JobStatus_None;
+                row.pid = -1;
+                row.state = JobState_Idle;
+                s.dlg->Service().Queue().AppendRow(key, row);
+                keys.push_back(key);
             }
             auto command = std::make_unique<ServiceCommand>();
             command->created = static_cast<int64_t>(std::time(nullptr));
@@ -425,7 +420,7 @@ private slots:
             const QString clip = QString::fromStdString(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"));
             QVERIFY(DropFiles(s.List()->viewport(), {clip}));
             QTRY_COMPARE(s.List()->Model()->rowCount(), 1);
-            const uint32_t key = s.dlg->Service().m_rowKeys[0];
+            const uint32_t key = s.dlg->Service().Queue().RowKeys().at(0);
             QTest::mouseClick(Child<QAbstractButton>(s.dlg.get(), "startButton"), Qt::LeftButton);
             QVERIFY(WaitForRow(s.dlg->Service(), key, 240000));
             ListFile_Process row;
@@ -463,10 +458,7 @@ private slots:
         QVERIFY(DropFiles(guide, {clip}));
         QTRY_VERIFY(s.List()->isVisible());
         QVERIFY(!guide->isVisible());
-        {
-            auto lock = s.dlg->Service().Lock();
-            QCOMPARE(s.dlg->Service().m_rowCount, 1);
-        }
+        QCOMPARE(s.dlg->Service().Queue().RowCount(), 1);
         s.Close();
 
         // Still on: shown again; ticking the box turns it off for good.

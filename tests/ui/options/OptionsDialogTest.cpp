@@ -389,24 +389,20 @@ private slots:
                                     "-i", "sine=frequency=440:sample_rate=44100:duration=8", "-c:v", "libx264",
                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         std::vector<uint32_t> keys;
-        {
-            auto guard = service.Lock();
-            for (uint32_t i = 0; i < 3; ++i) {
-                ListFile_Process row;
-                row.job.sourcePath = clip;
-                row.job.outputPath = out.File("row" + std::to_string(i) + ".mp4");
-                row.job.containerKey = row.job.extensionKey = "mp4";
-                row.job.video = {"h264", 2000, "25", -1, -1};
-                row.job.audio = {"mpeg4aac", 2, 96.0f, 44100};
-                row.job.splitDuration = -1;
-                row.job.useFFmpeg = 1;
-                row.pid = -1;
-                row.state = JobState_Idle;
-                const uint32_t key = 9001 + i;
-                service.m_fileTable[key] = row;
-                service.m_rowKeys[size_t(service.m_rowCount++)] = key;
-                keys.push_back(key);
-            }
+        for (uint32_t i = 0; i < 3; ++i) {
+            ListFile_Process row;
+            row.job.sourcePath = clip;
+            row.job.outputPath = out.File("row" + std::to_string(i) + ".mp4");
+            row.job.containerKey = row.job.extensionKey = "mp4";
+            row.job.video = {"h264", 2000, "25", -1, -1};
+            row.job.audio = {"mpeg4aac", 2, 96.0f, 44100};
+            row.job.splitDuration = -1;
+            row.job.useFFmpeg = 1;
+            row.pid = -1;
+            row.state = JobState_Idle;
+            const uint32_t key = 9001 + i;
+            service.Queue().AppendRow(key, row);
+            keys.push_back(key);
         }
         auto command = std::make_unique<ServiceCommand>();
         command->created = int64_t(std::time(nullptr));

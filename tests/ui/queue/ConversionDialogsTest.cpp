@@ -79,14 +79,11 @@ private slots:
         job.splitSize = 0;
         const uint32_t key = 9001;
         {
-            auto guard = service.Lock();
             ListFile_Process row;
             row.job = job;
             row.pid = -1;
             row.state = JobState_Idle;
-            service.m_fileTable[key] = row;
-            service.m_rowKeys[0] = key;
-            service.m_rowCount = 1;
+            QVERIFY(service.Queue().AppendRow(key, row));
         }
         auto command = std::make_unique<ServiceCommand>();
         command->created = static_cast<int64_t>(std::time(nullptr));

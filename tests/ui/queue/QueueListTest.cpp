@@ -91,8 +91,7 @@ class QueueListTest : public QObject {
     }
     std::vector<uint32_t> Keys() const
     {
-        auto lock = m_service->Lock();
-        return std::vector<uint32_t>(m_service->m_rowKeys.begin(), m_service->m_rowKeys.begin() + m_service->m_rowCount);
+        return m_service->Queue().RowKeys();
     }
     QString Selected() const
     {
@@ -200,7 +199,7 @@ private slots:
         // A cancelled dialog changes nothing.
         m_chooser.accept = false;
         m_list->AddVideoFiles();
-        QCOMPARE(m_service->m_rowCount, 4);
+        QCOMPARE(m_service->Queue().RowCount(), 4);
 
         // Removing some rows keeps counting; emptying the queue starts again.
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, 1));
@@ -210,7 +209,7 @@ private slots:
         m_list->AddVideoFiles();
         QCOMPARE(Keys(), (std::vector<uint32_t>{9001, 9003, 9004, 9005}));
         m_list->RemoveAllItems();
-        QCOMPARE(m_service->m_rowCount, 0);
+        QCOMPARE(m_service->Queue().RowCount(), 0);
         m_list->AddVideoFiles();
         QCOMPARE(Keys(), (std::vector<uint32_t>{9001}));
     }
@@ -221,7 +220,7 @@ private slots:
         Fill(2);
         m_chooser.files = {File("x1.mp4"), File("x2.mp4"), File("x3.mp4")};
         m_list->AddVideoFiles();
-        QCOMPARE(m_service->m_rowCount, 3);
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         QCOMPARE(m_prompter.shown.size(), 1);
         QCOMPARE(m_prompter.shown[0].text, QStringLiteral("The number of files is larger than 3!"));
         QCOMPARE(m_prompter.shown[0].title, QStringLiteral("Ravix Video Converter"));
@@ -235,7 +234,7 @@ private slots:
         QVERIFY(Drop(m_list->viewport(), {empty}));
         QCOMPARE(m_prompter.shown.size(), 1);
         QCOMPARE(m_prompter.shown[0].icon, int(IPrompter::NoIcon));
-        QCOMPARE(m_service->m_rowCount, 3);
+        QCOMPARE(m_service->Queue().RowCount(), 3);
     }
 
     // A real drop of file URLs: files and a folder in one drop; extensions
@@ -255,7 +254,7 @@ private slots:
 
         m_prompter.shown.clear();
         QVERIFY(Drop(m_list->viewport(), {File("clip.R3D"), File("notes.txt")}));
-        QCOMPARE(m_service->m_rowCount, 3);
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         QCOMPARE(m_prompter.Texts(), QStringList{QStringLiteral(
                                          "Some of the files are already in the list and some are not supported and "
                                          "were ignored!")});
@@ -283,7 +282,7 @@ private slots:
         m_prompter.shown.clear();
         m_chooser.folder = File(QStringLiteral("texts"));
         m_list->AddVideoFolder();
-        QCOMPARE(m_service->m_rowCount, 2);
+        QCOMPARE(m_service->Queue().RowCount(), 2);
         QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Please make sure you have selected a valid video folder!")});
     }
@@ -429,7 +428,7 @@ private slots:
             m_list->AddVideoFiles();
             QVERIFY(!saved.isEmpty());
         }
-        QCOMPARE(m_service->m_rowCount, 0);
+        QCOMPARE(m_service->Queue().RowCount(), 0);
     }
 
     // Painting a failed row starts the running indicator over.
@@ -565,11 +564,8 @@ private slots:
         QFETCH(QString, selected);
         Fill(8);
         std::map<uint32_t, std::string> before;
-        {
-            auto lock = m_service->Lock();
-            for (const auto& [key, row] : m_service->m_fileTable)
-                before[key] = row.job.sourcePath;
-        }
+        for (const CConvertQueue::Row& row : m_service->Queue().Read().rows)
+            before[row.key] = row.record.job.sourcePath;
         const QStringList rows = select.split(u',');
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, rows[0].toInt()));
         for (int i = 1; i < rows.size(); ++i)
@@ -590,9 +586,8 @@ private slots:
         QVERIFY(!m_list->m_dragImageWindow);
         QCOMPARE(Order(), order);
         QCOMPARE(Selected(), selected);
-        auto lock = m_service->Lock();
-        for (const auto& [key, row] : m_service->m_fileTable)
-            QCOMPARE(row.job.sourcePath, before[key]);
+        for (const CConvertQueue::Row& row : m_service->Queue().Read().rows)
+            QCOMPARE(row.record.job.sourcePath, before[row.key]);
     }
 
     // Dragging a block onto the last visible row scrolls the list a row at
@@ -636,20 +631,20 @@ private slots:
         PutRow(m_service.get(), 9002, File("b.mp4"));
         m_list->RebuildQueueRows();
         m_list->RemoveAllItems();
-        QCOMPARE(m_service->m_rowCount, 2);
+        QCOMPARE(m_service->Queue().RowCount(), 2);
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, 0));
         QVERIFY(!m_list->CanRemoveSelected());
         QTest::keyClick(m_list, Qt::Key_Delete);
-        QCOMPARE(m_service->m_rowCount, 2);
+        QCOMPARE(m_service->Queue().RowCount(), 2);
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, 1));
         m_prompter.answer = IDCANCEL;
         QTest::keyClick(m_list, Qt::Key_Delete);
-        QCOMPARE(m_service->m_rowCount, 2);
+        QCOMPARE(m_service->Queue().RowCount(), 2);
         QCOMPARE(m_prompter.shown.last().text,
                  QStringLiteral("Are you sure you want to remove the selected videos from the list?"));
         m_prompter.answer = IDOK;
         QTest::keyClick(m_list, Qt::Key_Delete);
-        QCOMPARE(m_service->m_rowCount, 1);
+        QCOMPARE(m_service->Queue().RowCount(), 1);
     }
 
     // The queue with a row in every state, as the user sees it.

@@ -6,6 +6,7 @@
 #include "uisupport/TestSeams.h"
 #include "uisupport/UserActions.h"
 #include "uisupport/WindowSession.h"
+#include "support/ServiceTestAccess.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
@@ -82,13 +83,13 @@ class RowMenuTest : public QObject {
     }
     int Waiting() const
     {
-        auto lock = m_service->Lock();
-        return m_service->m_commandQueue.Count();
+        auto lock = ServiceTestAccess::Lock(*m_service);
+        return ServiceTestAccess::CommandQueue(*m_service).Count();
     }
     std::unique_ptr<ServiceCommand> PopCommand()
     {
-        auto lock = m_service->Lock();
-        return m_service->m_commandQueue.Pop();
+        auto lock = ServiceTestAccess::Lock(*m_service);
+        return ServiceTestAccess::CommandQueue(*m_service).Pop();
     }
     void FillCommandQueue()
     {
@@ -123,8 +124,8 @@ private slots:
         m_service->InitService();
         {
             // No service threads run here: commands stay in the queue to be looked at.
-            auto lock = m_service->Lock();
-            m_service->m_commandQueue.Enable();
+            auto lock = ServiceTestAccess::Lock(*m_service);
+            ServiceTestAccess::CommandQueue(*m_service).Enable();
         }
         m_prompter = FakePrompter();
         m_opener = FakeOpener();
@@ -386,12 +387,9 @@ private slots:
         Choose(3, CRixoListCtrl::ID_REMOVE);
         QCOMPARE(m_prompter.Texts(),
                  QStringList{QStringLiteral("Are you sure you want to remove the selected videos from the list?")});
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-            QCOMPARE(m_service->m_rowKeys[1], 9003u);
-            QCOMPARE(m_service->m_rowKeys[2], 9005u);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
+        QCOMPARE(m_service->Queue().RowKeys()[1], 9003u);
+        QCOMPARE(m_service->Queue().RowKeys()[2], 9005u);
         QCOMPARE(m_list->m_currentRow, 1);
 
         // The row starts converting while the menu is open.
@@ -405,10 +403,7 @@ private slots:
             ClickEntry(menu, CRixoListCtrl::ID_REMOVE);
         });
         QCOMPARE(Row(9005).pid, 4242);
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         // Remove All likewise.
         m_service->ModifyRow(9005, [](ListFile_Process& row) {
             row.state = JobState_Stopped;
@@ -424,10 +419,7 @@ private slots:
             });
             ClickEntry(menu, CRixoListCtrl::ID_REMOVE_ALL);
         });
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         // Cancel in the question keeps the rows.
         m_service->ModifyRow(9005, [](ListFile_Process& row) {
             row.state = JobState_Stopped;
@@ -436,14 +428,10 @@ private slots:
         });
         m_prompter.answer = IDCANCEL;
         Choose(0, CRixoListCtrl::ID_REMOVE_ALL);
-        {
-            auto lock = m_service->Lock();
-            QCOMPARE(m_service->m_rowCount, 3);
-        }
+        QCOMPARE(m_service->Queue().RowCount(), 3);
         m_prompter.answer = IDOK;
         Choose(0, CRixoListCtrl::ID_REMOVE_ALL);
-        auto lock = m_service->Lock();
-        QCOMPARE(m_service->m_rowCount, 0);
+        QCOMPARE(m_service->Queue().RowCount(), 0);
     }
 
     // Convert Selected queues a Start for the rows that can start: a row that

@@ -235,8 +235,7 @@ private slots:
         // Nothing is busy any more: Remove All empties the queue.
         Choose(2, CRixoListCtrl::ID_REMOVE_ALL, &enabled);
         QVERIFY(enabled.contains(QStringLiteral("RemoveAll")));
-        auto lock = m_service->Lock();
-        QCOMPARE(m_service->m_rowCount, 0);
+        QCOMPARE(m_service->Queue().RowCount(), 0);
     }
 };
 

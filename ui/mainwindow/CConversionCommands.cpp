@@ -1,0 +1,181 @@
+// The main window's conversion commands: Start, Pause all and Stop all, and
+// the memory of the last Start that decides what a new Start converts again.
+#include "ui/mainwindow/CConversionCommands.h"
+
+#include "ui/mainwindow/CQuillexDlg.h"
+#include "ui/queue/CJobPreparation.h"
+#include "ui/queue/CJobSubmission.h"
+#include "common/JobCodes.h"
+#include "core/CConvertService.h"
+#include "core/CQuillexApp.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+
+#include <climits>
+
+namespace {
+
+// Leading blanks, an optional sign and the digits that follow; text without
+// leading digits reads as 0.
+int64_t ReadInt64(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    int i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))
+        negative = bytes[i++] == '-';
+    int64_t value = 0;
+    for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        if (value > (INT64_MAX - 9) / 10)
+            break;
+        value = value * 10 + (bytes[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+CConversionCommands::CConversionCommands(CQuillexDlg& dlg)
+    : QObject(&dlg),
+      m_dlg(dlg),
+      m_app(dlg.m_app),
+      m_submission(new CJobSubmission(dlg.m_app, &dlg.m_convertService, &dlg, this))
+{
+}
+
+void CConversionCommands::SetPrompter(IPrompter* prompter)
+{
+    m_submission->SetPrompter(prompter);
+}
+
+int CConversionCommands::CheckSettingsUnchanged()
+{
+    m_dlg.ReadSplitControls();
+    if (m_dlg.m_splitEnabled) {
+        const int64_t bytes = ReadInt64(m_dlg.m_splitSizeText) << 20;
+        if (bytes == 0 && m_dlg.m_splitKind == 1) {
+            m_startBlocked = 1;
+        } else {
+            const int64_t micros = ReadInt64(m_dlg.m_splitTimeText) * 60000000LL;
+            m_startBlocked = micros == 0 && m_dlg.m_splitKind == 2 ? 1 : 0;
+        }
+    } else {
+        m_startBlocked = 0;
+    }
+
+    const QString format = m_app->m_currentProfile.fileExt.toLower();
+    m_app->m_currentProfile.fileExt = format;
+    m_jobTemplate.containerKey = format.toStdString();
+
+    bool unchanged = m_audioOptions == m_lastAudioOptions && m_videoOptions == m_lastVideoOptions &&
+                     m_app->m_model == m_lastModel && format == m_lastFormat &&
+                     m_app->m_aspectRatio == m_aspectAtStart && m_dlg.m_splitEnabled == m_lastSplitEnabled;
+    if (m_dlg.m_splitEnabled) {
+        if ((m_dlg.m_splitSizeRadio->isChecked() && m_dlg.m_splitSizeText != m_lastSplitSizeText) ||
+            (m_dlg.m_splitTimeRadio->isChecked() && m_dlg.m_splitTimeText != m_lastSplitTimeText) ||
+            m_dlg.m_splitKind != m_lastSplitKind)
+            unchanged = false;
+    }
+    if (m_app->m_brand != m_lastBrand)
+        unchanged = false;
+    m_settingsUnchanged = unchanged ? 1 : 0;
+    return m_settingsUnchanged;
+}
+
+void CConversionCommands::OnStartConversion()
+{
+    m_dlg.Request(QStringLiteral("OnStartConversion"));
+    m_dlg.m_startedSinceEnd = 1;
+
+    SplitValues split = m_dlg.ReadSplitControls();
+    m_dlg.m_jobPreparation->ApplyProfileToJobs();
+    m_audioOptions = m_dlg.m_jobPreparation->m_audioOptions;
+    m_videoOptions = m_dlg.m_jobPreparation->m_videoOptions;
+    const bool splitAccepted = m_dlg.m_jobPreparation->ApplySplitSettings(split);
+    m_dlg.WriteSplitControls(split);
+    CheckSettingsUnchanged();
+
+    // An empty queue: the user is asked for files, whatever the split says
+    // (a split value is only checked against rows).
+    m_dlg.UpdateControlStates();
+    const int rowCount = m_dlg.m_convertService.Queue().RowCount();
+    if (rowCount == 0) {
+        m_dlg.OnAddFilesCommand();
+        return;
+    }
+    // A zero split value: job preparation has told the user already.
+    if (m_startBlocked || !splitAccepted)
+        return;
+    const bool sameBrand = m_app->m_brand == m_lastBrand;
+    if (m_dlg.m_finishedCount == rowCount && m_settingsUnchanged && sameBrand) {
+        m_dlg.OnAddFilesCommand();
+        return;
+    }
+    if (!m_submission->CheckStartConditions(m_dlg.m_outputDir))
+        return;
+
+    // An output name too long for a worker refuses the whole Start.
+    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged))
+        return;
+    const bool queued = m_submission->SubmitStart([&](std::vector<uint32_t>* keys) {
+        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged);
+        if (!QFileInfo::exists(m_dlg.m_outputDir))
+            QDir().mkpath(m_dlg.m_outputDir);  // a folder that cannot be made fails the workers
+        // Rows completed under the same settings are not converted again.
+        const std::vector<uint32_t> all = m_dlg.QueueKeys();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (m_settingsUnchanged && sameBrand &&
+                m_dlg.m_convertService.GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
+                continue;
+            keys->push_back(all[i]);
+        }
+        return true;
+    });
+    if (!queued)
+        return;
+    m_dlg.RunProgressTimer();
+    m_dlg.UpdateRemoveButton();
+    m_dlg.UpdateMoveButtons(1);
+    m_dlg.UpdateFileMenu();
+
+    m_lastVideoOptions = m_videoOptions;
+    m_lastAudioOptions = m_audioOptions;
+    m_aspectAtStart = m_app->m_aspectRatio;
+    m_lastFormat = m_app->m_currentProfile.fileExt.toLower();
+    m_lastSplitTimeText = m_dlg.m_splitTimeText;
+    m_lastSplitSizeText = m_dlg.m_splitSizeText;
+    m_lastSplitEnabled = m_dlg.m_splitEnabled;
+    m_lastSplitKind = m_dlg.m_splitKind;
+    m_dlg.m_queueList->setFocus();
+    m_lastBrand = m_app->m_brand;
+    m_lastModel = m_app->m_model;
+}
+
+void CConversionCommands::OnPauseAll()
+{
+    m_dlg.Request(QStringLiteral("OnPauseAll"));
+    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    // The timer watches the rows until the command has moved them on.
+    if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Pause, keys))
+        m_dlg.RunProgressTimer();
+    m_dlg.UpdateRemoveButton();
+    m_dlg.UpdateMoveButtons(1);
+    m_dlg.UpdateFileMenu();
+}
+
+void CConversionCommands::OnStopAll()
+{
+    m_dlg.Request(QStringLiteral("OnStopAll"));
+    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Stop, keys))
+        m_dlg.RunProgressTimer();
+    m_dlg.UpdateRemoveButton();
+    m_dlg.UpdateMoveButtons(1);
+    m_dlg.UpdateFileMenu();
+    m_dlg.m_queueList->setFocus();
+}
