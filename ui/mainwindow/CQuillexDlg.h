@@ -7,11 +7,9 @@
 #include "ui/mainwindow/CStartupUpdate.h"
 
 #include <QDialog>
-#include <QMap>
 #include <QList>
 #include <QPointer>
 #include <QRect>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -34,18 +32,12 @@ class IPrompter;
 class CSingleInstance;
 class CUrlOpener;
 class CAboutDlg;
-class CNewUpdateDlg;
 class CShowLogDlg;
-class CStartedGuideDlg;
-class CStartupVersionCheck;
 class CGdipButton;
-class QAction;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
@@ -60,6 +52,14 @@ class QWidget;
 //
 // The profile chooser, the options dialog, the log viewer, the update
 // dialogs and the getting-started guide are opened from here.
+//
+// Its parts with a job of their own live in their own classes: the menus
+// (CMainMenu), the controls' places and skin (CMainWindowLayout), the
+// program-wide event filter (CMainWindowFilter), the profile summary and
+// pictures (CProfileView), the guide or list in the list's rectangle
+// (CGuidePlace), the start-up update check (CStartupUpdate) and the close
+// countdown (CCloseCountdown). The window keeps every command handler and
+// hands such work on.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
 public:
