@@ -4,6 +4,7 @@
 #include "UiTestEnv.h"
 #include "support/TestClips.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/CMainMenu.h"
 #include "ui/queue/CRixoListCtrl.h"
 
 #include <QAbstractButton>
@@ -120,11 +121,11 @@ int WindowSession::RowCount() const
 
 void ChooseLanguage(CQuillexDlg* dlg, const QString& name)
 {
-    const int index = dlg->LanguageNames().indexOf(name);
+    const int index = dlg->MainMenu()->LanguageNames().indexOf(name);
     QVERIFY(index >= 0);
     // The entry of the Tools > Language submenu, as the menu triggers it.
-    dlg->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index)->trigger();
-    QCOMPARE(dlg->LanguageIndex(), index);
+    dlg->MainMenu()->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index)->trigger();
+    QCOMPARE(dlg->MainMenu()->LanguageIndex(), index);
 }
 
 CQuillexApp* MakeTestApp()

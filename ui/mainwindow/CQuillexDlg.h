@@ -4,14 +4,12 @@
 #include "core/PostedMessage.h"
 #include "common/CTovoFile.h"
 #include "ui/queue/IQueueHost.h"
+#include "ui/mainwindow/CStartupUpdate.h"
 
 #include <QDialog>
-#include <QFont>
-#include <QMap>
 #include <QList>
 #include <QPointer>
 #include <QRect>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -20,28 +18,27 @@
 #include <vector>
 
 class CQuillexApp;
+class CCloseCountdown;
+class CGuidePlace;
+class CMainMenu;
+class CMainWindowLayout;
+class CMainWindowFilter;
+class CProfileView;
 class CConversionNotification;
 class COutputDirHistory;
 class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
-class MyMessageBox;
 class CSingleInstance;
 class CUrlOpener;
 class CAboutDlg;
-class CNewUpdateDlg;
 class CShowLogDlg;
-class CStartedGuideDlg;
-class CStartupVersionCheck;
 class CGdipButton;
-class QAction;
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QMenu;
-class QMenuBar;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
@@ -56,6 +53,14 @@ class QWidget;
 //
 // The profile chooser, the options dialog, the log viewer, the update
 // dialogs and the getting-started guide are opened from here.
+//
+// Its parts with a job of their own live in their own classes: the menus
+// (CMainMenu), the controls' places and skin (CMainWindowLayout), the
+// program-wide event filter (CMainWindowFilter), the profile summary and
+// pictures (CProfileView), the guide or list in the list's rectangle
+// (CGuidePlace), the start-up update check (CStartupUpdate) and the close
+// countdown (CCloseCountdown). The window keeps every command handler and
+// hands such work on.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
     // Start, Pause all and Stop all work on the window's queue, split
@@ -109,31 +114,23 @@ public:
     // Every handler request of a window or command not built here, in order.
     const QStringList& Requests() const { return m_requests; }
     void ClearRequests() { m_requests.clear(); }
+    void Request(const QString& handler);
     bool IsShutDown() const { return m_shutDown; }
 
-    // The menus (tests and the queue list's pop-up read them).
-    QMenuBar* MenuBar() const { return m_menuBar; }
-    QMenu* LanguageMenu() const { return m_languageMenu; }
+    // The menus and their commands (tests and the queue list's pop-up read
+    // them); the Add button's drop-down menu.
+    CMainMenu* MainMenu() const { return m_mainMenu; }
     QMenu* AddMenu() const;
-    QAction* Command(int id) const { return m_commands.value(id); }
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
-    // The getting-started guide over the queue's rectangle.
-    CStartedGuideDlg* Guide() const { return m_guide; }
-    // The new-version notice last shown (null once it has closed).
-    QPointer<CNewUpdateDlg> UpdateNotice() const { return m_updateNotice; }
-    // The start-up update check; null when "Check Update" was off.
-    CStartupVersionCheck* VersionCheck() const { return m_versionCheck.get(); }
+    // The getting-started guide over the queue's rectangle, or the list.
+    CGuidePlace* GuidePlace() const { return m_guidePlace; }
+    // The start-up update check and the new-version notice.
+    const CStartupUpdate& StartupUpdate() const { return m_startupUpdate; }
     CShowLogDlg* LogDialog() const { return m_logDialog; }
 
-    const QString& ProfileSummary() const { return m_profileSummary; }
-    const QString& DeviceImagePath() const { return m_deviceImagePath; }
-    const QString& LogoPath() const { return m_logoPath; }
-    QRectF DeviceImageFit() const { return m_deviceImageFit; }
-    QRectF LogoFit() const { return m_logoFit; }
-    QRect LogoRect() const { return m_logoRect; }
+    // The profile summary, the device picture and the logo.
+    CProfileView* ProfileView() const { return m_profileView.get(); }
     QWidget* Client() const { return m_client; }
-    int LanguageIndex() const { return m_languageIndex; }
-    const QStringList& LanguageNames() const { return m_languageNames; }
     const QString& ExeDir() const { return m_exeDir; }
 
     // --- the road of a conversion: queue, output folder, split, Start ---
@@ -144,10 +141,8 @@ public:
     void SetSoundPlayer(CSoundPlayer* player);
     void SetPrompter(IPrompter* prompter);
     QPointer<CConversionNotification> Notification() const { return m_notification; }
-    QPointer<MyMessageBox> CountdownBox() const { return m_countdownBox; }
-    int CountdownSeconds() const { return m_countdownSeconds; }
-    // How often the close countdown was started.
-    int CountdownsStarted() const { return m_countdownsStarted; }
+    // The close countdown after the last conversion.
+    CCloseCountdown* CloseCountdown() const { return m_closeCountdown; }
 
     // IQueueHost
     QString OutputDir() const override { return m_outputDir; }
@@ -198,8 +193,6 @@ public slots:
 
     // --- window parts ---
     void UpdateProfileSummary();
-    void UpdateDeviceImage();
-    void DrawLogoImage();
     void UpdateControlStates();
     void UpdateMoveButtons(int allow);
     void UpdateRemoveButton();
@@ -208,10 +201,11 @@ public slots:
     void CheckLanguageMenu();
     // Rows were added: the list takes the guide's place.
     void ShowQueueList();
+    // A left click on the client area: the logo opens the home page.
+    void OnLogoClick(const QPoint& point);
 
 protected:
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -223,20 +217,12 @@ public:
 
 private:
     void BuildControls();
-    void BuildMenus();
-    void ApplySkin();
     void OnInitDialog();
     bool OnClose();
     void ShutdownWindow();
-    void BuildLanguageMenu();
-    void SetButtonFonts();
-    void LoadButtonPictures();
     void SetOutputDirectory(const QString& dir);
     void DeleteConversionLogs();
     void BringToFront();
-    void OnPaint(QPainter& painter);
-    void OnEraseBkgnd(QPainter& painter);
-    void OnLogoClick(const QPoint& point);
     void OnAddMenuCommand(int id);
     void SetButtonOff(CGdipButton* button, bool off);
     void OnItemEvent(uintptr_t key, intptr_t status);
@@ -264,27 +250,13 @@ private:
     void FollowQueueStates();
     // Move Up / Move Down, Remove, the File menu and the other controls.
     void UpdateEnabling();
-    void OnCountdownTick();
-    void StartCloseCountdown();
-    // Our own dialogs that are open now (the countdown closes them).
-    QList<QPointer<QWidget>> OpenDialogs() const;
     // Asked of the job table itself, never of a remembered answer.
     bool JobsActiveNow() const;
     void OnNewVersionAvailable();
-    // The getting-started guide and the start-up update check.
-    void CreateGuide();
-    void ShowGuideOrList();
-    void ConnectQueueListToGuide();
-    void OnGuideFilesDropped(const QStringList& paths);
-    bool StartupVersionCheckThread();
     std::vector<int32_t> GetSelectedRows() const;
     int RowCount() const;
-    bool IsQueueKeyTarget(QObject* watched) const;
-    void Request(const QString& handler);
     void OpenWebPage(const QString& pathAndQuery);
-    QAction* AddCommand(QMenu* menu, int id, const QString& text, void (CQuillexDlg::*handler)());
     QString Text(const char* section, const char* key, const char* englishDefault) const;
-    void SetSummaryLabel();
 
     CQuillexApp* m_app;
     CSingleInstance* m_instance;
@@ -292,21 +264,14 @@ private:
     std::unique_ptr<CUrlOpener> m_defaultOpener;
 
     // --- the members of the window, in the order they are built ---
-    QRect m_deviceImageRect;  // bounds of the device picture (client coordinates)
-    QRect m_logoRect;         // bounds and click area of the logo
     CConvertService m_convertService;
     QWidget* m_queueList = nullptr;  // the stand-in frame until the real list is put in
     QString m_exeDir;
-    int m_showGuide = 0;
     QString m_outputDir;
     int m_historyIndex = -1;
     QComboBox* m_outputDirCombo = nullptr;  // CTTComboBox once it can be built
     QRect m_listRect;
-    QRectF m_deviceImageFit, m_logoFit;
-    QString m_deviceImagePath, m_logoPath;
-    QString m_summaryFormat, m_summaryVideoCodec, m_summaryVideoBitrate, m_summaryAudioCodec,
-        m_summaryFrameRate, m_summarySize;
-    QString m_profileSummary;
+    std::unique_ptr<CProfileView> m_profileView;  // summary, device picture, logo
     CGdipButton* m_startButton = nullptr;
     CGdipButton* m_stopButton = nullptr;
     CGdipButton* m_pauseButton = nullptr;
@@ -317,19 +282,8 @@ private:
     QPushButton* m_openButton = nullptr;
     QPushButton* m_chooseProfileButton = nullptr;
     QPushButton* m_browseButton = nullptr;
-    QFont m_buttonFont, m_labelFont;
-    QString m_skinFolder;
-    QMenuBar* m_menuBar = nullptr;  // the window's main menu
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_toolsMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
-    QMenu* m_languageMenu = nullptr;  // Tools > Language
-    QAction* m_toolsSeparator = nullptr;
-    QMap<int, QAction*> m_commands;   // main menu and accelerator commands by id
-    QStringList m_languageNames;  // file names without ".ini", by command id - 40001
-    int m_languageCount = 0;
-    int m_languageIndex = -1;
-    QString m_languageName;
+    std::unique_ptr<CMainWindowLayout> m_layout;  // controls' places, skin, fonts, pictures
+    CMainMenu* m_mainMenu = nullptr;  // the menu bar and the Language submenu
     int m_finishedCount = 0;
     int m_splitEnabled = 0;
     int m_splitKind = 1;  // 1 by size, 2 by time
@@ -347,18 +301,16 @@ private:
     int m_nextKey = 9000;
 
     QWidget* m_client = nullptr;  // the client area below the menu bar
+    CMainWindowFilter* m_windowFilter = nullptr;  // the program-wide event filter
     QTimer* m_progressTimer = nullptr;  // runs only while work is under way
     std::vector<int64_t> m_enabledStates;  // the rows' states the enabling last followed
-    QTimer* m_countdownTimer = nullptr;
     QTimer* m_dragScrollTimer = nullptr;
     // Our own pop-ups, never looked up by their titles.
     QPointer<CAboutDlg> m_aboutBox;
     QPointer<QMessageBox> m_closePrompt;
-    QPointer<CNewUpdateDlg> m_updateNotice;  // deletes itself when it closes
-    CStartedGuideDlg* m_guide = nullptr;     // child of the client area
+    CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
     CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life
-    std::unique_ptr<CStartupVersionCheck> m_versionCheck;
-    QString m_newVersion;  // the version the start-up check found
+    CStartupUpdate m_startupUpdate;
     std::function<std::vector<int32_t>()> m_selectionSource;
     QStringList m_requests;
     bool m_threadLibStarted = false;
@@ -375,10 +327,7 @@ private:
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
     QPointer<CConversionNotification> m_notification;  // the latest notice only
-    QPointer<MyMessageBox> m_countdownBox;
+    CCloseCountdown* m_closeCountdown = nullptr;
     QList<QPointer<QWidget>> m_ownDialogs;  // dialogs the list ran, closed with the countdown
-    QList<QPointer<QWidget>> m_countdownDisabled;
-    int m_countdownSeconds = 0;
-    int m_countdownsStarted = 0;
     int m_startedSinceEnd = 1;
 };

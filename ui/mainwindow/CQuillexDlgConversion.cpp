@@ -1,11 +1,12 @@
 // The main window's side of a conversion: the queue list, the output folder
 // and split controls, the Start / Pause all / Stop all buttons (their work is
 // CConversionCommands'), the progress timer, the completion of a row and the
-// close countdown after the last one.
+// end of the queue (whose close countdown is CCloseCountdown's).
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
@@ -36,7 +37,6 @@ namespace {
 
 // Six ticks of the progress timer are shown as one second.
 constexpr int kTicksPerSecond = 6;
-constexpr int kCountdownStart = 30;
 // The lists of the split fields: sizes in MB, times in minutes.
 const char* const kSplitSizes = "200 640 700 800 1000 1400 4700";
 const char* const kSplitMinutes = "1 10 30 60 120";
@@ -216,7 +216,7 @@ void CQuillexDlg::OnTimer(int timer)
     if (timer == 0xFF0)
         OnProgressTick();
     else if (timer == 1)
-        OnCountdownTick();
+        m_closeCountdown->OnCountdownTick();
     // The drag scroll timer is the queue list's own.
 }
 
@@ -370,81 +370,5 @@ void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
     m_startedSinceEnd = 0;
     if (m_queueListCtrl)
         m_queueListCtrl->CancelDragReorder();
-    StartCloseCountdown();
-}
-
-QList<QPointer<QWidget>> CQuillexDlg::OpenDialogs() const
-{
-    // Our own dialogs, found through the window's children and the list's
-    // reports, never by their titles.
-    QList<QPointer<QWidget>> open;
-    auto add = [&open](QWidget* w) {
-        if (w && w->isVisible() && !open.contains(w))
-            open.append(w);
-    };
-    const QList<QDialog*> children = findChildren<QDialog*>();
-    for (QDialog* d : children)
-        if (d != m_countdownBox.data())
-            add(d);
-    for (const QPointer<QWidget>& d : m_ownDialogs)
-        add(d.data());
-    add(m_aboutBox.data());
-    add(m_closePrompt.data());
-    return open;
-}
-
-void CQuillexDlg::StartCloseCountdown()
-{
-    ++m_countdownsStarted;
-    m_countdownDisabled = OpenDialogs();
-    for (const QPointer<QWidget>& w : m_countdownDisabled)
-        if (w)
-            w->setEnabled(false);
-    m_countdownSeconds = kCountdownStart;
-    m_countdownTimer->start();
-
-    MyMessageBox box(m_app, this);
-    box.setObjectName(QStringLiteral("countdownBox"));
-    box.SetMessage(FormatLangNumber(Text("ListCtrl", "IDS_SHUT_DOWN", "The program will shut down after %d seconds!"),
-                                    kCountdownStart),
-                   1);
-    box.m_quitMode = 1;
-    m_countdownBox = &box;
-    if (m_queueListCtrl)
-        m_queueListCtrl->RebuildQueueRows();
-    const int result = box.DoModal();
-    m_countdownBox = nullptr;
-    m_countdownTimer->stop();
-
-    if (result == IDOK) {
-        for (const QPointer<QWidget>& w : m_countdownDisabled)
-            if (w)
-                w->close();
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    } else {
-        for (const QPointer<QWidget>& w : m_countdownDisabled)
-            if (w)
-                w->setEnabled(true);
-    }
-    m_countdownDisabled.clear();
-}
-
-void CQuillexDlg::OnCountdownTick()
-{
-    m_countdownSeconds = std::max(0, m_countdownSeconds - 1);
-    if (m_countdownBox) {
-        m_countdownBox->m_text = FormatLangNumber(
-            Text("ListCtrl", "IDS_SHUT_DOWN", "The program will shut down after %d seconds!"), m_countdownSeconds);
-        m_countdownBox->ApplyTexts();
-    }
-    if (m_countdownSeconds > 0)
-        return;
-    m_countdownTimer->stop();
-    // Our own dialogs first, then the box, then the window.
-    for (const QPointer<QWidget>& w : m_countdownDisabled)
-        if (w)
-            w->close();
-    if (m_countdownBox)
-        m_countdownBox->reject();
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    m_closeCountdown->StartCloseCountdown();
 }

@@ -8,6 +8,7 @@
 #include "support/Probe.h"
 #include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
+#include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -325,7 +326,7 @@ void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
     bool seen = false, promptDisabled = false, exitButton = false, startText = false, counted = false;
     QTimer look;
     connect(&look, &QTimer::timeout, [&] {
-        MyMessageBox* box = s.dlg->CountdownBox();
+        MyMessageBox* box = s.dlg->CloseCountdown()->CountdownBox();
         if (!box || !box->isVisible())
             return;
         if (!seen) {
@@ -334,8 +335,8 @@ void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
             exitButton = box->m_okButton->text() == QStringLiteral("Exit");
             promptDisabled = open && !open->isEnabled();
         }
-        if (!counted && s.dlg->CountdownSeconds() <= 28 &&
-            box->m_message->text().contains(QString::number(s.dlg->CountdownSeconds()))) {
+        if (!counted && s.dlg->CloseCountdown()->CountdownSeconds() <= 28 &&
+            box->m_message->text().contains(QString::number(s.dlg->CloseCountdown()->CountdownSeconds()))) {
             counted = true;
             uitest::SaveScreen(box, QStringLiteral("road_countdown"));
         }
@@ -349,9 +350,9 @@ void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
     QVERIFY(promptDisabled);
     QVERIFY(counted);
     QVERIFY(!open || !open->isVisible());
-    QVERIFY(!s.dlg->CountdownBox());
+    QVERIFY(!s.dlg->CloseCountdown()->CountdownBox());
     QVERIFY(!s.dlg->isVisible());
-    QCOMPARE(s.dlg->CountdownsStarted(), 1);
+    QCOMPARE(s.dlg->CloseCountdown()->CountdownsStarted(), 1);
     delete open.data();
     s.Close();
 }

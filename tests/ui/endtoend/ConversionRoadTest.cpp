@@ -6,6 +6,7 @@
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "support/Probe.h"
+#include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -68,7 +69,7 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
                     uitest::SaveScreen(n, QStringLiteral("road_notice_live"));
             }
         }
-        if (MyMessageBox* box = s.dlg->CountdownBox())
+        if (MyMessageBox* box = s.dlg->CloseCountdown()->CountdownBox())
             if (box->isVisible())
                 QTest::mouseClick(box->m_cancelButton, Qt::LeftButton);
     });
@@ -134,10 +135,10 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
     QTRY_COMPARE_WITH_TIMEOUT(s.dlg->Requests().count(QStringLiteral("OnItemEvent")), 3, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 3, 10000);
     QCOMPARE(s.dlg->Notification()->FileNameLabel()->text(), QStringLiteral("three.mkv"));
-    QTRY_COMPARE_WITH_TIMEOUT(s.dlg->CountdownsStarted(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!s.dlg->CountdownBox(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.dlg->CloseCountdown()->CountdownsStarted(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.dlg->CloseCountdown()->CountdownBox(), 10000);
     QTest::qWait(1500);
-    QCOMPARE(s.dlg->CountdownsStarted(), 1);
+    QCOMPARE(s.dlg->CloseCountdown()->CountdownsStarted(), 1);
     QVERIFY(s.dlg->isVisible());
     QVERIFY(!s.dlg->IsShutDown());
     // Completed rows show at least their second, and nothing remaining.

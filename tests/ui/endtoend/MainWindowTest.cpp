@@ -10,6 +10,8 @@
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CProfileView.h"
 #include "ui/update/CNewUpdateDlg.h"
 
 #include <QAbstractButton>
@@ -110,7 +112,7 @@ QString ShownText(CQuillexDlg* dlg, const QString& what)
     if (what.startsWith(QLatin1String("add:")))
         return dlg->AddMenu()->actions().at(what.mid(4).toInt())->text();
     if (what.startsWith(QLatin1String("menu:")))
-        return dlg->Command(what.mid(5).toInt())->text();
+        return dlg->MainMenu()->Command(what.mid(5).toInt())->text();
     QWidget* w = dlg->findChild<QWidget*>(what);
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
@@ -134,8 +136,8 @@ QString Shipped(const char* language)
 
 QAction* LanguageItem(CQuillexDlg* dlg, const QString& name)
 {
-    const int index = dlg->LanguageNames().indexOf(name);
-    return index < 0 ? nullptr : dlg->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index);
+    const int index = dlg->MainMenu()->LanguageNames().indexOf(name);
+    return index < 0 ? nullptr : dlg->MainMenu()->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index);
 }
 
 }  // namespace
@@ -185,8 +187,8 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
     QCOMPARE(dlg->minimumSize(), dlg->maximumSize());
 
     // English, checked in the Language menu, every text from English.ini.
-    QCOMPARE(dlg->LanguageNames(), (QStringList{"English", "French", "German"}));
-    QCOMPARE(dlg->LanguageIndex(), 0);
+    QCOMPARE(dlg->MainMenu()->LanguageNames(), (QStringList{"English", "French", "German"}));
+    QCOMPARE(dlg->MainMenu()->LanguageIndex(), 0);
     QCOMPARE(s.app->m_selectedLanguage, 0);
     QVERIFY(LanguageItem(dlg, "English")->isChecked());
     QCOMPARE(LanguageItem(dlg, "German")->text(), QStringLiteral("Deutsch"));
@@ -194,9 +196,9 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
 
     // No profile yet: "No Device" and the default picture.
     QCOMPARE(Child<QLabel>(dlg, "profileSummary")->text(), QStringLiteral("No Device"));
-    QVERIFY(dlg->DeviceImagePath().endsWith(QLatin1String("/Profiles/Devices/default.png")));
-    QVERIFY(!dlg->DeviceImageFit().isEmpty());
-    QVERIFY(!dlg->LogoFit().isEmpty());
+    QVERIFY(dlg->ProfileView()->DeviceImagePath().endsWith(QLatin1String("/Profiles/Devices/default.png")));
+    QVERIFY(!dlg->ProfileView()->DeviceImageFit().isEmpty());
+    QVERIFY(!dlg->ProfileView()->LogoFit().isEmpty());
     QCOMPARE(Child<QComboBox>(dlg, "outputDirCombo")->currentText(), s.app->m_defaultOutputDir);
 
     // The service runs with the application's limits.
@@ -212,7 +214,8 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
     }
 
     // The user picks German and a few options change; closing saves them all.
-    ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "German"), dlg->LanguageMenu());
+    ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "German"),
+              dlg->MainMenu()->LanguageMenu());
     s.app->m_maxProcessNumber = 1;
     s.app->m_splitSize = QStringLiteral("350");
     s.app->m_playSound = 0;
@@ -281,14 +284,16 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles()
     WindowSession s;
     QVERIFY(s.Start());
     if (summary.endsWith(u'['))
-        QVERIFY2(s.dlg->ProfileSummary().startsWith(summary), qPrintable(s.dlg->ProfileSummary()));
+        QVERIFY2(s.dlg->ProfileView()->ProfileSummary().startsWith(summary),
+                 qPrintable(s.dlg->ProfileView()->ProfileSummary()));
     else
-        QCOMPARE(s.dlg->ProfileSummary(), summary);
+        QCOMPARE(s.dlg->ProfileView()->ProfileSummary(), summary);
     // A summary that fits is shown whole, without a tip.
-    QCOMPARE(s.dlg->findChild<QLabel*>(QStringLiteral("profileSummary"))->text(), s.dlg->ProfileSummary());
+    QCOMPARE(s.dlg->findChild<QLabel*>(QStringLiteral("profileSummary"))->text(),
+             s.dlg->ProfileView()->ProfileSummary());
     QVERIFY(s.dlg->findChild<QLabel*>(QStringLiteral("profileSummary"))->toolTip().isEmpty());
-    QVERIFY2(s.dlg->DeviceImagePath().endsWith(QStringLiteral("/Profiles/Devices/") + picture),
-             qPrintable(s.dlg->DeviceImagePath()));
+    QVERIFY2(s.dlg->ProfileView()->DeviceImagePath().endsWith(QStringLiteral("/Profiles/Devices/") + picture),
+             qPrintable(s.dlg->ProfileView()->DeviceImagePath()));
     QCOMPARE(s.app->m_hdOriginalFlag, hdFlag);
     s.Close();
 }
@@ -313,7 +318,7 @@ void MainWindowTest::longSummaryIsCutWithWholeTextAsTip()
     WindowSession s;
     QVERIFY(s.Start({}, dir));
     auto* label = Child<QLabel>(s.dlg.get(), "profileSummary");
-    const QString whole = s.dlg->ProfileSummary();
+    const QString whole = s.dlg->ProfileView()->ProfileSummary();
     QVERIFY(whole.startsWith(QLatin1String("A Very Long Model Name")));
     QVERIFY(label->text().endsWith(QChar(0x2026)));
     QVERIFY(label->text().size() < whole.size());
@@ -335,8 +340,8 @@ void MainWindowTest::missingPicturesDrawNothing()
     bad.close();
     WindowSession s;
     QVERIFY(s.Start({}, dir));
-    QVERIFY(s.dlg->DeviceImageFit().isEmpty());
-    QVERIFY(s.dlg->LogoFit().isEmpty());
+    QVERIFY(s.dlg->ProfileView()->DeviceImageFit().isEmpty());
+    QVERIFY(s.dlg->ProfileView()->LogoFit().isEmpty());
     const QImage shot = s.dlg->grab().toImage();
     QVERIFY(!shot.isNull());
     s.Close();
@@ -418,14 +423,14 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         });
 
     if (control.startsWith(QLatin1String("menu:"))) {
-        QAction* action = dlg->Command(control.mid(5).toInt());
+        QAction* action = dlg->MainMenu()->Command(control.mid(5).toInt());
         QVERIFY(action);
         QMenu* menu = qobject_cast<QMenu*>(action->parent()) ? qobject_cast<QMenu*>(action->parent()) : nullptr;
         for (QMenu* m : {Child<QMenu>(dlg, "fileMenu"), Child<QMenu>(dlg, "toolsMenu"), Child<QMenu>(dlg, "helpMenu")})
             if (m->actions().contains(action))
                 menu = m;
         QVERIFY(menu);
-        ClickMenu(dlg->MenuBar(), menu, action);
+        ClickMenu(dlg->MainMenu()->MenuBar(), menu, action);
     } else if (control.startsWith(QLatin1String("add:"))) {
         // The arrow at the Add button's right edge opens its menu.
         const int index = control.mid(4).toInt();
@@ -442,7 +447,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         // A click outside the logo opens nothing.
         QTest::mouseClick(dlg->Client(), Qt::LeftButton, {}, QPoint(5, 470));
         QVERIFY(s.opener.opened.isEmpty());
-        QTest::mouseClick(dlg->Client(), Qt::LeftButton, {}, dlg->LogoRect().center());
+        QTest::mouseClick(dlg->Client(), Qt::LeftButton, {}, dlg->ProfileView()->LogoRect().center());
     } else if (control == QLatin1String("key:ctrl+a")) {
         Child<QPushButton>(dlg, "chooseProfileButton")->setFocus();
         QTest::keyClick(dlg, Qt::Key_A, Qt::ControlModifier);
@@ -495,8 +500,8 @@ void MainWindowTest::postedMessagesReachTheirHandlers()
     poster.join();
     QTRY_COMPARE(dlg->Requests(), (QStringList{"OnItemEvent", "OnQueueFinished"}));
     // The new-version message shows the notice.
-    QTRY_VERIFY(dlg->UpdateNotice() && dlg->UpdateNotice()->isVisible());
-    dlg->UpdateNotice()->close();
+    QTRY_VERIFY(dlg->StartupUpdate().UpdateNotice() && dlg->StartupUpdate().UpdateNotice()->isVisible());
+    dlg->StartupUpdate().UpdateNotice()->close();
     s.Close();
 }
 
@@ -519,7 +524,8 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("okButton"));
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     });
-    ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "helpMenu"), dlg->Command(CQuillexDlg::ID_HELP_ABOUT));
+    ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "helpMenu"),
+              dlg->MainMenu()->Command(CQuillexDlg::ID_HELP_ABOUT));
     QTRY_VERIFY_WITH_TIMEOUT(!version.isEmpty(), 10000);
     QCOMPARE(version, QStringLiteral("3.0.0.562"));
     QCOMPARE(title, QStringLiteral("About Ravix Video Converter"));
@@ -582,14 +588,14 @@ void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart()
     CQuillexDlg* dlg = s.dlg.get();
     QAction* item = LanguageItem(dlg, language);
     QCOMPARE(item->text(), display);
-    ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), item, dlg->LanguageMenu());
+    ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), item, dlg->MainMenu()->LanguageMenu());
     const QString file = Shipped(language.toLatin1().constData());
     // Every text at once, the check mark moved, the choice on the app object.
     VerifyTexts(dlg, file);
     QVERIFY(item->isChecked());
-    const QList<QAction*> items = dlg->LanguageMenu()->actions();
+    const QList<QAction*> items = dlg->MainMenu()->LanguageMenu()->actions();
     QCOMPARE(std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isChecked(); }), 1);
-    QCOMPARE(s.app->m_selectedLanguage, dlg->LanguageNames().indexOf(language));
+    QCOMPARE(s.app->m_selectedLanguage, dlg->MainMenu()->LanguageNames().indexOf(language));
     // The texts of the shipped files differ from English where a user sees them.
     QVERIFY(Child<QPushButton>(dlg, "browseButton")->text() != QStringLiteral("Browse..."));
     uitest::SaveScreen(dlg, QStringLiteral("main_window_") + language.toLower());
@@ -633,11 +639,12 @@ void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish()
     WindowSession s;
     QVERIFY(s.Start({}, dir));
     CQuillexDlg* dlg = s.dlg.get();
-    QCOMPARE(dlg->LanguageNames(), (QStringList{"Broken", "English", "French", "German"}));
+    QCOMPARE(dlg->MainMenu()->LanguageNames(), (QStringList{"Broken", "English", "French", "German"}));
     if (stored == -2) {
-        ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "Broken"), dlg->LanguageMenu());
+        ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "Broken"),
+                  dlg->MainMenu()->LanguageMenu());
     }
-    QCOMPARE(dlg->LanguageIndex(), 1);
+    QCOMPARE(dlg->MainMenu()->LanguageIndex(), 1);
     QCOMPARE(s.app->m_selectedLanguage, 1);
     QVERIFY(s.app->GetLanguagePath().endsWith(QLatin1String("/Languages/English.ini")));
     QVERIFY(LanguageItem(dlg, "English")->isChecked());
@@ -696,7 +703,7 @@ void MainWindowTest::enablingFollowsQueueState()
     // By size: the time field stays off while idle; Open stays on.
     QVERIFY(!Child<QWidget>(dlg, "splitTimeCombo")->isEnabled());
     QVERIFY(Child<QWidget>(dlg, "openButton")->isEnabled());
-    QCOMPARE(dlg->Command(CQuillexDlg::ID_FILE_REMOVE_ALL)->isEnabled(),
+    QCOMPARE(dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_ALL)->isEnabled(),
              !states.isEmpty() && dlg->Service().CanRemoveAll());
     if (states.size() == 2 && states[0] == JobState_Converting)
         uitest::SaveScreen(dlg, QStringLiteral("main_window_converting"));
@@ -746,7 +753,7 @@ void MainWindowTest::moveAndRemoveFollowSelection()
     QCOMPARE(Child<QAbstractButton>(dlg, "upButton")->isEnabled(), up);
     QCOMPARE(Child<QAbstractButton>(dlg, "downButton")->isEnabled(), down);
     QCOMPARE(Child<QAbstractButton>(dlg, "removeButton")->isEnabled(), remove);
-    QCOMPARE(dlg->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(), remove);
+    QCOMPARE(dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(), remove);
 
     // Delete acts on the queue only when Remove is on.
     dlg->ClearRequests();
@@ -754,8 +761,9 @@ void MainWindowTest::moveAndRemoveFollowSelection()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
     QCOMPARE(dlg->Requests().contains(QStringLiteral("RemoveSelectedItems")), remove);
     // A language switch keeps the File menu's enabling.
-    ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "French"), dlg->LanguageMenu());
-    QCOMPARE(dlg->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(), remove);
+    ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "toolsMenu"), LanguageItem(dlg, "French"),
+              dlg->MainMenu()->LanguageMenu());
+    QCOMPARE(dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(), remove);
     s.Close();
 }
 
@@ -830,7 +838,8 @@ void MainWindowTest::closeWithRowsIsBoundedAndLeavesNothing()
     QElapsedTimer clock;
     clock.start();
     if (fromMenu)
-        ClickMenu(dlg->MenuBar(), Child<QMenu>(dlg, "fileMenu"), dlg->Command(CQuillexDlg::ID_FILE_EXIT));
+        ClickMenu(dlg->MainMenu()->MenuBar(), Child<QMenu>(dlg, "fileMenu"),
+                  dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_EXIT));
     else
         dlg->close();
     QTRY_VERIFY_WITH_TIMEOUT(dlg->IsShutDown(), 20000);

@@ -8,6 +8,7 @@
 #include "common/JobCodes.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
+#include "ui/mainwindow/CMainMenu.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -57,8 +58,8 @@ struct RemoveEnabling {
 RemoveEnabling Removing(const WindowSession& s)
 {
     return {s.Button("removeButton")->isEnabled(),
-            s.dlg->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(),
-            s.dlg->Command(CQuillexDlg::ID_FILE_REMOVE_ALL)->isEnabled()};
+            s.dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_SELECTED)->isEnabled(),
+            s.dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_ALL)->isEnabled()};
 }
 
 QString Describe(const RemoveEnabling& e)

@@ -59,7 +59,7 @@ void StartupTest::secondStartBringsFirstToFrontAndSavesNothing()
     // The first window's own update check keeps the installation id in the
     // settings file when it builds its query: the reference copy is taken
     // once that check has ended, however slowly it ran.
-    if (CStartupVersionCheck* check = first.dlg->VersionCheck())
+    if (CStartupVersionCheck* check = first.dlg->StartupUpdate().VersionCheck())
         QTRY_VERIFY_WITH_TIMEOUT(check->Finished(), 60000);
     first.dlg->showMinimized();
     QTRY_VERIFY(first.dlg->isMinimized());

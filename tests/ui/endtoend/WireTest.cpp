@@ -11,6 +11,9 @@
 #include "core/LangString.h"
 #include "support/TestClips.h"
 #include "ui/update/CNewUpdateDlg.h"
+#include "ui/mainwindow/CGuidePlace.h"
+#include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CProfileView.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/options/COptionsDlg.h"
@@ -137,8 +140,8 @@ void SetTasks(WindowSession& s, int index)
         ChooseTasks(modal, index);
         Click(modal, "OkButton");
     });
-    ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
-              s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+    ClickMenu(s.dlg->MainMenu()->MenuBar(), s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu"),
+              s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
 }
 
@@ -172,7 +175,7 @@ private slots:
         QFETCH(bool, ok);
         WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
-        const QString summaryBefore = s.dlg->ProfileSummary();
+        const QString summaryBefore = s.dlg->ProfileView()->ProfileSummary();
         const QString modelBefore = s.app->m_model;
         QString chosenModel;
         uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* modal) {
@@ -190,21 +193,22 @@ private slots:
         QVERIFY(!chosenModel.isEmpty());
         if (!ok) {
             QCOMPARE(s.app->m_model, modelBefore);
-            QCOMPARE(s.dlg->ProfileSummary(), summaryBefore);
+            QCOMPARE(s.dlg->ProfileView()->ProfileSummary(), summaryBefore);
             return;
         }
         // The window shows the new profile at once: summary and picture.
         QCOMPARE(s.app->m_model, chosenModel);
-        QVERIFY(s.dlg->ProfileSummary() != QStringLiteral("No Device"));
+        QVERIFY(s.dlg->ProfileView()->ProfileSummary() != QStringLiteral("No Device"));
         if (chosenModel != modelBefore)
-            QVERIFY(s.dlg->ProfileSummary() != summaryBefore);
-        QVERIFY(s.dlg->ProfileSummary().contains(u'[') || s.dlg->ProfileSummary().contains(QLatin1String("Based")));
+            QVERIFY(s.dlg->ProfileView()->ProfileSummary() != summaryBefore);
+        QVERIFY(s.dlg->ProfileView()->ProfileSummary().contains(u'[') ||
+                s.dlg->ProfileView()->ProfileSummary().contains(QLatin1String("Based")));
         const QString picture =
             s.dlg->ExeDir() + u'/' + s.app->m_profileManager.GetAppearance(s.app->m_brand, s.app->m_model);
-        QCOMPARE(s.dlg->DeviceImagePath(), picture);
-        QVERIFY(!s.dlg->DeviceImageFit().isEmpty());
+        QCOMPARE(s.dlg->ProfileView()->DeviceImagePath(), picture);
+        QVERIFY(!s.dlg->ProfileView()->DeviceImageFit().isEmpty());
         const QString shown = Child<QLabel>(s.dlg.get(), "profileSummary")->text();
-        QVERIFY(shown == s.dlg->ProfileSummary() || shown.endsWith(QChar(0x2026)));
+        QVERIFY(shown == s.dlg->ProfileView()->ProfileSummary() || shown.endsWith(QChar(0x2026)));
     }
 
     void userProfileShowsAtOnceAndAfterRestart()
@@ -236,17 +240,17 @@ private slots:
         QCOMPARE(s.app->m_deviceType, QStringLiteral("IDS_USER_DEFINE"));
         QCOMPARE(s.app->m_brand, QStringLiteral("IDS_USER_DEFINE_BRAND"));
         QCOMPARE(s.app->m_model, QStringLiteral("Pocket Player"));
-        const QString summary = s.dlg->ProfileSummary();
+        const QString summary = s.dlg->ProfileView()->ProfileSummary();
         QVERIFY2(summary.startsWith(Lang(*s.app, "Device", "IDS_USER_DEFINE")), qPrintable(summary));
         QVERIFY2(summary.contains(QLatin1String("320x240")), qPrintable(summary));
-        QVERIFY(s.dlg->DeviceImagePath().endsWith(QLatin1String("/Profiles/Devices/userdefined.png")));
+        QVERIFY(s.dlg->ProfileView()->DeviceImagePath().endsWith(QLatin1String("/Profiles/Devices/userdefined.png")));
         s.Close();
 
         // After a restart: the window shows it, the chooser lists it.
         WindowSession again(kUrlOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.app->m_model, QStringLiteral("Pocket Player"));
-        QCOMPARE(again.dlg->ProfileSummary(), summary);
+        QCOMPARE(again.dlg->ProfileView()->ProfileSummary(), summary);
         QStringList listed;
         uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
             listed = uitest::Items(Child<QComboBox>(chooser, "ModelList"));
@@ -261,8 +265,8 @@ private slots:
         WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
         const QString folderBefore = Child<QComboBox>(s.dlg.get(), "outputDirCombo")->currentText();
-        QMenu* tools = s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu");
-        QAction* options = s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS);
+        QMenu* tools = s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu");
+        QAction* options = s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS);
         // Every page changed from its default.
         uitest::OnModal(QStringLiteral("OptionsDlg"), [](QWidget* modal) {
             auto* dlg = static_cast<COptionsDlg*>(modal);
@@ -285,7 +289,7 @@ private slots:
             Click(modal, "OkButton");
         });
         const int aspectBefore = s.app->m_aspectRatio;
-        ClickMenu(s.dlg->MenuBar(), tools, options);
+        ClickMenu(s.dlg->MainMenu()->MenuBar(), tools, options);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         QCOMPARE(s.app->m_checkUpdate, 0);
         QCOMPARE(s.app->m_promptConverting, 0);
@@ -307,7 +311,7 @@ private slots:
             Click(modal, "ResetDefaults");
             Click(modal, "CancelButton");
         });
-        ClickMenu(s.dlg->MenuBar(), tools, options);
+        ClickMenu(s.dlg->MainMenu()->MenuBar(), tools, options);
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         QCOMPARE(s.app->m_checkUpdate, 0);
         QCOMPARE(s.app->m_maxProcessNumber, 0);
@@ -320,7 +324,7 @@ private slots:
         WindowSession again(kUrlOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.dlg->Service().MaxRunning(), 1);
-        QVERIFY(!again.dlg->VersionCheck());  // "Check Update" is off now
+        QVERIFY(!again.dlg->StartupUpdate().VersionCheck());  // "Check Update" is off now
         bool checked[4] = {true, true, true, true};
         int tasks = -1;
         bool closeWhenDone = false;
@@ -334,8 +338,8 @@ private slots:
             seconds = Child<QLineEdit>(modal, "SecondsEdit")->text();
             Click(modal, "CancelButton");
         });
-        ClickMenu(again.dlg->MenuBar(), again.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
-                  again.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+        ClickMenu(again.dlg->MainMenu()->MenuBar(), again.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu"),
+                  again.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
         QTRY_VERIFY_WITH_TIMEOUT(tasks != -1, 10000);
         for (bool c : checked)
             QVERIFY(!c);
@@ -434,8 +438,8 @@ private slots:
                 tasks = Child<QComboBox>(modal, "TasksList")->currentText();
                 Click(modal, "CancelButton");
             });
-            ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
-                      s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+            ClickMenu(s.dlg->MainMenu()->MenuBar(), s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu"),
+                      s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
             QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
             QCOMPARE(tasks, QStringLiteral("3"));
         }
@@ -449,7 +453,7 @@ private slots:
         // First start: the guide over the empty queue.
         WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
-        CStartedGuideDlg* guide = s.dlg->Guide();
+        CStartedGuideDlg* guide = s.dlg->GuidePlace()->Guide();
         QVERIFY(guide && guide->isVisible());
         QVERIFY(!s.List()->isVisible());
         QCOMPARE(guide->geometry(), s.List()->geometry());
@@ -464,8 +468,8 @@ private slots:
         // Still on: shown again; ticking the box turns it off for good.
         WindowSession second(kUrlOpener);
         QVERIFY(second.Start());
-        QVERIFY(second.dlg->Guide()->isVisible());
-        auto* box = Child<QCheckBox>(second.dlg->Guide(), "DontShowBox");
+        QVERIFY(second.dlg->GuidePlace()->Guide()->isVisible());
+        auto* box = Child<QCheckBox>(second.dlg->GuidePlace()->Guide(), "DontShowBox");
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QVERIFY(box->isChecked());
@@ -474,13 +478,13 @@ private slots:
 
         WindowSession third(kUrlOpener);
         QVERIFY(third.Start());
-        QVERIFY(!third.dlg->Guide()->isVisible());
+        QVERIFY(!third.dlg->GuidePlace()->Guide()->isVisible());
         QVERIFY(third.List()->isVisible());
         third.Close();
 
         WindowSession fourth(kUrlOpener);
         QVERIFY(fourth.Start());
-        QVERIFY(!fourth.dlg->Guide()->isVisible());
+        QVERIFY(!fourth.dlg->GuidePlace()->Guide()->isVisible());
     }
 
     void startupUpdateCheckShowsNoticeAndEndsAtClose()
@@ -493,15 +497,17 @@ private slots:
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
             WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
-            QVERIFY(s.dlg->VersionCheck());
-            QTRY_VERIFY_WITH_TIMEOUT(s.dlg->UpdateNotice() && s.dlg->UpdateNotice()->isVisible(), 20000);
-            QCOMPARE(s.dlg->VersionCheck()->NewVersion(), QStringLiteral("3.0.0.563b"));
+            QVERIFY(s.dlg->StartupUpdate().VersionCheck());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                s.dlg->StartupUpdate().UpdateNotice() && s.dlg->StartupUpdate().UpdateNotice()->isVisible(), 20000);
+            QCOMPARE(s.dlg->StartupUpdate().VersionCheck()->NewVersion(), QStringLiteral("3.0.0.563b"));
             QTest::qWait(1500);  // the slide-in
-            if (s.dlg->UpdateNotice())
-                QVERIFY(!uitest::SaveScreen(s.dlg->UpdateNotice(), QStringLiteral("wire_new_version_notice")).isEmpty());
+            if (s.dlg->StartupUpdate().UpdateNotice())
+                QVERIFY(!uitest::SaveScreen(s.dlg->StartupUpdate().UpdateNotice(), QStringLiteral("wire_new_version_notice"))
+                             .isEmpty());
             QVERIFY(!server.Requests().empty());
-            if (s.dlg->UpdateNotice())
-                s.dlg->UpdateNotice()->close();
+            if (s.dlg->StartupUpdate().UpdateNotice())
+                s.dlg->StartupUpdate().UpdateNotice()->close();
         }
         // "Check Update" off: nothing asked.
         {
@@ -509,7 +515,7 @@ private slots:
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
             WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 0; }));
-            QVERIFY(!s.dlg->VersionCheck());
+            QVERIFY(!s.dlg->StartupUpdate().VersionCheck());
             QTest::qWait(500);
             QVERIFY(server.Requests().empty());
         }
@@ -520,13 +526,13 @@ private slots:
             WindowSession s(kUrlOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
             QTRY_VERIFY_WITH_TIMEOUT(!server.Requests().empty(), 20000);
-            QVERIFY(!s.dlg->VersionCheck()->Finished());
+            QVERIFY(!s.dlg->StartupUpdate().VersionCheck()->Finished());
             QElapsedTimer clock;
             clock.start();
             s.dlg->close();
-            QVERIFY(s.dlg->VersionCheck()->Finished());
+            QVERIFY(s.dlg->StartupUpdate().VersionCheck()->Finished());
             QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
-            QVERIFY(!s.dlg->UpdateNotice());
+            QVERIFY(!s.dlg->StartupUpdate().UpdateNotice());
         }
     }
 
@@ -534,8 +540,8 @@ private slots:
     {
         WindowSession s(kUrlOpener);
         QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
-        QMenu* tools = s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu");
-        QAction* command = s.dlg->Command(CQuillexDlg::ID_TOOLS_CONVERSION_LOG);
+        QMenu* tools = s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu");
+        QAction* command = s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_CONVERSION_LOG);
 
         // No row selected: the viewer cannot open the folder.
         QString text;
@@ -545,7 +551,7 @@ private slots:
             text = viewer->LogEdit()->toPlainText();
             QTest::mouseClick(viewer->OkButton(), Qt::LeftButton);
         });
-        ClickMenu(s.dlg->MenuBar(), tools, command);
+        ClickMenu(s.dlg->MainMenu()->MenuBar(), tools, command);
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QCOMPARE(text, QStringLiteral("<Not Available>"));
 
@@ -571,7 +577,7 @@ private slots:
             uitest::SaveScreen(viewer, QStringLiteral("wire_log_viewer"));
             QTest::mouseClick(viewer->OkButton(), Qt::LeftButton);
         });
-        ClickMenu(s.dlg->MenuBar(), tools, command);
+        ClickMenu(s.dlg->MainMenu()->MenuBar(), tools, command);
         QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), 10000);
         QCOMPARE(text, QStringLiteral("Opening input <&>\nframe 42 of clip"));
         QFile::remove(logPath);
@@ -591,9 +597,9 @@ private slots:
         QVERIFY(s.Start());
         ChooseLanguage(s.dlg.get(), language);
         const QString suffix = u'_' + language.toLower();
-        QVERIFY(s.dlg->Guide()->isVisible());
+        QVERIFY(s.dlg->GuidePlace()->Guide()->isVisible());
         // The guide names the Choose Profile button as it reads now.
-        QVERIFY(Child<QLabel>(s.dlg->Guide(), "StepProfile")
+        QVERIFY(Child<QLabel>(s.dlg->GuidePlace()->Guide(), "StepProfile")
                     ->text()
                     .contains(Child<QPushButton>(s.dlg.get(), "chooseProfileButton")->text()));
         QVERIFY(!uitest::SaveScreen(s.dlg.get(), QStringLiteral("wire_main_guide") + suffix).isEmpty());
@@ -617,8 +623,8 @@ private slots:
             }
             Click(modal, "CancelButton");
         });
-        ClickMenu(s.dlg->MenuBar(), s.dlg->MenuBar()->findChild<QMenu*>("toolsMenu"),
-                  s.dlg->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+        ClickMenu(s.dlg->MainMenu()->MenuBar(), s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu"),
+                  s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
         QTRY_COMPARE_WITH_TIMEOUT(pages, 3, 10000);
     }
 };
