@@ -1,3 +1,5 @@
+// The semaphore's waits: one condition variable wakes a waiter for a release,
+// for Close and (unless the lock is steadfast) for its thread's end request.
 #include "CSemLock.h"
 
 #include <chrono>

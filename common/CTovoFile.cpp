@@ -1,3 +1,5 @@
+// Path helpers (split, unique names, finding the parts of a split output by
+// literal pieces, folder trees) and the one-file writer with its open modes.
 #include "CTovoFile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Comparing the audio and the video parameters of two jobs field by field.
 #include "ConvertJob.h"
 
 bool AudioOptions::operator==(const AudioOptions& other) const

@@ -1,3 +1,4 @@
+// The names of one worker's four objects, made from its process id.
 #include "JobProtocol.h"
 
 std::string StatusBlockName(int32_t pid)

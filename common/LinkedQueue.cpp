@@ -1,3 +1,5 @@
+// Taking and giving back commands: a command the queue refuses stays with the
+// caller, and Clear deletes what waits and shuts the queue.
 #include "LinkedQueue.h"
 
 LinkedQueue::~LinkedQueue()

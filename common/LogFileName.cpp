@@ -1,3 +1,5 @@
+// The log folder and the log file's name for a source, with the shortening
+// of long names (FNV-1a hash) in this file.
 #include "LogFileName.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Opening one worker's four objects by its process id, and the reads and
+// writes of its status block: the window side's ReadReport, the final report.
 #include "ProcessStatusChannel.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// Adding, taking and removing nodes of the pointer list; the data pointed to
+// is never freed here.
 #include "PtrList.h"
 
 #include <new>

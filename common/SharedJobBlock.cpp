@@ -1,3 +1,5 @@
+// Copying a job into the block and out of it: the nine text fields, checked
+// for size and converted to UTF-16 before anything is written.
 #include "SharedJobBlock.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Sending one command through the block (waiting for "TovoSMFree", then for
+// the worker's "done", withdrawing it when nobody took it) and taking one.
 #include "SharedJobChannel.h"
 
 #include <algorithm>

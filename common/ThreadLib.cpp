@@ -1,3 +1,6 @@
+// The thread table and its locks, creating and starting threads, suspend and
+// end requests at safe points, and the message rendezvous between threads
+// (Send/Receive/Reply at the end of the file).
 #include "ThreadLib.h"
 
 #include <cxxabi.h>

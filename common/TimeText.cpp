@@ -1,3 +1,4 @@
+// Formatting seconds as "hh:mm:ss".
 #include "TimeText.h"
 
 #include <cstdio>

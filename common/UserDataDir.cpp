@@ -1,3 +1,5 @@
+// Finding the data home (XDG_DATA_HOME, HOME or the user database) and
+// creating it private to the user.
 #include "UserDataDir.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The two conversions, decoded by hand: UTF-8 to UTF-16 refuses malformed
+// text, UTF-16 to UTF-8 replaces unpaired surrogates.
 #include "Utf16Text.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The program folder from Qt or /proc/self/exe, and the data folders built on
+// common/UserDataDir.
 #include "AppPaths.h"
 
 #include "common/UserDataDir.h"

@@ -1,3 +1,4 @@
+// The whole-file write through QSaveFile.
 #include "AtomicFile.h"
 
 #include <QSaveFile>

@@ -1,3 +1,4 @@
+// Copying, moving, resizing, comparing and joining byte buffers.
 #include "ByteBuffer.h"
 
 #include <cstring>

@@ -1,3 +1,6 @@
+// Reading the catalogue and the definition files with pugixml (categories,
+// brands, models, one profile's groups) and writing and deleting the
+// user-defined profiles in the per-user catalogue.
 #include "CProfileManager.h"
 
 #include "AppPaths.h"

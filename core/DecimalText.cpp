@@ -1,3 +1,4 @@
+// The digit-by-digit reading of a decimal number, clamped to the int range.
 #include "DecimalText.h"
 
 #include <climits>

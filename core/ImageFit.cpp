@@ -1,3 +1,4 @@
+// Centring a picture in its bounds, from its size or from its file.
 #include "ImageFit.h"
 
 #include <QImageReader>

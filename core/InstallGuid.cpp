@@ -1,3 +1,4 @@
+// Reading the identifier from the settings store, or making and storing one.
 #include "InstallGuid.h"
 
 #include "RegValues.h"

@@ -1,3 +1,5 @@
+// A lookup through the shared language-file cache, cut to what the lookup
+// buffer holds.
 #include "LangString.h"
 
 #include "LanguageFileCache.h"

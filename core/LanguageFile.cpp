@@ -1,3 +1,5 @@
+// Decoding a language file's bytes and parsing its sections and keys by the
+// initialisation-file rules its header lists.
 #include "LanguageFile.h"
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// The kept files with what identifies each state on disk (size, time of
+// change, inode), the check of recently changed files, and the lookup.
 #include "LanguageFileCache.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Posting a window message as a CPostedMessage event.
 #include "PostedMessage.h"
 
 #include <QCoreApplication>

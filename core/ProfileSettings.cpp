@@ -1,3 +1,4 @@
+// Access to a profile's groups by index, and resetting a group or a profile.
 #include "ProfileSettings.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Opening the settings section and the typed reads (default written back when
+// missing) and writes of strings, numbers, binary values and value packets.
 #include "RegValues.h"
 
 #include "ValuePacket.h"

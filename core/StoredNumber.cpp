@@ -1,3 +1,4 @@
+// The range checks for stored integers and number texts.
 #include "StoredNumber.h"
 
 #include "DecimalText.h"

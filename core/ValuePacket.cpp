@@ -1,3 +1,5 @@
+// The packet's records in a pointer list, name lookups (with or without
+// case), and the flat form: serializing, parsing and detaching the buffer.
 #include "ValuePacket.h"
 
 #include <cstring>

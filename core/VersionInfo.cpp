@@ -1,3 +1,5 @@
+// The kernel release as the OS version text, and the comparison of a
+// version text with the program's own by its fourth and fifth fields.
 #include "VersionInfo.h"
 
 #include "DecimalText.h"

@@ -1,3 +1,4 @@
+// The share of the cores per conversion, rounded up and clamped.
 #include "core/WorkerThreadCount.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The AAC corrections and the fitting of a bit rate to the MPEG audio Layer II
+// rows, with the tables of allowed rates.
 #include "engine/AudioEncoderRules.h"
 
 namespace {

@@ -1,3 +1,6 @@
+// The engine's entry points: Convert runs one Transcode with the log
+// redirected and turns an EngineFailure into the result code and the log's
+// closing reason; the rest hands on to the media reader and the outputs.
 #include "engine/CFFmpeg.h"
 
 #include <new>

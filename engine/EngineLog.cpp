@@ -1,3 +1,5 @@
+// The process-wide FFmpeg log callback that appends formatted lines to the
+// open log file, under one mutex.
 #include "engine/EngineLog.h"
 
 #include <cstdarg>

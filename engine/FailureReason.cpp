@@ -1,3 +1,5 @@
+// Composing the failure sentences: the quoted path, FFmpeg's or the file
+// system's own reason, and the default sentence for a bare result code.
 #include "engine/FailureReason.h"
 
 #include <cerrno>

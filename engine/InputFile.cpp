@@ -1,3 +1,5 @@
+// Opening the source without blocking, checking that it is a regular file,
+// and the custom AVIOContext that lets FFmpeg read that very descriptor.
 #include "engine/InputFile.h"
 
 #include <cerrno>

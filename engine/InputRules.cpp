@@ -1,3 +1,5 @@
+// Rotation from the display matrix or the tag, the input frame rate, the
+// display proportions and the cut-off check.
 #include "engine/InputRules.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The option rules that Transcode::Run applies: reading the job's
+// values, keep-source (generic and MPEG), the job values, the aspect rule and
+// the DV preset, with the tables of allowed rates they use.
 #include "engine/JobRules.h"
 
 #include <cctype>

@@ -1,3 +1,5 @@
+// Opening a file for its media information: duration, streams, codecs, frame
+// rate and the audio and video bit rates split from sampled packets.
 #include "engine/MediaInfoReader.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Duration text, PCM sample sizes, the shown frame rate and the bit-rate
+// split and estimate.
 #include "engine/MediaInfoRules.h"
 
 #include <algorithm>

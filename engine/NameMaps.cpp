@@ -1,3 +1,4 @@
+// The codec and container tables themselves, and the lookups over them.
 #include "engine/NameMaps.h"
 
 #include <cstring>

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+// The name tables that turn the profiles' codec and container keys into
+// FFmpeg's encoder and muxer names, and the lookups over them.
 using NamePairs = std::vector<std::pair<std::string, std::string>>;
 
 // Codec keys of the profiles and the FFmpeg encoders they stand for, in

@@ -1,3 +1,4 @@
+// Comparing device and inode of two paths.
 #include "engine/SameFile.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Taking an output path apart into its part series (folder, stem, number,
+// extension) and naming or listing the parts.
 #include "engine/SplitPartName.h"
 
 #include <dirent.h>

@@ -1,3 +1,6 @@
+// The core of Transcode: Run, opening the input, the packet loop that decodes
+// and feeds the outputs, flushing and writing packets. Output set-up, the video
+// and audio paths and split parts live in TranscodeOutput/Video/Audio/Split.cpp.
 #include "engine/Transcode.h"
 
 #include <chrono>

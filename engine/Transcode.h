@@ -26,6 +26,8 @@ struct HeldFrame {
     int64_t duration = 0;
 };
 
+// One stream of the input as the conversion uses it: its decoder, where it
+// stands, and the frames it holds back for the next split part.
 struct InputStream {
     AVStream* st = nullptr;
     CodecContextPtr dec;
@@ -47,6 +49,8 @@ struct InputStream {
     bool drained = false;              // the decoder has given out its last frame
 };
 
+// One stream of the output being written: its encoder (or a stream copy),
+// the video filter graph, the audio resampler and sample FIFO, and counts.
 struct OutputStream {
     AVStream* st = nullptr;
     AVMediaType type = AVMEDIA_TYPE_UNKNOWN;

@@ -1,3 +1,4 @@
+// The list of created outputs under its mutex.
 #include "engine/WrittenOutputs.h"
 
 void WrittenOutputs::Clear()

@@ -1,3 +1,6 @@
+// The socket calls behind TcpClient, in sections: lifetime, waits,
+// connecting (the update host included), transfers, host-name helpers and the
+// SOCKS proxy handshakes.
 #include "TcpClient.h"
 
 #include "UpdateHost.h"

@@ -1,3 +1,4 @@
+// Reading QUILLEX_UPDATE_HOST ("host" or "host:port") over the default host.
 #include "UpdateHost.h"
 
 #include <charconv>

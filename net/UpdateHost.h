@@ -9,6 +9,7 @@
 inline constexpr const char* kUpdateHostName = "update.ravix-software.example";
 inline constexpr uint16_t kUpdateHostPort = 80;
 
+// A host name and port to connect to.
 struct UpdateHostAddress {
     std::string name;
     uint16_t port = kUpdateHostPort;

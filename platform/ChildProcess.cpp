@@ -1,3 +1,6 @@
+// Spawning a child with its pidfd, signalling and reaping through it, and the
+// background reaper thread that takes over children still running when their
+// owner goes.
 #include "ChildProcess.h"
 
 #include <cerrno>

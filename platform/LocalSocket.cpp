@@ -1,3 +1,6 @@
+// The socket calls behind LocalSocket and LocalListener: non-blocking
+// descriptors waited on with poll against a deadline, the peer's user from
+// SO_PEERCRED, and the replacing of a socket file left behind.
 #include "LocalSocket.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The event's state in its shared segment (signalled, reset kind) under a
+// robust mutex; waiters sleep on the state's generation word.
 #include "NamedEvent.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The named mutex is one robust, recursive, process-shared pthread mutex in
+// its shared segment: an abandoned one is recovered by the next waiter.
 #include "NamedMutex.h"
 
 #include <pthread.h>

@@ -1,3 +1,5 @@
+// The semaphore's count and maximum in its shared segment under a robust
+// mutex; waiters sleep on the state's generation word.
 #include "NamedSemaphore.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The block is a bare shared segment of the SharedMemory kind.
 #include "NamedSharedMemory.h"
 
 bool NamedSharedMemory::CreateOrOpen(const std::string& name, std::size_t size)

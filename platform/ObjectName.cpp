@@ -1,3 +1,5 @@
+// How an object's name becomes a shared-memory name of this user:
+// "/quillex.<uid>[.<namespace>].<kind>.<name>".
 #include "ObjectName.h"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// The thread gates: creating held pthreads, the calling thread's own record,
+// the suspend and end requests honoured at SafePoint, waits that an end
+// request wakes (EndAwareWait), and per-thread niceness.
 #include "PlatformThread.h"
 
 #include <cerrno>

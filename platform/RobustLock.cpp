@@ -1,3 +1,5 @@
+// Robust mutexes with bounded waits (a form ThreadSanitizer can follow when
+// built with it) and the generation word's futex sleep and wake.
 #include "RobustLock.h"
 
 #include <cerrno>

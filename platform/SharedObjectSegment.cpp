@@ -1,3 +1,5 @@
+// Opening a named segment: file locks count its users, the first holder
+// initialises the payload, and the last one out removes the name.
 #include "SharedObjectSegment.h"
 
 #include <atomic>

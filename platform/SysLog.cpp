@@ -1,3 +1,4 @@
+// One entry through syslog, under the given source name.
 #include "SysLog.h"
 
 #include <mutex>

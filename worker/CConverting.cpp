@@ -1,3 +1,6 @@
+// The worker's three thread routines (listener, conversion, reporter), the
+// commands and state changes they share, the removal of a failed output,
+// and the bounded shutdown that waits for each thread to end.
 #include "CConverting.h"
 
 #include <chrono>

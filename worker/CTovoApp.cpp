@@ -1,3 +1,5 @@
+// The worker's whole life in InitInstance; a thread that will not end in time
+// keeps its object, and the process exits around it.
 #include "CTovoApp.h"
 
 #include <cstdio>

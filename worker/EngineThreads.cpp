@@ -1,3 +1,4 @@
+// Reading the engine's thread count from the environment's decimal text.
 #include "worker/EngineThreads.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The job record: the keep-everything defaults of a new job, the equality of
+// its audio and video parameters, and copies that keep every field.
 #include <gtest/gtest.h>
 
 #include "common/ConvertJob.h"

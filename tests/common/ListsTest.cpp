@@ -1,3 +1,5 @@
+// The pointer list, the bounded command queue (refusals, the limit, pushing
+// in front, clearing) and the "hh:mm:ss" texts.
 #include <gtest/gtest.h>
 
 #include <memory>

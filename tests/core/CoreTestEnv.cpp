@@ -1,3 +1,5 @@
+// The core tests' safe home (set before anything runs), the isolated user's
+// folders and the small file helpers.
 #include "CoreTestEnv.h"
 
 #include <QDir>

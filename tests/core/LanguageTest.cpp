@@ -1,3 +1,6 @@
+// Language-file lookups: the reading rules, encodings and byte-order marks,
+// the cut to 259 characters, missing files, and the cache that parses a file
+// once and reads it again when it changes.
 #include <gtest/gtest.h>
 
 #include <QDateTime>

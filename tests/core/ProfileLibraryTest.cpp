@@ -1,3 +1,6 @@
+// The profile library on the fixture catalogue: queries, loading every group,
+// failed loads, and the life of user-defined profiles (saving, names,
+// deleting, failed writes, an unreadable user catalogue).
 #include <gtest/gtest.h>
 
 #include <QDateTime>

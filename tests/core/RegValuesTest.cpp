@@ -1,3 +1,5 @@
+// The settings store: the installation identifier made once and kept, readers
+// that write their default back, and byte buffers.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>

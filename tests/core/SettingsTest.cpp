@@ -1,3 +1,6 @@
+// The application's settings through a real CQuillexApp: the first start,
+// values that round-trip, stored values out of range read as their defaults,
+// the current profile, option-only saves and the language paths.
 #include <gtest/gtest.h>
 
 #include <QDir>

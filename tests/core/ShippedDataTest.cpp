@@ -1,3 +1,6 @@
+// The shipped data through the core's own readers: every profile loads whole,
+// user profiles work with the shipped template, every language names the
+// catalogue.
 #include <gtest/gtest.h>
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// Value packets: the flat format byte for byte, parsing back, malformed
+// buffers, names and case, and indexes, copies and detaching.
 #include <gtest/gtest.h>
 
 #include <cstring>

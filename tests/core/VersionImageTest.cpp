@@ -1,3 +1,5 @@
+// Version texts (newer than ours, fields and suffixes, the OS version) and
+// fitting pictures into rectangles.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,3 +1,5 @@
+// Reading the built catalogue (index.xml beside the test program) into the
+// list of shipped models, and the source tree's root.
 #include "ShippedCatalogue.h"
 
 #include <pugixml.hpp>

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+// The shipped profile catalogue as the data tests see it: every model read
+// straight from the built index.xml, so that tables of cases can run over it.
 namespace datatest {
 
 // One model of the shipped catalogue, as index.xml lists it.

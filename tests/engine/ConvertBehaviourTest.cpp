@@ -1,3 +1,6 @@
+// What a conversion does beyond its values: aspect pad and crop, split parts
+// by time and size, stops, progress, result codes, the log, constant frame
+// rates, keep-source values, subtitles and the choice of streams.
 #include <gtest/gtest.h>
 
 #include <atomic>

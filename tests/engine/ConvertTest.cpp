@@ -1,3 +1,5 @@
+// One conversion per profile-like case (container, codecs, size, rate, audio)
+// through the real engine, and what ffprobe finds in each output.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Whole-file reads and writes, a job with every value "keep", one conversion
+// as the worker runs it, and a stream's frame rate as a number.
 #include "EngineTestUtil.h"
 
 #include <cstdlib>

@@ -6,6 +6,8 @@
 
 class CFFmpeg;
 
+// What the engine test programs share: a job as the window program writes it,
+// a conversion run as the worker runs it, file bytes, and frame rates.
 namespace enginetest {
 
 // A job as the window program writes it for a profile, every value "keep".

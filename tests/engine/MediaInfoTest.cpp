@@ -1,3 +1,5 @@
+// Media information: the rules by table (durations, VOB names, PCM widths,
+// frame rates, bit-rate estimates) and the values read from real clips.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,6 @@
+// The engine's pure rules by table: key lookups, result codes, job values,
+// keep-source, the aspect rule, the DV preset, audio encoder corrections and
+// the names of split parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>

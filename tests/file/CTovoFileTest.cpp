@@ -1,3 +1,5 @@
+// The path helper and one-file writer: splitting paths, names taken
+// literally, unique names, folder trees, open modes, appending, deleting.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,5 @@
+// Log file names (slashes and colons replaced, long names shortened alike
+// and kept apart) and the data home that follows XDG_DATA_HOME.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

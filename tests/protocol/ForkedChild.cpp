@@ -1,3 +1,5 @@
+// Forking the child with a pipe by which it says it is ready, killing and
+// joining it, and object-name prefixes unique to one test run.
 #include "ForkedChild.h"
 
 #include <csignal>

@@ -1,3 +1,6 @@
+// The job protocol between processes: the block's fields and their limits,
+// commands taken by the addressed worker alone, withdrawn or claimed at the
+// bound, and final reports, with forked children playing the workers.
 #include <gtest/gtest.h>
 
 #include <atomic>

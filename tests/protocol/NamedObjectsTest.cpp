@@ -1,3 +1,6 @@
+// The named objects across processes: a killed holder's mutex recovered,
+// re-entry, both kinds of events, timed waits, semaphores, simultaneous
+// create-or-open, objects of a killed run made afresh, last close and privacy.
 #include <gtest/gtest.h>
 
 #include <chrono>

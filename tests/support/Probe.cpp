@@ -1,3 +1,5 @@
+// Running a program and reading its output, ffprobe's flat output parsed into
+// format and stream fields, and one frame grabbed as RGB with ffmpeg.
 #include "Probe.h"
 
 #include <charconv>

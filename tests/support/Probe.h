@@ -9,6 +9,7 @@ namespace qxtest {
 // Returns the exit code, or -1 when it could not be run.
 int RunProgram(const std::vector<std::string>& argv, std::string* out = nullptr);
 
+// One stream as ffprobe describes it, with typed reads of its fields.
 struct ProbeStream {
     std::map<std::string, std::string> fields;  // ffprobe's own names
     std::string Get(const std::string& key) const;

@@ -1,3 +1,5 @@
+// Mounting the tmpfs (in a mount namespace of the thread's own when it can)
+// and unmounting and removing it at the end.
 #include "SmallDisk.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Making and removing the temporary folder, the test program's folder, and
+// small file checks.
 #include "TempDir.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The ffmpeg arguments of each named clip, and making a clip once into the
+// cache (written under a private name, then renamed into place).
 #include "TestClips.h"
 
 #include <cstdio>

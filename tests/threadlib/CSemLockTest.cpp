@@ -1,3 +1,5 @@
+// The semaphore: starting taken and counting up to its maximum, timed waits,
+// and Close ending the waits.
 #include <gtest/gtest.h>
 
 #include <chrono>

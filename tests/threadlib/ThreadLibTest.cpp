@@ -1,3 +1,6 @@
+// The thread library: held starts, suspend and end at safe points, ends of
+// waiting threads and of threads ending each other, exceptions, owned
+// arguments, priorities, the message rendezvous, and shutting down.
 #include <gtest/gtest.h>
 
 #include <atomic>

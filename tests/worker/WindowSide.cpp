@@ -1,3 +1,6 @@
+// Launching workers with their four objects, sending commands, the pump that
+// reads and acknowledges every report, and waiting for a worker's exit;
+// workers still running at the end are killed.
 #include "WindowSide.h"
 
 #include <csignal>

@@ -1,3 +1,6 @@
+// Real Tovo workers driven as the window program drives them: converting with
+// reports, pause, stop and quit, the addressed worker alone, failing sources,
+// the log, long paths, unsafe objects, and a worker whose window program went.
 #include <gtest/gtest.h>
 
 #include <algorithm>

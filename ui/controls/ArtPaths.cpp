@@ -1,3 +1,6 @@
+// The one-time resource registration, the table from a picture's number and
+// type to its resource path, the application icon in its sizes and the state
+// icons cut from one strip.
 #include "ui/controls/ArtPaths.h"
 
 #include <QHash>

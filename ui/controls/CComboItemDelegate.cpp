@@ -1,3 +1,4 @@
+// Painting and sizing a list item through the owning combo.
 #include "ui/controls/CComboItemDelegate.h"
 
 #include "ui/controls/CTipComboBox.h"

@@ -1,3 +1,4 @@
+// Placing, showing and painting the tip, and hiding it on its timer.
 #include "ui/controls/CComboTipWindow.h"
 
 #include "ui/controls/WholeTextTip.h"

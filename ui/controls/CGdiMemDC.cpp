@@ -1,3 +1,5 @@
+// Starting the off-screen painter on the area (or the clip, or the whole
+// device) and copying the picture onto the target at the end.
 #include "ui/controls/CGdiMemDC.h"
 
 #include <QPaintDevice>

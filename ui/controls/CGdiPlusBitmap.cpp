@@ -1,3 +1,5 @@
+// Loading a picture file into the holder and drawing it scaled into a target
+// rectangle.
 #include "ui/controls/CGdiPlusBitmap.h"
 
 #include <QImageReader>

@@ -1,3 +1,5 @@
+// Reading a picture's bytes from the resources (by path, or by number and
+// type through ArtPaths) and decoding them into the holder.
 #include "ui/controls/CGdiPlusBitmapResource.h"
 
 #include "ui/controls/ArtPaths.h"

@@ -1,3 +1,6 @@
+// Loading the button's pictures and deriving the bright and grey looks, the
+// painting, the round hit test and mask, the tooltip, and the mouse handling
+// with the drop-down arrow's menu.
 #include "ui/controls/CGdipButton.h"
 
 #include "ui/controls/ArtPaths.h"

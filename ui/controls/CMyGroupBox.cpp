@@ -1,3 +1,4 @@
+// Where the caption and the top line go, and painting them.
 #include "ui/controls/CMyGroupBox.h"
 
 #include <QFontMetrics>

@@ -1,3 +1,5 @@
+// The per-item icons and flags kept as item data, and painting the items and
+// the face with their icons.
 #include "ui/controls/CRixoComboBox.h"
 
 #include <QPainter>

@@ -1,3 +1,5 @@
+// The bar painters (frame, gradient fill, text clipped to the filled part;
+// percent and marquee bars) and the control that paints itself with them.
 #include "ui/controls/CRixoProgressBar.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Painting the plain items and the combo's own wheel rules.
 #include "ui/controls/CTTComboBox.h"
 
 #include "ui/controls/WholeTextTip.h"

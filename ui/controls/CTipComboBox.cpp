@@ -1,3 +1,5 @@
+// The shared tip window, disabled items, the drop-down list's alignment, and
+// the event handling that decides when a face, edit or list-item tip shows.
 #include "ui/controls/CTipComboBox.h"
 
 #include "ui/controls/CComboItemDelegate.h"

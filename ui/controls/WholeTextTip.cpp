@@ -1,3 +1,4 @@
+// Breaking a long text into tip lines and cutting it in the middle to fit.
 #include "ui/controls/WholeTextTip.h"
 
 #include <QFontMetrics>

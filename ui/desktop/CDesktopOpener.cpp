@@ -1,3 +1,4 @@
+// Both calls hand on: URLs to QDesktopServices, files to CFolderReveal.
 #include "ui/desktop/CDesktopOpener.h"
 
 #include "ui/desktop/CFolderReveal.h"

@@ -1,3 +1,4 @@
+// Files through CRavixFileDialog, folders through Qt's folder browser.
 #include "ui/desktop/CFileChooser.h"
 
 #include "ui/desktop/CRavixFileDialog.h"

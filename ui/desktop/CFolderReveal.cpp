@@ -1,3 +1,6 @@
+// A folder opens through QDesktopServices; a file is shown selected through
+// org.freedesktop.FileManager1 on the session bus, or its folder opens when
+// that call fails or gets no answer.
 #include "ui/desktop/CFolderReveal.h"
 
 #include <QDBusConnection>

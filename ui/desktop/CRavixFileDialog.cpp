@@ -1,3 +1,4 @@
+// The dialog's set-up and the remembering of the folder of the files chosen.
 #include "ui/desktop/CRavixFileDialog.h"
 
 #include "core/RegValues.h"

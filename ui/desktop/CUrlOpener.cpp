@@ -1,3 +1,4 @@
+// The real opener hands the address to QDesktopServices.
 #include "ui/desktop/CUrlOpener.h"
 
 #include <QDesktopServices>

@@ -1,3 +1,5 @@
+// The notice's layout and texts, the file name cut to fit, and the link that
+// shows the output file in its folder (or the folder alone).
 #include "ui/notices/CConversionNotification.h"
 
 #include "ui/desktop/CFolderReveal.h"

@@ -1,3 +1,4 @@
+// The question's layout in dialog units and its texts from the language file.
 #include "ui/notices/CNoticeBox.h"
 
 #include "ui/DialogCodes.h"

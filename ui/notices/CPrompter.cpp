@@ -1,3 +1,4 @@
+// Each question or message opens its own modal box on the owner window.
 #include "ui/notices/CPrompter.h"
 
 #include "ui/notices/CNoticeBox.h"

@@ -1,3 +1,5 @@
+// The resting place in the work area and the position animations in and out;
+// without window placement (Wayland) a plain show and hide.
 #include "ui/notices/CSlideIn.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,5 @@
+// The frame's window flags, its labels and link, the timed close, and the
+// close request that slides it out before it goes.
 #include "ui/notices/CSlideInNotice.h"
 
 #include "ui/notices/CSlideIn.h"

@@ -1,3 +1,5 @@
+// Loading the sound module with dlopen from an absolute folder, finding its
+// three functions, and playing through them.
 #include "ui/notices/CSoundPlayer.h"
 
 #include <QFileInfo>

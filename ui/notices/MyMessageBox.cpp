@@ -1,3 +1,5 @@
+// The box's layout in dialog units, its texts from the language file, and
+// the check box that switches its setting off.
 #include "ui/notices/MyMessageBox.h"
 
 #include "ui/DialogCodes.h"

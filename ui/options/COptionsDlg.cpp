@@ -1,3 +1,5 @@
+// Building the three pages, the texts, Reset to defaults, and OK: the pages
+// read back, the options applied to the application and the service, stored.
 #include "ui/options/COptionsDlg.h"
 
 #include "ui/options/CTabCompletion.h"

@@ -1,3 +1,4 @@
+// The real chooser: QFileDialog's file and folder dialogs.
 #include "ui/options/COptionsFileChooser.h"
 
 #include <QFileDialog>

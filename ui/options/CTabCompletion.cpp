@@ -1,3 +1,6 @@
+// The page's controls: the output folder with its history and Browse, Open
+// and Clear; the notice seconds with their hint; the sound with its file and
+// test play; and moving values between the controls and the settings.
 #include "ui/options/CTabCompletion.h"
 
 #include "ui/queue/CJobPreparation.h"

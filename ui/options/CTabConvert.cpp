@@ -1,3 +1,5 @@
+// The page's controls, moving values between them and the settings, and the
+// page keys the page swallows.
 #include "ui/options/CTabConvert.h"
 
 #include "ui/options/OptionPageKeys.h"

@@ -1,3 +1,5 @@
+// The page's check boxes, moving their values to and from the settings, and
+// the page keys the page swallows.
 #include "ui/options/CTabGeneral.h"
 
 #include "ui/options/OptionPageKeys.h"

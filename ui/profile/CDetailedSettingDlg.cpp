@@ -1,3 +1,6 @@
+// The lists and their filling, the rules that keep audio pairs the encoders
+// accept (AAC, Vorbis, mono bit rates), deciding whether anything changed,
+// and saving over the profile or as a new one through the name dialog.
 #include "ui/profile/CDetailedSettingDlg.h"
 
 #include "ui/profile/CInPutDefineNameDlg.h"

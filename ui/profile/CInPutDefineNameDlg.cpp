@@ -1,3 +1,5 @@
+// The name field with its suggested name (from the model or the brand), kept
+// within the longest name, and saving on OK without trailing blanks.
 #include "ui/profile/CInPutDefineNameDlg.h"
 
 #include "ui/controls/DlgUnitRect.h"

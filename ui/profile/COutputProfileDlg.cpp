@@ -1,3 +1,6 @@
+// The three lists and their filling from the catalogue, the model's picture
+// and summary, the "original" models that take no detailed settings, and the
+// Delete, Detailed and OK commands.
 #include "ui/profile/COutputProfileDlg.h"
 
 #include "ui/profile/CDetailedSettingDlg.h"

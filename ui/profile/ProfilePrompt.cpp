@@ -1,3 +1,4 @@
+// The language-file lookups of the current language and the prompt box.
 #include "ui/profile/ProfilePrompt.h"
 
 #include "core/CQuillexApp.h"

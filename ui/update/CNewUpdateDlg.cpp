@@ -1,3 +1,4 @@
+// The notice's layout and texts, and opening the home page from its link.
 #include "ui/update/CNewUpdateDlg.h"
 
 #include "ui/controls/DialogUnits.h"

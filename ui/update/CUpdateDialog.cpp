@@ -1,3 +1,5 @@
+// The dialog's layout and texts, starting and ending the check thread, the
+// report it shows, and the thread's routine at the end of the file.
 #include "ui/update/CUpdateDialog.h"
 
 #include "ui/controls/DialogUnits.h"

@@ -1,3 +1,5 @@
+// Starting and joining the silent check's thread, and its routine: one query,
+// the version tag read from the reply, the message posted when newer.
 #include "ui/update/StartupVersionCheck.h"
 
 #include "ui/update/VersionQuery.h"

@@ -1,3 +1,5 @@
+// Building the query and its request, reading the reply (status, chunked
+// body, tags in any case), and running one bounded query over a TcpClient.
 #include "ui/update/VersionQuery.h"
 
 #include "core/InstallGuid.h"

@@ -49,6 +49,7 @@ enum class VersionQueryResult {
     NetworkError,   // the receive failed, nothing came, or the status was not 2xx
     Aborted,        // `aborted` said so at one of the steps
 };
+// What one query gave: how it ended, the HTTP status and the reply's body.
 struct VersionQueryOutcome {
     VersionQueryResult result = VersionQueryResult::NetworkError;
     int httpStatus = 0;
