@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-// One language file, read by the rules of Windows initialisation files that
+// One language file, read by the INI rules that
 // the shipped files rely on:
 // - "[name]" starts a section; "key=value" lines belong to the last section;
 // - section and key names match without regard to case and to surrounding

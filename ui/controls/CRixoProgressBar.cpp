@@ -12,7 +12,7 @@ int CRixoProgressBar::s_marqueeStep = 0;
 
 namespace {
 
-// Windows-style edges of a rectangle: right and bottom lie outside it.
+// The edges of a rectangle: right and bottom lie outside it.
 struct Edges {
     int l, t, r, b;
 };

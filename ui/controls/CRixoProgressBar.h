@@ -7,7 +7,7 @@ class QPainter;
 
 // A static control that draws itself as a text box or as a gradient progress
 // bar, and the bar painters that draw into any painter (the queue list draws
-// its progress cells with them). Rectangles are given as Windows-style edges:
+// its progress cells with them). Rectangles are given as edges:
 // (left, top, right, bottom) with right and bottom outside, as QRect holds
 // them with x(), y(), x() + width(), y() + height().
 class CRixoProgressBar : public QWidget {
