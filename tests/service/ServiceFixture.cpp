@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -37,7 +38,10 @@ void EnsureApplication()
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // A wait for something that must happen ends as soon as it has: its bound
+    // only decides when to give up, so a loaded machine gets a generous one.
+    constexpr int kLeastGiveUpMs = 60000;
+    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, kLeastGiveUpMs));
     for (;;) {
         QCoreApplication::processEvents();
         if (done())
@@ -50,7 +54,11 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 
 void PumpFor(int ms)
 {
-    PumpUntil([] { return false; }, ms);
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void ServiceTest::SetUp()

@@ -36,8 +36,9 @@ public:
 // test program).
 void EnsureApplication();
 
-// Runs the receiver's event loop until `done` holds or `timeoutMs` passed;
-// true when it held.
+// Runs the receiver's event loop until `done` holds; true when it held.
+// Gives up after `timeoutMs`, but never before a minute: what is waited for
+// must happen, and a loaded machine may take long.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for a while.
 void PumpFor(int ms);

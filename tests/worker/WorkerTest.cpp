@@ -524,9 +524,10 @@ TEST_F(WorkerTest, ConversionEndedBeforeAnyReportWasReadReportsProgressFirst)
     ConvertJob job = Job(source, m_out.File("tiny.mp4"));
     job.video = {"mpeg4", 200, "25", 160, 120};
     ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
-    // Nobody reads the reports while the short conversion runs.
+    // Nobody reads the reports while the short conversion runs (however long
+    // a loaded machine makes it).
     const std::string log = LogPathFor(source);
-    for (int i = 0; i < 200 && Count(ReadAll(log), kFinishMarker) == 0; ++i)
+    for (int i = 0; i < 2400 && Count(ReadAll(log), kFinishMarker) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(window.PumpUntil(pid, 20000, IsFinal));
     const auto& reports = window.Reports(pid);

@@ -264,6 +264,10 @@ private slots:
     {
         WindowSession s(kUrlOpener);
         QVERIFY(s.Start());
+        // The start-up update check stores the installation id when it builds
+        // its query: the settings file is compared only once it has ended.
+        if (CStartupVersionCheck* check = s.dlg->StartupUpdate().VersionCheck())
+            QTRY_VERIFY_WITH_TIMEOUT(check->Finished(), 60000);
         const QString folderBefore = Child<QComboBox>(s.dlg.get(), "outputDirCombo")->currentText();
         QMenu* tools = s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu");
         QAction* options = s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS);
