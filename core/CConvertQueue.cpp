@@ -1,6 +1,6 @@
 // The windows' side of the conversion service's queue: reading, adding,
-// moving and removing rows, and queueing commands, each under the service's
-// lock.
+// moving and removing rows, the predicates on them, and queueing commands,
+// each under the service's lock.
 #include "core/CConvertQueue.h"
 
 #include <algorithm>
@@ -78,6 +78,155 @@ void CConvertQueue::ReadAtOnce(const std::function<void()>& read) const
     read();
 }
 
+// ---------------------------------------------------------------------------
+// Predicates
+
+const ListFile_Process* CConvertQueue::RowAt(int32_t index) const
+{
+    if (index < 0 || index >= std::min(m_service.m_rowCount, CConvertService::MaxRows))
+        return nullptr;
+    auto it = m_service.m_fileTable.find(m_service.m_rowKeys[static_cast<size_t>(index)]);
+    return it == m_service.m_fileTable.end() ? nullptr : &it->second;
+}
+
+int32_t CConvertQueue::GetRowStatus(int32_t row) const
+{
+    auto guard = m_service.Lock();
+    const ListFile_Process* entry = RowAt(row);
+    return entry ? entry->job.status : JobStatus_None;
+}
+
+bool CConvertQueue::AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const
+{
+    auto guard = m_service.Lock();
+    for (int32_t index : rows) {
+        const ListFile_Process* row = RowAt(index);
+        if (row && test(*row))
+            return true;
+    }
+    return false;
+}
+
+bool CConvertQueue::AnyRow(const RowTest& test) const
+{
+    auto guard = m_service.Lock();
+    for (int32_t i = 0; i < m_service.m_rowCount; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && test(*row))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Rows that hold a worker or wait for one: they may not leave the queue.
+bool IsBusyRow(const ListFile_Process& row)
+{
+    return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Paused ||
+           row.state == JobState_QueuedPaused;
+}
+
+}  // namespace
+
+bool CConvertQueue::CanStartSelection(const std::vector<int32_t>& rows) const
+{
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.state != JobState_Starting && row.job.status != JobStatus_Converting &&
+               row.job.status != JobStatus_Waiting;
+    });
+}
+
+bool CConvertQueue::CanPauseSelection(const std::vector<int32_t>& rows) const
+{
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.job.status == JobStatus_Converting || row.state == JobState_QueuedPaused;
+    });
+}
+
+bool CConvertQueue::CanRemoveSelection(const std::vector<int32_t>& rows) const
+{
+    return !AnyRowIn(rows, [](const ListFile_Process& row) {
+        return IsBusyRow(row) || row.state == JobState_Starting;
+    });
+}
+
+bool CConvertQueue::CanRemoveAll() const
+{
+    auto guard = m_service.Lock();
+    std::vector<int32_t> all(static_cast<size_t>(std::clamp(m_service.m_rowCount, 0, CConvertService::MaxRows)));
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int32_t>(i);
+    return CanRemoveSelection(all);
+}
+
+bool CConvertQueue::CanAddItems() const
+{
+    return !AnyRow(IsBusyRow);
+}
+
+bool CConvertQueue::CanStopSelection(const std::vector<int32_t>& rows) const
+{
+    return AnyRowIn(rows, [](const ListFile_Process& row) {
+        return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Waiting ||
+               row.job.status == JobStatus_Paused;
+    });
+}
+
+bool CConvertQueue::CanPlaySelection(const std::vector<int32_t>& rows) const
+{
+    return AnyRowIn(rows, [](const ListFile_Process& row) { return row.job.status == JobStatus_Completed; });
+}
+
+bool CConvertQueue::IsServiceIdle() const
+{
+    return !AnyRow([](const ListFile_Process& row) { return IsBusyRow(row) || row.job.status == JobStatus_Waiting; });
+}
+
+bool CConvertQueue::HasStartableRows() const
+{
+    return AnyRow([](const ListFile_Process& row) {
+        return row.state != JobState_Starting &&
+               (row.state == JobState_Idle || row.job.status == JobStatus_Paused ||
+                row.job.status == JobStatus_Stopped || row.job.status == JobStatus_Failed);
+    });
+}
+
+bool CConvertQueue::HasConvertingRows() const
+{
+    return AnyRow([](const ListFile_Process& row) { return row.job.status == JobStatus_Converting; });
+}
+
+bool CConvertQueue::HasActiveJobs()
+{
+    if (m_service.m_busy.load())
+        return m_service.m_activeMemo.load() != 0;
+    bool active = false;
+    {
+        auto guard = m_service.Lock();
+        for (int32_t i = 0; i < m_service.m_rowCount && !active; ++i) {
+            const ListFile_Process* row = RowAt(i);
+            active = row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
+                             row->job.status == JobStatus_Waiting);
+        }
+    }
+    m_service.m_activeMemo.store(active ? 1 : 0);
+    return active;
+}
+
+int32_t CConvertQueue::FirstQueuedRow() const
+{
+    auto guard = m_service.Lock();
+    const int32_t limit =
+        std::min(m_service.m_rowLimit.load(), std::min(m_service.m_rowCount, CConvertService::MaxRows));
+    for (int32_t i = 0; i < limit; ++i) {
+        const ListFile_Process* row = RowAt(i);
+        if (row && (row->state == JobState_Queued || row->state == JobState_QueuedPaused))
+            return i;
+    }
+    return -1;
+}
+
 bool CConvertQueue::AppendRow(uint32_t key, const ListFile_Process& record)
 {
     auto guard = m_service.Lock();
@@ -117,7 +266,7 @@ bool CConvertQueue::RemoveRows(const std::vector<int32_t>& rows)
 {
     auto guard = m_service.Lock();
     // Rows with a worker or a pending start stay.
-    if (m_service.m_rowCount == 0 || !m_service.CanRemoveSelection(rows))
+    if (m_service.m_rowCount == 0 || !CanRemoveSelection(rows))
         return false;
     auto& keys = m_service.m_rowKeys;
     int removed = 0;
@@ -139,7 +288,7 @@ bool CConvertQueue::RemoveAllRows()
 {
     auto guard = m_service.Lock();
     // Not while a row converts, is paused or waits for its start.
-    if (m_service.m_rowCount == 0 || !m_service.CanRemoveAll())
+    if (m_service.m_rowCount == 0 || !CanRemoveAll())
         return false;
     m_service.m_fileTable.clear();
     m_service.m_rowKeys.fill(0);

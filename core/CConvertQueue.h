@@ -9,7 +9,8 @@
 class CConvertService;
 
 // The windows' side of the conversion service's queue: its rows (the row
-// order and the record of every row under its key) and its command queue.
+// order and the record of every row under its key), the predicates that say
+// what may be done with them, and its command queue.
 // Every call takes the service's lock and gives it back before it returns,
 // so that a window never holds it and the service's threads never see a row
 // half changed. Rows are named by their position in the queue ("row", as the
@@ -52,6 +53,27 @@ public:
     // anything.
     void ReadAtOnce(const std::function<void()>& read) const;
 
+    // ---- predicates (what the windows may offer) ----
+    // A position outside the queue, or whose key has no record, counts as
+    // absent: it passes no test.
+    int32_t GetRowStatus(int32_t row) const;  // JobStatus; None for an absent row
+    bool CanStartSelection(const std::vector<int32_t>& rows) const;
+    bool CanPauseSelection(const std::vector<int32_t>& rows) const;
+    bool CanRemoveSelection(const std::vector<int32_t>& rows) const;
+    bool CanRemoveAll() const;
+    bool CanAddItems() const;
+    bool CanStopSelection(const std::vector<int32_t>& rows) const;
+    bool CanPlaySelection(const std::vector<int32_t>& rows) const;
+    bool IsServiceIdle() const;
+    bool HasStartableRows() const;
+    bool HasConvertingRows() const;
+    // A row converts, is paused or waits. While the executor applies a
+    // command it repeats the answer it gave last.
+    bool HasActiveJobs();
+    // The first Queued or QueuedPaused row among the first "Added Max Files"
+    // rows; -1 when none (the scheduler's choice as well).
+    int32_t FirstQueuedRow() const;
+
     // ---- changing the rows ----
     // Appends a row under `key`; false (and nothing added) when the queue
     // holds its most rows already.
@@ -84,5 +106,13 @@ public:
     int SubmitPrepared(int32_t code, const std::function<bool(std::vector<uint32_t>* keys)>& prepare);
 
 private:
+    // The record at a position; null when absent. Under the service's lock.
+    const ListFile_Process* RowAt(int32_t index) const;
+    using RowTest = std::function<bool(const ListFile_Process&)>;
+    // True when a present row at one of these positions (or in the whole
+    // queue) passes `test`. Each takes the lock.
+    bool AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const;
+    bool AnyRow(const RowTest& test) const;
+
     CConvertService& m_service;
 };

@@ -510,154 +510,6 @@ void CConvertService::FailUnfitJob(ListFile_Process& row, const std::string& fie
 }
 
 // ---------------------------------------------------------------------------
-// Predicates
-
-const ListFile_Process* CConvertService::RowAt(int32_t index) const
-{
-    if (index < 0 || index >= std::min(m_rowCount, MaxRows))
-        return nullptr;
-    auto it = m_fileTable.find(m_rowKeys[static_cast<size_t>(index)]);
-    return it == m_fileTable.end() ? nullptr : &it->second;
-}
-
-int32_t CConvertService::GetRowStatus(int32_t row) const
-{
-    auto guard = Lock();
-    const ListFile_Process* entry = RowAt(row);
-    return entry ? entry->job.status : JobStatus_None;
-}
-
-bool CConvertService::AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const
-{
-    auto guard = Lock();
-    for (int32_t index : rows) {
-        const ListFile_Process* row = RowAt(index);
-        if (row && test(*row))
-            return true;
-    }
-    return false;
-}
-
-bool CConvertService::AnyRow(const RowTest& test) const
-{
-    auto guard = Lock();
-    for (int32_t i = 0; i < m_rowCount; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && test(*row))
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
-// Rows that hold a worker or wait for one: they may not leave the queue.
-bool IsBusyRow(const ListFile_Process& row)
-{
-    return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Paused ||
-           row.state == JobState_QueuedPaused;
-}
-
-}  // namespace
-
-bool CConvertService::CanStartSelection(const std::vector<int32_t>& rows) const
-{
-    return AnyRowIn(rows, [](const ListFile_Process& row) {
-        return row.state != JobState_Starting && row.job.status != JobStatus_Converting &&
-               row.job.status != JobStatus_Waiting;
-    });
-}
-
-bool CConvertService::CanPauseSelection(const std::vector<int32_t>& rows) const
-{
-    return AnyRowIn(rows, [](const ListFile_Process& row) {
-        return row.job.status == JobStatus_Converting || row.state == JobState_QueuedPaused;
-    });
-}
-
-bool CConvertService::CanRemoveSelection(const std::vector<int32_t>& rows) const
-{
-    return !AnyRowIn(rows, [](const ListFile_Process& row) {
-        return IsBusyRow(row) || row.state == JobState_Starting;
-    });
-}
-
-bool CConvertService::CanRemoveAll() const
-{
-    auto guard = Lock();
-    std::vector<int32_t> all(static_cast<size_t>(std::clamp(m_rowCount, 0, MaxRows)));
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = static_cast<int32_t>(i);
-    return CanRemoveSelection(all);
-}
-
-bool CConvertService::CanAddItems() const
-{
-    return !AnyRow(IsBusyRow);
-}
-
-bool CConvertService::CanStopSelection(const std::vector<int32_t>& rows) const
-{
-    return AnyRowIn(rows, [](const ListFile_Process& row) {
-        return row.job.status == JobStatus_Converting || row.job.status == JobStatus_Waiting ||
-               row.job.status == JobStatus_Paused;
-    });
-}
-
-bool CConvertService::CanPlaySelection(const std::vector<int32_t>& rows) const
-{
-    return AnyRowIn(rows, [](const ListFile_Process& row) { return row.job.status == JobStatus_Completed; });
-}
-
-bool CConvertService::IsServiceIdle() const
-{
-    return !AnyRow([](const ListFile_Process& row) { return IsBusyRow(row) || row.job.status == JobStatus_Waiting; });
-}
-
-bool CConvertService::HasStartableRows() const
-{
-    return AnyRow([](const ListFile_Process& row) {
-        return row.state != JobState_Starting &&
-               (row.state == JobState_Idle || row.job.status == JobStatus_Paused ||
-                row.job.status == JobStatus_Stopped || row.job.status == JobStatus_Failed);
-    });
-}
-
-bool CConvertService::HasConvertingRows() const
-{
-    return AnyRow([](const ListFile_Process& row) { return row.job.status == JobStatus_Converting; });
-}
-
-bool CConvertService::HasActiveJobs()
-{
-    if (m_busy.load())
-        return m_activeMemo.load() != 0;
-    bool active = false;
-    {
-        auto guard = Lock();
-        for (int32_t i = 0; i < m_rowCount && !active; ++i) {
-            const ListFile_Process* row = RowAt(i);
-            active = row && (row->job.status == JobStatus_Converting || row->job.status == JobStatus_Paused ||
-                             row->job.status == JobStatus_Waiting);
-        }
-    }
-    m_activeMemo.store(active ? 1 : 0);
-    return active;
-}
-
-int32_t CConvertService::FirstQueuedRow() const
-{
-    auto guard = Lock();
-    const int32_t limit = std::min(m_rowLimit.load(), std::min(m_rowCount, MaxRows));
-    for (int32_t i = 0; i < limit; ++i) {
-        const ListFile_Process* row = RowAt(i);
-        if (row && (row->state == JobState_Queued || row->state == JobState_QueuedPaused))
-            return i;
-    }
-    return -1;
-}
-
-// ---------------------------------------------------------------------------
 // Threads
 
 bool CConvertService::Nap(int ms)
@@ -1148,7 +1000,7 @@ void CConvertService::ScheduleQueuedRow()
     auto guard = Lock();
     if (CountRunningWorkers() >= m_maxRunning.load())
         return;
-    const int32_t index = FirstQueuedRow();
+    const int32_t index = m_queue.FirstQueuedRow();
     if (index == -1)
         return;
     const uint32_t key = m_rowKeys[static_cast<size_t>(index)];
@@ -1182,7 +1034,7 @@ bool CConvertService::NothingToDo() const
         return false;
     auto guard = Lock();
     return m_workers.empty() && m_commandQueue.Count() == 0 && !m_executing && m_waitList.empty() &&
-           FirstQueuedRow() == -1;
+           m_queue.FirstQueuedRow() == -1;
 }
 
 bool CConvertService::IsKeyDone(uint32_t key, int32_t code) const

@@ -42,12 +42,12 @@ struct ServiceSettings {
 //
 // Serialisation: one lock, m_lock, guards the job table, the row order and
 // count, the command queue, the live workers and the wait list; all of them
-// are the service's own. The windows reach the rows and the command queue
-// through Queue() (CConvertQueue), the row copies and changes below and the
-// predicates, each of which takes the lock for itself; a read-modify-write of
-// a row happens under it whole (ModifyRow), so a stale copy stored back never
-// undoes a worker's report. The lock may be taken again by its holder, so a
-// change run under it may call the predicates.
+// are the service's own. The windows reach the rows, the predicates on them
+// and the command queue through Queue() (CConvertQueue), and the row copies
+// and changes below, each of which takes the lock for itself; a
+// read-modify-write of a row happens under it whole (ModifyRow), so a stale
+// copy stored back never undoes a worker's report. The lock may be taken
+// again by its holder, so a change run under it may call the predicates.
 class CConvertService {
 public:
     static constexpr int32_t MaxRows = 200;
@@ -115,22 +115,6 @@ public:
     int32_t ThreadsForNextWorker() const;
     // The key of the row whose worker has that process id; false when none.
     bool FindKeyByPid(int32_t pid, uint32_t* key) const;
-
-    // Predicates for the windows. Row indices are positions in m_rowKeys; an
-    // index outside the queue or whose key has no row counts as absent.
-    int32_t GetRowStatus(int32_t row) const;  // JobStatus; None for an absent row
-    bool CanStartSelection(const std::vector<int32_t>& rows) const;
-    bool CanPauseSelection(const std::vector<int32_t>& rows) const;
-    bool CanRemoveSelection(const std::vector<int32_t>& rows) const;
-    bool CanRemoveAll() const;
-    bool CanAddItems() const;
-    bool CanStopSelection(const std::vector<int32_t>& rows) const;
-    bool CanPlaySelection(const std::vector<int32_t>& rows) const;
-    bool IsServiceIdle() const;
-    bool HasStartableRows() const;
-    bool HasConvertingRows() const;
-    bool HasActiveJobs();
-    int32_t FirstQueuedRow() const;
 
     // A snapshot of the keys the executor still waits for (tests, diagnostics).
     std::vector<uint32_t> WaitingKeys() const;
@@ -246,10 +230,6 @@ private:
     bool NothingToDo() const;
 
     bool IsKeyDone(uint32_t key, int32_t code) const;  // under m_lock
-    const ListFile_Process* RowAt(int32_t index) const;  // under m_lock; null when absent
-    using RowTest = std::function<bool(const ListFile_Process&)>;
-    bool AnyRowIn(const std::vector<int32_t>& rows, const RowTest& test) const;  // takes m_lock
-    bool AnyRow(const RowTest& test) const;                                     // takes m_lock
     std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;

@@ -527,8 +527,8 @@ TEST_F(ServiceTest, MissingWorkerProgramFailsRowsThatStayStartable)
     ASSERT_TRUE(WaitStateAndStatus(b, JobState_Failed, JobStatus_Failed, 8000));
     EXPECT_EQ(Row(a).pid, -1);
     EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
-    EXPECT_TRUE(m_service->HasStartableRows());
-    EXPECT_TRUE(m_service->CanStartSelection({0, 1}));
+    EXPECT_TRUE(m_service->Queue().HasStartableRows());
+    EXPECT_TRUE(m_service->Queue().CanStartSelection({0, 1}));
     EXPECT_TRUE(m_service->WaitingKeys().empty());
 
     // Once the program is there, the same rows start and complete.

@@ -67,20 +67,20 @@ TEST_F(PredicateTest, OneRowInEachState)
     for (const PredicateCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetRows(s, {MakeRow(c.state, c.status, c.pid)});
-        EXPECT_EQ(s.GetRowStatus(0), c.status);
-        EXPECT_EQ(s.CanStartSelection({0}), c.canStart);
-        EXPECT_EQ(s.CanPauseSelection({0}), c.canPause);
-        EXPECT_EQ(s.CanRemoveSelection({0}), c.canRemove);
-        EXPECT_EQ(s.CanRemoveAll(), c.canRemove);
-        EXPECT_EQ(s.CanStopSelection({0}), c.canStop);
-        EXPECT_EQ(s.CanPlaySelection({0}), c.canPlay);
-        EXPECT_EQ(s.HasStartableRows(), c.startable);
-        EXPECT_EQ(s.IsServiceIdle(), c.idle);
-        EXPECT_EQ(s.CanAddItems(), c.canAdd);
-        EXPECT_EQ(s.HasConvertingRows(), c.converting);
-        EXPECT_EQ(s.HasActiveJobs(), c.active);
+        EXPECT_EQ(s.Queue().GetRowStatus(0), c.status);
+        EXPECT_EQ(s.Queue().CanStartSelection({0}), c.canStart);
+        EXPECT_EQ(s.Queue().CanPauseSelection({0}), c.canPause);
+        EXPECT_EQ(s.Queue().CanRemoveSelection({0}), c.canRemove);
+        EXPECT_EQ(s.Queue().CanRemoveAll(), c.canRemove);
+        EXPECT_EQ(s.Queue().CanStopSelection({0}), c.canStop);
+        EXPECT_EQ(s.Queue().CanPlaySelection({0}), c.canPlay);
+        EXPECT_EQ(s.Queue().HasStartableRows(), c.startable);
+        EXPECT_EQ(s.Queue().IsServiceIdle(), c.idle);
+        EXPECT_EQ(s.Queue().CanAddItems(), c.canAdd);
+        EXPECT_EQ(s.Queue().HasConvertingRows(), c.converting);
+        EXPECT_EQ(s.Queue().HasActiveJobs(), c.active);
         const bool queued = c.state == JobState_Queued || c.state == JobState_QueuedPaused;
-        EXPECT_EQ(s.FirstQueuedRow(), queued ? 0 : -1);
+        EXPECT_EQ(s.Queue().FirstQueuedRow(), queued ? 0 : -1);
         const bool live = c.pid != -1;
         EXPECT_EQ(s.CountLiveWorkers(), live ? 1 : 0);
         EXPECT_EQ(s.CountRunningWorkers(),
@@ -102,19 +102,19 @@ TEST_F(PredicateTest, AbsentRowsCountAsAbsent)
     }
     for (int32_t index : {2, 3, -1, 199, 200, 5000}) {
         SCOPED_TRACE(index);
-        EXPECT_EQ(s.GetRowStatus(index), JobStatus_None);
-        EXPECT_FALSE(s.CanStartSelection({index}));
-        EXPECT_FALSE(s.CanPauseSelection({index}));
-        EXPECT_TRUE(s.CanRemoveSelection({index}));
-        EXPECT_FALSE(s.CanStopSelection({index}));
-        EXPECT_FALSE(s.CanPlaySelection({index}));
+        EXPECT_EQ(s.Queue().GetRowStatus(index), JobStatus_None);
+        EXPECT_FALSE(s.Queue().CanStartSelection({index}));
+        EXPECT_FALSE(s.Queue().CanPauseSelection({index}));
+        EXPECT_TRUE(s.Queue().CanRemoveSelection({index}));
+        EXPECT_FALSE(s.Queue().CanStopSelection({index}));
+        EXPECT_FALSE(s.Queue().CanPlaySelection({index}));
     }
     // Mixed selections: the present rows decide.
-    EXPECT_TRUE(s.CanPlaySelection({2, 1}));
-    EXPECT_FALSE(s.CanRemoveSelection({2, 0}));
-    EXPECT_TRUE(s.CanRemoveSelection({}));
-    EXPECT_FALSE(s.CanRemoveAll());
-    EXPECT_TRUE(s.HasConvertingRows());
+    EXPECT_TRUE(s.Queue().CanPlaySelection({2, 1}));
+    EXPECT_FALSE(s.Queue().CanRemoveSelection({2, 0}));
+    EXPECT_TRUE(s.Queue().CanRemoveSelection({}));
+    EXPECT_FALSE(s.Queue().CanRemoveAll());
+    EXPECT_TRUE(s.Queue().HasConvertingRows());
 }
 
 TEST_F(PredicateTest, HasActiveJobsRepeatsItsLastAnswerWhileTheExecutorIsBusy)
@@ -122,15 +122,15 @@ TEST_F(PredicateTest, HasActiveJobsRepeatsItsLastAnswerWhileTheExecutorIsBusy)
     MakeService(3, BinDir(), false);
     CConvertService& s = *m_service;
     SetRows(s, {MakeRow(JobState_Idle, JobStatus_None)});
-    EXPECT_FALSE(s.HasActiveJobs());
+    EXPECT_FALSE(s.Queue().HasActiveJobs());
     s.m_busy.store(1);
     SetRows(s, {MakeRow(JobState_Converting, JobStatus_Converting, 77)});
-    EXPECT_FALSE(s.HasActiveJobs());  // the memory of the last answer
+    EXPECT_FALSE(s.Queue().HasActiveJobs());  // the memory of the last answer
     s.m_busy.store(0);
-    EXPECT_TRUE(s.HasActiveJobs());
+    EXPECT_TRUE(s.Queue().HasActiveJobs());
     s.m_busy.store(1);
     SetRows(s, {MakeRow(JobState_Idle, JobStatus_None)});
-    EXPECT_TRUE(s.HasActiveJobs());
+    EXPECT_TRUE(s.Queue().HasActiveJobs());
     s.m_busy.store(0);
 }
 
@@ -143,10 +143,10 @@ TEST_F(PredicateTest, FirstQueuedRowLooksOnlyBelowTheRowLimit)
     CConvertService& s = *m_service;
     SetRows(s, {MakeRow(JobState_Idle, JobStatus_None), MakeRow(JobState_Finished, JobStatus_Completed),
                 MakeRow(JobState_Queued, JobStatus_Waiting)});
-    EXPECT_EQ(s.FirstQueuedRow(), -1);
+    EXPECT_EQ(s.Queue().FirstQueuedRow(), -1);
     SetRows(s, {MakeRow(JobState_Idle, JobStatus_None), MakeRow(JobState_QueuedPaused, JobStatus_Waiting, 77),
                 MakeRow(JobState_Queued, JobStatus_Waiting)});
-    EXPECT_EQ(s.FirstQueuedRow(), 1);
+    EXPECT_EQ(s.Queue().FirstQueuedRow(), 1);
 }
 
 TEST_F(PredicateTest, TranscoderMapHoldsTheMediaInformationEngine)

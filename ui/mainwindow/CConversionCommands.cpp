@@ -130,7 +130,7 @@ void CConversionCommands::OnStartConversion()
         const std::vector<uint32_t> all = m_dlg.QueueKeys();
         for (size_t i = 0; i < all.size(); ++i) {
             if (m_settingsUnchanged && sameBrand &&
-                m_dlg.m_convertService.GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
+                m_dlg.m_convertService.Queue().GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
                 continue;
             keys->push_back(all[i]);
         }

@@ -413,7 +413,7 @@ void CQuillexDlg::OnQueueChanged()
 
 void CQuillexDlg::UpdateControlStates()
 {
-    if (m_convertService.IsServiceIdle()) {
+    if (m_convertService.Queue().IsServiceIdle()) {
         for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
                            static_cast<QWidget*>(m_browseButton), static_cast<QWidget*>(m_openButton),
                            static_cast<QWidget*>(m_splitCheck)})
@@ -443,10 +443,10 @@ void CQuillexDlg::UpdateControlStates()
                 ++finished;
     }
     m_finishedCount = finished;
-    const bool startBlocked = !m_convertService.HasStartableRows() && rows != 0 && finished != rows;
+    const bool startBlocked = !m_convertService.Queue().HasStartableRows() && rows != 0 && finished != rows;
     SetButtonOff(m_startButton, startBlocked);
-    SetButtonOff(m_pauseButton, !m_convertService.HasConvertingRows());
-    SetButtonOff(m_stopButton, !m_convertService.HasActiveJobs());
+    SetButtonOff(m_pauseButton, !m_convertService.Queue().HasConvertingRows());
+    SetButtonOff(m_stopButton, !m_convertService.Queue().HasActiveJobs());
     m_client->update();
 }
 
@@ -475,7 +475,8 @@ void CQuillexDlg::UpdateMoveButtons(int allow)
 void CQuillexDlg::UpdateRemoveButton()
 {
     const std::vector<int32_t> rows = GetSelectedRows();
-    SetButtonOff(m_removeButton, !(RowCount() > 0 && !rows.empty() && m_convertService.CanRemoveSelection(rows)));
+    SetButtonOff(m_removeButton,
+                 !(RowCount() > 0 && !rows.empty() && m_convertService.Queue().CanRemoveSelection(rows)));
 }
 
 void CQuillexDlg::UpdateFileMenu()
@@ -483,8 +484,8 @@ void CQuillexDlg::UpdateFileMenu()
     const std::vector<int32_t> rows = GetSelectedRows();
     const bool any = RowCount() > 0;
     m_mainMenu->Command(ID_FILE_REMOVE_SELECTED)
-        ->setEnabled(any && !rows.empty() && m_convertService.CanRemoveSelection(rows));
-    m_mainMenu->Command(ID_FILE_REMOVE_ALL)->setEnabled(any && m_convertService.CanRemoveAll());
+        ->setEnabled(any && !rows.empty() && m_convertService.Queue().CanRemoveSelection(rows));
+    m_mainMenu->Command(ID_FILE_REMOVE_ALL)->setEnabled(any && m_convertService.Queue().CanRemoveAll());
 }
 
 // ---------------------------------------------------------------------------

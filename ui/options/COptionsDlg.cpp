@@ -27,7 +27,7 @@ COptionsDlg::COptionsDlg(CQuillexApp* app, CConvertService* service, const QStri
 {
     setObjectName(QStringLiteral("OptionsDlg"));
     setWindowIcon(QApplication::windowIcon());
-    const int idle = (!service || service->IsServiceIdle()) ? 1 : 0;
+    const int idle = (!service || service->Queue().IsServiceIdle()) ? 1 : 0;
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);

@@ -121,26 +121,26 @@ void CQueueRowCommands::ShowQueueMenu(const QPoint& globalPos)
             action->setIcon(MenuIcon(entry.icon, entry.disabledIcon));
     }
 
-    // Which entries the service's predicates allow, read together.
+    // Which entries the queue's predicates allow, read together.
     std::map<int, bool> enabled;
     m_service->Queue().ReadAtOnce([&] {
-        const bool canAdd = m_service->CanAddItems();
+        const bool canAdd = m_service->Queue().CanAddItems();
         if (rows.empty()) {
             m_list->m_currentRow = -1;
             for (const Entry& entry : kEntries)
                 enabled[entry.id] = false;
             enabled[CRixoListCtrl::ID_ADD] = canAdd;
         } else {
-            const bool canPlay = m_service->CanPlaySelection(rows);
+            const bool canPlay = m_service->Queue().CanPlaySelection(rows);
             enabled[CRixoListCtrl::ID_PLAY] = canPlay;
             enabled[CRixoListCtrl::ID_OPEN_FILE_LOCATION] = canPlay;
             enabled[CRixoListCtrl::ID_SHOW_LOG] = true;
             enabled[CRixoListCtrl::ID_ADD] = canAdd;
-            enabled[CRixoListCtrl::ID_REMOVE] = m_service->CanRemoveSelection(rows);
-            enabled[CRixoListCtrl::ID_REMOVE_ALL] = m_service->CanRemoveAll();
-            enabled[CRixoListCtrl::ID_CONVERT_SELECTED] = m_service->CanStartSelection(rows);
-            enabled[CRixoListCtrl::ID_PAUSE_SELECTED] = m_service->CanPauseSelection(rows);
-            enabled[CRixoListCtrl::ID_STOP_SELECTED] = m_service->CanStopSelection(rows);
+            enabled[CRixoListCtrl::ID_REMOVE] = m_service->Queue().CanRemoveSelection(rows);
+            enabled[CRixoListCtrl::ID_REMOVE_ALL] = m_service->Queue().CanRemoveAll();
+            enabled[CRixoListCtrl::ID_CONVERT_SELECTED] = m_service->Queue().CanStartSelection(rows);
+            enabled[CRixoListCtrl::ID_PAUSE_SELECTED] = m_service->Queue().CanPauseSelection(rows);
+            enabled[CRixoListCtrl::ID_STOP_SELECTED] = m_service->Queue().CanStopSelection(rows);
             enabled[CRixoListCtrl::ID_PROPERTIES] = true;
         }
     });
@@ -373,7 +373,7 @@ void CQueueRowCommands::ConvertSelectedItems()
         return;
 
     const int unchanged = m_host->CheckSettingsUnchanged();
-    if (unchanged == 1 && m_service->CanPlaySelection(rows) && m_prompter->ShowNotice(m_list) != IDOK)
+    if (unchanged == 1 && m_service->Queue().CanPlaySelection(rows) && m_prompter->ShowNotice(m_list) != IDOK)
         return;
     // A command the service cannot take now changes nothing and is not lost
     // unseen.

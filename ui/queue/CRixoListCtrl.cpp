@@ -637,7 +637,7 @@ bool CRixoListCtrl::CanRemoveSelected() const
     int first = -1;
     int last = -1;
     GetSelectedRows(rows, first, last);
-    return !rows.empty() && RowCount() > 0 && m_service->CanRemoveSelection(rows);
+    return !rows.empty() && RowCount() > 0 && m_service->Queue().CanRemoveSelection(rows);
 }
 
 void CRixoListCtrl::RemoveSelectedItems()

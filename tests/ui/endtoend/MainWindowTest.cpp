@@ -704,7 +704,7 @@ void MainWindowTest::enablingFollowsQueueState()
     QVERIFY(!Child<QWidget>(dlg, "splitTimeCombo")->isEnabled());
     QVERIFY(Child<QWidget>(dlg, "openButton")->isEnabled());
     QCOMPARE(dlg->MainMenu()->Command(CQuillexDlg::ID_FILE_REMOVE_ALL)->isEnabled(),
-             !states.isEmpty() && dlg->Service().CanRemoveAll());
+             !states.isEmpty() && dlg->Service().Queue().CanRemoveAll());
     if (states.size() == 2 && states[0] == JobState_Converting)
         uitest::SaveScreen(dlg, QStringLiteral("main_window_converting"));
 
