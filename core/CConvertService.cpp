@@ -1097,14 +1097,14 @@ void CConvertService::RunReader()
                 HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
                                       block.totalSeconds});
         }
-        PostDueMessages();
+        m_delayedPosts.PostDue();
         // Every live worker: has it ended or stopped reporting?
         for (const auto& worker : all) {
             if (m_quit.load() || !ThreadSafePoint())
                 break;
             CheckWorkerHealth(worker);
         }
-        PostDueMessages();
+        m_delayedPosts.PostDue();
         if (m_quit.load())
             break;
         // Without workers and messages there is nothing to look at until a
@@ -1114,18 +1114,14 @@ void CConvertService::RunReader()
             auto guard = Lock();
             noWorkers = m_workers.empty();
         }
-        if (noWorkers && m_delayedPosts.empty() && !m_shutdownRequested.load()) {
+        if (noWorkers && m_delayedPosts.Empty() && !m_shutdownRequested.load()) {
             m_readerWake.Lock();
             continue;
         }
         // Until the next round, or the next message that falls due; a
         // reader without workers and messages looks less often.
-        int napMs = all.empty() && m_delayedPosts.empty() ? kReaderSleepMs : kReaderRoundMs;
-        if (!m_delayedPosts.empty()) {
-            const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(m_delayedPosts.front().due -
-                                                                                        SteadyClock::now());
-            napMs = static_cast<int>(std::clamp<int64_t>(untilDue.count(), 0, napMs));
-        }
+        const int napMs =
+            m_delayedPosts.WaitMs(all.empty() && m_delayedPosts.Empty() ? kReaderSleepMs : kReaderRoundMs);
         if (!Nap(napMs))
             return;
     }
@@ -1172,11 +1168,11 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
     // there is no WM_ITEM_EVENT).
     int jobEndedDelay = kJobEndedDelayMs;
     if (state == JobState_Finished && found) {
-        PostAfter(kItemEventDelayMs, WM_ITEM_EVENT, key, JobStatus_Completed);
+        m_delayedPosts.PostAfter(kItemEventDelayMs, WM_ITEM_EVENT, key, JobStatus_Completed);
         jobEndedDelay += kItemEventDelayMs;
     }
     if (final)
-        PostAfter(jobEndedDelay, WM_JOB_ENDED, 0, 4);
+        m_delayedPosts.PostAfter(jobEndedDelay, WM_JOB_ENDED, 0, 4);
 }
 
 void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker)
@@ -1231,24 +1227,5 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
         // Hung: ended here; the next look finds it gone and fails its row.
         worker->process->Terminate(4);
         worker->process->WaitForEnd(kKillReapMs);
-    }
-}
-
-void CConvertService::PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam)
-{
-    const DelayedPost post{SteadyClock::now() + std::chrono::milliseconds(delayMs), message, wParam, lParam};
-    // In order of their time; messages due at the same time keep their order.
-    auto at = std::upper_bound(m_delayedPosts.begin(), m_delayedPosts.end(), post,
-                               [](const DelayedPost& a, const DelayedPost& b) { return a.due < b.due; });
-    m_delayedPosts.insert(at, post);
-}
-
-void CConvertService::PostDueMessages()
-{
-    const auto now = SteadyClock::now();
-    while (!m_delayedPosts.empty() && m_delayedPosts.front().due <= now) {
-        const DelayedPost post = m_delayedPosts.front();
-        m_delayedPosts.pop_front();
-        PostWindowMessage(m_receiver.load(), post.message, post.wParam, post.lParam);
     }
 }

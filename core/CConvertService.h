@@ -1,10 +1,8 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +17,7 @@
 #include "common/SharedJobChannel.h"
 #include "common/ServiceCommand.h"
 #include "core/CConvertQueue.h"
+#include "core/DelayedPosts.h"
 #include "core/ProgressMap.h"
 #include "core/TranscoderRegistry.h"
 
@@ -206,19 +205,6 @@ private:
     // Progress reader steps.
     void HandleReport(const std::shared_ptr<ProgressMap>& worker, const std::array<int32_t, 6>& report);
     void CheckWorkerHealth(const std::shared_ptr<ProgressMap>& worker);
-    // The window messages are posted by the reader between its looks at the
-    // workers, each when its delay after its report has passed, so that the
-    // delays of one worker's messages never hold up the reports of another.
-    using SteadyClock = std::chrono::steady_clock;
-    struct DelayedPost {
-        SteadyClock::time_point due;
-        int message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    void PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam);
-    void PostDueMessages();
-    std::deque<DelayedPost> m_delayedPosts;  // progress reader only, in order of `due`
 
     // Scheduler step.
     void ScheduleQueuedRow();
@@ -244,6 +230,8 @@ private:
     std::string m_workerFolder;
     TranscoderRegistry m_transcoders;
     std::atomic<QObject*> m_receiver{nullptr};
+    // The window messages the reader posts a while after their reports.
+    DelayedPosts m_delayedPosts{m_receiver};  // progress reader only
     std::atomic<int32_t> m_stallTimeoutMs{10000};
     std::atomic<int32_t> m_cores{1};
     std::atomic<bool> m_shutdownRequested{false};
