@@ -18,9 +18,10 @@
 #include "common/LogFileName.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
+#include "core/OutputCleanup.h"
 #include "core/PostedMessage.h"
+#include "core/ThreadNap.h"
 #include "core/WorkerThreadCount.h"
-#include "engine/SplitPartName.h"
 #include "platform/NamedEvent.h"
 
 namespace {
@@ -35,8 +36,6 @@ constexpr int kReaderRoundMs = 20;
 constexpr int kItemEventDelayMs = 500;
 constexpr int kJobEndedDelayMs = 1000;
 constexpr int kKillDelayMs = 100;
-constexpr int kDeleteAttempts = 10;
-constexpr int kDeleteDelayMs = 10;
 // Last resort for the executor's wait for the rows of its last command: every
 // addressed row reaches its status or fails long before (a lost worker is
 // noticed within a second, a hung one within the stall bound).
@@ -49,17 +48,10 @@ constexpr int kSendAttempts = 3;
 constexpr int kSendRetryDelayMs = 100;
 // How long KillWorker waits for a killed worker to be gone (it goes at once).
 constexpr int kKillReapMs = 2000;
-constexpr int kNapSliceMs = 20;
 // How long the service waits for its threads once told to end: every wait in
 // them is bounded (the longest, a send or a kill, by about 2 s) or gives up
 // at their end; this bound is a last resort against one that is not.
 constexpr int kThreadsEndBoundMs = 10000;
-
-// A job the engine writes in parts (as it decides from the job's values).
-bool IsSplitJob(const ConvertJob& job)
-{
-    return job.splitDuration > 0 || job.splitSize > 0;
-}
 
 // True when the worker's own final report is in its status block.
 bool HasFinalReport(const std::shared_ptr<ProgressMap>& worker)
@@ -316,9 +308,7 @@ int CConvertService::StartWorker(ListFile_Process& row)
     const std::string threads = std::to_string(ThreadsForNextWorker());
     // The parts of the row's split output that are there already belong to
     // an earlier run: they are never taken for the new worker's.
-    std::vector<std::string> partsBefore;
-    if (IsSplitJob(row.job))
-        partsBefore = ExistingSplitParts(row.job.outputPath);
+    std::vector<std::string> partsBefore = OutputCleanup::SplitPartsBefore(row.job);
     auto process = std::make_unique<ChildProcess>();
     process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
@@ -512,19 +502,6 @@ void CConvertService::FailUnfitJob(ListFile_Process& row, const std::string& fie
 // ---------------------------------------------------------------------------
 // Threads
 
-bool CConvertService::Nap(int ms)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (!ThreadSafePoint())
-            return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left.count(), kNapSliceMs)));
-    }
-}
-
 bool CConvertService::WaitForThreadsEnd(const char* when)
 {
     std::unique_lock<std::mutex> guard(m_threadsLock);
@@ -639,7 +616,9 @@ void CConvertService::RunExecutor()
         m_busy.store(0);
         m_schedulerWake.Unlock();  // rows may wait for a slot now
 
-        DeleteStoppedOutputs();
+        // The outputs of the workers the Stop rule ended.
+        OutputCleanup::DeleteOutputs(m_deleteList);
+        m_deleteList.clear();
         SendPending(code);
 
         if (code == JobCommand_Quit) {
@@ -736,7 +715,7 @@ bool CConvertService::ApplyStopRule(uint32_t key)
         }
         pid = row.pid;
     }
-    Nap(kKillDelayMs);
+    ThreadNap(kKillDelayMs);
     // A worker whose final report is already in its block has nothing left to
     // stop: it only waits for that report to be read. Ending it now would
     // take a finished row for a stopped one and delete its complete output;
@@ -769,7 +748,7 @@ bool CConvertService::ApplyStopRule(uint32_t key)
                 row.job.status = JobStatus_Stopped;
                 row.pid = -1;
             }
-            for (std::string& path : WrittenOutputs(row.job, worker.get()))
+            for (std::string& path : OutputCleanup::WrittenOutputs(row.job, worker.get()))
                 m_deleteList.push_back(std::move(path));
         }
     }
@@ -863,42 +842,6 @@ bool CConvertService::ClaimStartSlot(uint32_t key, int32_t code, ListFile_Proces
     return true;
 }
 
-void CConvertService::DeleteStoppedOutputs()
-{
-    DeleteOutputs(m_deleteList);
-    m_deleteList.clear();
-}
-
-std::vector<std::string> CConvertService::WrittenOutputs(const ConvertJob& job, const ProgressMap* worker)
-{
-    if (job.outputPath.empty())
-        return {};
-    if (!IsSplitJob(job))
-        return {job.outputPath};
-    std::vector<std::string> parts = ExistingSplitParts(job.outputPath);
-    if (worker) {
-        const std::vector<std::string>& before = worker->splitPartsBefore;
-        parts.erase(std::remove_if(parts.begin(), parts.end(),
-                                   [&](const std::string& part) {
-                                       return std::find(before.begin(), before.end(), part) != before.end();
-                                   }),
-                    parts.end());
-    }
-    return parts;
-}
-
-void CConvertService::DeleteOutputs(const std::vector<std::string>& paths)
-{
-    for (const std::string& path : paths) {
-        for (int attempt = 0; attempt < kDeleteAttempts; ++attempt) {
-            if (attempt == 0)
-                Nap(kDeleteDelayMs);
-            if (!CTovoFile::PathExists(path) || CTovoFile::DeleteFile(path))
-                break;
-        }
-    }
-}
-
 void CConvertService::SendPending(int32_t code)
 {
     for (uint32_t key : m_pending) {
@@ -960,7 +903,7 @@ SendResult CConvertService::SendWithRetries(const std::shared_ptr<ProgressMap>& 
             worker->Touch();
         if (result != SendResult_Busy)
             return result;
-        if (!Nap(kSendRetryDelayMs))
+        if (!ThreadNap(kSendRetryDelayMs))
             break;
     }
     return result;
@@ -1078,7 +1021,7 @@ void CConvertService::CheckWaitList()
 
 void CConvertService::RunReader()
 {
-    if (!Nap(kReaderSleepMs))
+    if (!ThreadNap(kReaderSleepMs))
         return;
     while (!m_quit.load()) {
         if (!ThreadSafePoint())
@@ -1122,7 +1065,7 @@ void CConvertService::RunReader()
         // reader without workers and messages looks less often.
         const int napMs =
             m_delayedPosts.WaitMs(all.empty() && m_delayedPosts.Empty() ? kReaderSleepMs : kReaderRoundMs);
-        if (!Nap(napMs))
+        if (!ThreadNap(napMs))
             return;
     }
 }
@@ -1202,7 +1145,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
                     row = m_fileTable[key];
             }
             if (found)
-                DeleteOutputs(WrittenOutputs(row.job, worker.get()));
+                OutputCleanup::DeleteOutputs(OutputCleanup::WrittenOutputs(row.job, worker.get()));
         }
         HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
                               block.totalSeconds});

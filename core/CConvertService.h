@@ -191,13 +191,6 @@ private:
     // Start's checks and slot under the lock: true when the row became
     // Starting (its copy in `launch`), false when it is dropped.
     bool ClaimStartSlot(uint32_t key, int32_t code, ListFile_Process* launch);
-    void DeleteStoppedOutputs();
-    // The files the worker of a row has written for its job: the output, or
-    // the parts of a split output that were not there before its launch.
-    static std::vector<std::string> WrittenOutputs(const ConvertJob& job, const ProgressMap* worker);
-    // Deletes files (each tried up to 10 times); one that cannot be deleted
-    // stays.
-    static void DeleteOutputs(const std::vector<std::string>& paths);
     void SendPending(int32_t code);
     // Sends, trying again while the block is busy (3 attempts, 100 ms apart).
     SendResult SendWithRetries(const std::shared_ptr<ProgressMap>& worker, const ListFile_Process& row, int32_t code);
@@ -220,8 +213,6 @@ private:
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;
 
-    // Sleeps in short steps; false when the calling thread's end was requested.
-    static bool Nap(int ms);
     void ThreadEnded();
     // Waits, within a bound, for the service threads to have ended; false
     // (and a line on stderr naming `when`) when some still run.
