@@ -37,7 +37,11 @@ struct ServiceSettings {
 
 // The conversion service: the queue's rows, the command queue through which
 // the windows ask for conversions, the live Tovo workers, and the three
-// service threads (command executor, progress reader, scheduler).
+// service threads (command executor, progress reader, scheduler). Its parts
+// of their own: the windows' view of the rows and their predicates
+// (CConvertQueue), the progress reader's delayed window messages
+// (DelayedPosts) and the deletion of what an unfinished conversion wrote
+// (OutputCleanup).
 //
 // Serialisation: one lock, m_lock, guards the job table, the row order and
 // count, the command queue, the live workers and the wait list; all of them
@@ -76,7 +80,8 @@ public:
     }
     int32_t MaxRunning() const { return m_maxRunning.load(); }
 
-    // The rows and the command queue, as the windows use them.
+    // The rows, their predicates and the command queue, as the windows use
+    // them.
     CConvertQueue& Queue() { return m_queue; }
     const CConvertQueue& Queue() const { return m_queue; }
     // Copies the row of a key out under the lock: false when there is none.
