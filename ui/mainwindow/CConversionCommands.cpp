@@ -3,16 +3,15 @@
 #include "ui/mainwindow/CConversionCommands.h"
 
 #include "ui/mainwindow/CQuillexDlg.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/queue/CJobSubmission.h"
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QRadioButton>
 
 #include <climits>
 
@@ -55,14 +54,14 @@ void CConversionCommands::SetPrompter(IPrompter* prompter)
 
 int CConversionCommands::CheckSettingsUnchanged()
 {
-    m_dlg.ReadSplitControls();
-    if (m_dlg.m_splitEnabled) {
-        const int64_t bytes = ReadInt64(m_dlg.m_splitSizeText) << 20;
-        if (bytes == 0 && m_dlg.m_splitKind == 1) {
+    const SplitValues split = m_dlg.ReadSplitControls();
+    if (split.splitEnabled) {
+        const int64_t bytes = ReadInt64(split.splitSizeText) << 20;
+        if (bytes == 0 && split.splitKind == 1) {
             m_startBlocked = 1;
         } else {
-            const int64_t micros = ReadInt64(m_dlg.m_splitTimeText) * 60000000LL;
-            m_startBlocked = micros == 0 && m_dlg.m_splitKind == 2 ? 1 : 0;
+            const int64_t micros = ReadInt64(split.splitTimeText) * 60000000LL;
+            m_startBlocked = micros == 0 && split.splitKind == 2 ? 1 : 0;
         }
     } else {
         m_startBlocked = 0;
@@ -74,11 +73,12 @@ int CConversionCommands::CheckSettingsUnchanged()
 
     bool unchanged = m_audioOptions == m_lastAudioOptions && m_videoOptions == m_lastVideoOptions &&
                      m_app->m_model == m_lastModel && format == m_lastFormat &&
-                     m_app->m_aspectRatio == m_aspectAtStart && m_dlg.m_splitEnabled == m_lastSplitEnabled;
-    if (m_dlg.m_splitEnabled) {
-        if ((m_dlg.m_splitSizeRadio->isChecked() && m_dlg.m_splitSizeText != m_lastSplitSizeText) ||
-            (m_dlg.m_splitTimeRadio->isChecked() && m_dlg.m_splitTimeText != m_lastSplitTimeText) ||
-            m_dlg.m_splitKind != m_lastSplitKind)
+                     m_app->m_aspectRatio == m_aspectAtStart && split.splitEnabled == m_lastSplitEnabled;
+    if (split.splitEnabled) {
+        const CSplitControls* controls = m_dlg.m_splitControls;
+        if ((controls->SizeRadioChecked() && split.splitSizeText != m_lastSplitSizeText) ||
+            (controls->TimeRadioChecked() && split.splitTimeText != m_lastSplitTimeText) ||
+            split.splitKind != m_lastSplitKind)
             unchanged = false;
     }
     if (m_app->m_brand != m_lastBrand)
@@ -147,10 +147,11 @@ void CConversionCommands::OnStartConversion()
     m_lastAudioOptions = m_audioOptions;
     m_aspectAtStart = m_app->m_aspectRatio;
     m_lastFormat = m_app->m_currentProfile.fileExt.toLower();
-    m_lastSplitTimeText = m_dlg.m_splitTimeText;
-    m_lastSplitSizeText = m_dlg.m_splitSizeText;
-    m_lastSplitEnabled = m_dlg.m_splitEnabled;
-    m_lastSplitKind = m_dlg.m_splitKind;
+    const SplitValues started = m_dlg.m_splitControls->Values();
+    m_lastSplitTimeText = started.splitTimeText;
+    m_lastSplitSizeText = started.splitSizeText;
+    m_lastSplitEnabled = started.splitEnabled;
+    m_lastSplitKind = started.splitKind;
     m_dlg.m_queueList->setFocus();
     m_lastBrand = m_app->m_brand;
     m_lastModel = m_app->m_model;

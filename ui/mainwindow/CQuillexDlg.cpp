@@ -8,6 +8,7 @@
 #include "ui/mainwindow/CMainWindowFilter.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CProfileView.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/update/CNewUpdateDlg.h"
 #include "ui/options/COptionsDlg.h"
@@ -33,7 +34,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -46,7 +46,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,9 +62,6 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     InitQuillexResources();
     setWindowIcon(art::AppIcon());
-
-    m_splitSizeText = m_app->m_splitSize;
-    m_splitTimeText = m_app->m_splitTime;
 
     QString dir = m_app->ProgramFolder();
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -134,13 +130,6 @@ void CQuillexDlg::BuildControls()
     m_outputProfileLabel = c.outputProfileLabel;
     m_summaryLabel = c.summaryLabel;
     m_chooseProfileButton = c.chooseProfileButton;
-    m_splitCheck = c.splitCheck;
-    m_splitSizeRadio = c.splitSizeRadio;
-    m_splitSizeCombo = c.splitSizeCombo;
-    m_splitMbLabel = c.splitMbLabel;
-    m_splitTimeRadio = c.splitTimeRadio;
-    m_splitTimeCombo = c.splitTimeCombo;
-    m_splitMinutesLabel = c.splitMinutesLabel;
     m_outputDirLabel = c.outputDirLabel;
     m_outputDirCombo = c.outputDirCombo;
     m_browseButton = c.browseButton;
@@ -151,6 +140,7 @@ void CQuillexDlg::BuildControls()
     m_profileView = std::make_unique<CProfileView>(m_app, m_exeDir, m_client, m_summaryLabel, c.deviceImageRect,
                                                    c.logoRect);
     m_guidePlace = new CGuidePlace(m_app, this);
+    m_splitControls = new CSplitControls(m_app, this, c);
 
     connect(m_addButton, &CGdipButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
     connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
@@ -162,9 +152,6 @@ void CQuillexDlg::BuildControls()
     connect(m_startButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStartConversion);
     connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
     connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
-    connect(m_splitCheck, &QCheckBox::clicked, this, &CQuillexDlg::OnSplitCommand);
-    connect(m_splitSizeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(1); });
-    connect(m_splitTimeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(2); });
     connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
     connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
 
@@ -197,7 +184,7 @@ void CQuillexDlg::OnInitDialog()
     m_layout->LoadButtonPictures(this);
     CreateQueueList();
     CreateOutputDirHistory();
-    SetupSplitControls();
+    m_splitControls->Setup(m_jobPreparation);
 
     // The guide over the list's rectangle, or the list.
     m_guidePlace->CreateGuide(m_client, m_listRect, m_chooseProfileButton);
@@ -208,12 +195,7 @@ void CQuillexDlg::OnInitDialog()
         edit->setReadOnly(true);
 
     // Split kind and split texts.
-    m_splitKind = m_splitKind == 2 ? 2 : 1;
-    m_splitSizeRadio->setChecked(m_splitKind == 1);
-    m_splitTimeRadio->setChecked(m_splitKind == 2);
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
-    m_splitCheck->setChecked(m_splitEnabled != 0);
+    m_splitControls->ShowChoice();
 
     m_mainMenu->BuildLanguageMenu();
     SetOutputDirectory(m_app->m_defaultOutputDir);
@@ -367,11 +349,7 @@ void CQuillexDlg::LoadUiTexts()
     m_outputProfileLabel->setText(Text("QuillexDialog", "IDS_OPProfile", "Output Profile"));
     m_openButton->setText(Text("QuillexDialog", "IDS_OPEN", "Open"));
     m_browseButton->setText(Text("QuillexDialog", "IDS_BROWSE", "Browse..."));
-    m_splitCheck->setText(Text("QuillexDialog", "IDS_SPLIT_GROUP_TITLE", "Split by"));
-    m_splitSizeRadio->setText(Text("QuillexDialog", "IDS_SPLIT_SIZE", "Size"));
-    m_splitTimeRadio->setText(Text("QuillexDialog", "IDS_SPLIT_TIME", "Time"));
-    m_splitMbLabel->setText(Text("QuillexDialog", "IDS_SPLIT_MB", "MB"));
-    m_splitMinutesLabel->setText(Text("QuillexDialog", "IDS_SPLIT_MINUTES", "Minutes"));
+    m_splitControls->LoadTexts();
     m_mainMenu->LoadMenuTexts();
     UpdateFileMenu();
     if (CStartedGuideDlg* guide = m_guidePlace->Guide())
@@ -395,9 +373,7 @@ void CQuillexDlg::UpdateProfileSummary()
 {
     m_profileView->UpdateProfileSummary();
     SetOutputDirectory(m_outputDir);
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
-    m_splitCheck->setChecked(m_splitEnabled != 0);
+    m_splitControls->ShowValues();
 }
 
 // ---------------------------------------------------------------------------
@@ -413,25 +389,13 @@ void CQuillexDlg::OnQueueChanged()
 
 void CQuillexDlg::UpdateControlStates()
 {
-    if (m_convertService.IsServiceIdle()) {
-        for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
-                           static_cast<QWidget*>(m_browseButton), static_cast<QWidget*>(m_openButton),
-                           static_cast<QWidget*>(m_splitCheck)})
-            w->setEnabled(true);
-        const bool split = m_splitEnabled != 0;
-        m_splitSizeRadio->setEnabled(split);
-        m_splitTimeRadio->setEnabled(split);
-        m_splitMbLabel->setEnabled(split);
-        m_splitMinutesLabel->setEnabled(split);
-        m_splitSizeCombo->setEnabled(split && m_splitKind == 1);
-        m_splitTimeCombo->setEnabled(split && m_splitKind != 1);
-    } else {
-        for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
-                           static_cast<QWidget*>(m_browseButton), static_cast<QWidget*>(m_splitCheck),
-                           static_cast<QWidget*>(m_splitSizeRadio), static_cast<QWidget*>(m_splitTimeRadio),
-                           static_cast<QWidget*>(m_splitSizeCombo), static_cast<QWidget*>(m_splitTimeCombo)})
-            w->setEnabled(false);
-    }
+    const bool idle = m_convertService.IsServiceIdle();
+    for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
+                       static_cast<QWidget*>(m_browseButton)})
+        w->setEnabled(idle);
+    if (idle)
+        m_openButton->setEnabled(true);
+    m_splitControls->EnableControls(idle);
 
     int finished = 0;
     int rows = 0;
@@ -679,30 +643,6 @@ void CQuillexDlg::OnOutputDirSelChange()
     m_historyIndex = m_dirHistory->m_historyIndex;
     m_outputDirCombo->setToolTip(m_outputDir);
 }
-
-void CQuillexDlg::ApplySplitChoice()
-{
-    m_splitEnabled = m_splitCheck->isChecked() ? 1 : 0;
-    m_splitSizeRadio->setChecked(m_splitKind == 1);
-    m_splitTimeRadio->setChecked(m_splitKind == 2);
-    Request(QStringLiteral("OnSplitCommand"));
-    UpdateControlStates();
-}
-
-void CQuillexDlg::OnSplitCommand()
-{
-    ApplySplitChoice();
-    UpdateMoveButtons(1);
-    m_queueList->setFocus();
-}
-
-void CQuillexDlg::OnSplitKindCommand(int kind)
-{
-    m_splitKind = kind;
-    ApplySplitChoice();
-    UpdateMoveButtons(1);
-}
-
 
 void CQuillexDlg::OnNewVersionAvailable()
 {

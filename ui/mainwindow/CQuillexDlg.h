@@ -24,6 +24,7 @@ class CMainMenu;
 class CMainWindowLayout;
 class CMainWindowFilter;
 class CProfileView;
+class CSplitControls;
 class CConversionNotification;
 class COutputDirHistory;
 class CConversionCommands;
@@ -35,13 +36,11 @@ class CUrlOpener;
 class CAboutDlg;
 class CShowLogDlg;
 class CGdipButton;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
 class QMessageBox;
 class QPushButton;
-class QRadioButton;
 class QTimer;
 class QWidget;
 
@@ -185,9 +184,6 @@ public slots:
     void OnStartConversion();
     void OnStopAll();
     void OnPauseAll();
-    // The Split By check box; the Size and Time radios (1 by size, 2 by time).
-    void OnSplitCommand();
-    void OnSplitKindCommand(int kind);
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
 
@@ -230,9 +226,6 @@ private:
     // --- the road of a conversion ---
     void CreateQueueList();
     void CreateOutputDirHistory();
-    void SetupSplitControls();
-    void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
-    void ApplySplitChoice();
     // The rows' keys in queue order.
     std::vector<uint32_t> QueueKeys() const;
     void OnProgressTick();
@@ -285,16 +278,7 @@ private:
     std::unique_ptr<CMainWindowLayout> m_layout;  // controls' places, skin, fonts, pictures
     CMainMenu* m_mainMenu = nullptr;  // the menu bar and the Language submenu
     int m_finishedCount = 0;
-    int m_splitEnabled = 0;
-    int m_splitKind = 1;  // 1 by size, 2 by time
-    QString m_splitSizeText, m_splitTimeText;
-    QCheckBox* m_splitCheck = nullptr;
-    QRadioButton* m_splitSizeRadio = nullptr;
-    QRadioButton* m_splitTimeRadio = nullptr;
-    QComboBox* m_splitSizeCombo = nullptr;
-    QComboBox* m_splitTimeCombo = nullptr;
-    QLabel* m_splitMbLabel = nullptr;
-    QLabel* m_splitMinutesLabel = nullptr;
+    CSplitControls* m_splitControls = nullptr;  // Split By, by size or by time
     QLabel* m_outputDirLabel = nullptr;
     QLabel* m_outputProfileLabel = nullptr;
     QLabel* m_summaryLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
@@ -21,13 +22,10 @@
 #include "common/JobCodes.h"
 #include "core/CQuillexApp.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,9 +35,6 @@ namespace {
 
 // Six ticks of the progress timer are shown as one second.
 constexpr int kTicksPerSecond = 6;
-// The lists of the split fields: sizes in MB, times in minutes.
-const char* const kSplitSizes = "200 640 700 800 1000 1400 4700";
-const char* const kSplitMinutes = "1 10 30 60 120";
 
 }  // namespace
 
@@ -52,9 +47,6 @@ void CQuillexDlg::CreateQueueList()
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
     m_conversionCommands = new CConversionCommands(*this);
-    connect(m_jobPreparation, &CJobPreparation::FocusSplitCombo, this, [this](int kind) {
-        (kind == 1 ? m_splitSizeCombo : m_splitTimeCombo)->setFocus();
-    });
 
     auto* list = new CRixoListCtrl(m_app, &m_convertService);
     list->setObjectName(QStringLiteral("queueList"));
@@ -101,58 +93,14 @@ void CQuillexDlg::CreateOutputDirHistory()
     m_dirHistory->LoadOutputDirHistory(m_app->m_outputDirHistory, QString());
 }
 
-void CQuillexDlg::SetupSplitControls()
-{
-    // Stored values outside the fields' ranges are set right when read.
-    SplitValues stored;
-    m_jobPreparation->ReadStoredSplitValues(stored);
-    m_splitSizeText = stored.splitSizeText;
-    m_splitTimeText = stored.splitTimeText;
-    m_splitSizeCombo->addItems(QString::fromLatin1(kSplitSizes).split(u' '));
-    m_splitTimeCombo->addItems(QString::fromLatin1(kSplitMinutes).split(u' '));
-    m_splitSizeCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_splitTimeCombo->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_splitSizeCombo->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { OnSplitEditUpdate(m_splitSizeCombo, &m_splitSizeText, 4); });
-    connect(m_splitTimeCombo->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { OnSplitEditUpdate(m_splitTimeCombo, &m_splitTimeText, 3); });
-    connect(m_splitSizeCombo, &QComboBox::textActivated, this, [this](const QString& t) { m_splitSizeText = t; });
-    connect(m_splitTimeCombo, &QComboBox::textActivated, this, [this](const QString& t) { m_splitTimeText = t; });
-}
-
-void CQuillexDlg::OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits)
-{
-    // Only digits, at most maxDigits of them: anything else puts the
-    // previous text back.
-    const QString typed = combo->lineEdit()->text();
-    const bool digits = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (digits && typed.size() <= maxDigits) {
-        *text = typed;
-        return;
-    }
-    combo->lineEdit()->setText(*text);
-    combo->lineEdit()->setCursorPosition(static_cast<int>(text->size()));
-}
-
 SplitValues CQuillexDlg::ReadSplitControls()
 {
-    m_splitEnabled = m_splitCheck->isChecked() ? 1 : 0;
-    m_splitSizeText = m_splitSizeCombo->currentText();
-    m_splitTimeText = m_splitTimeCombo->currentText();
-    SplitValues split;
-    split.splitEnabled = m_splitEnabled;
-    split.splitKind = m_splitKind;
-    split.splitSizeText = m_splitSizeText;
-    split.splitTimeText = m_splitTimeText;
-    return split;
+    return m_splitControls->Read();
 }
 
 void CQuillexDlg::WriteSplitControls(const SplitValues& split)
 {
-    m_splitSizeText = split.splitSizeText;
-    m_splitTimeText = split.splitTimeText;
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
+    m_splitControls->Write(split);
 }
 
 void CQuillexDlg::SetSoundPlayer(CSoundPlayer* player)
