@@ -2,6 +2,7 @@
 // the memory of the last Start that decides what a new Start converts again.
 #include "ui/mainwindow/CConversionCommands.h"
 
+#include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/queue/CJobPreparation.h"
@@ -127,7 +128,7 @@ void CConversionCommands::OnStartConversion()
         if (!QFileInfo::exists(m_dlg.m_outputDir))
             QDir().mkpath(m_dlg.m_outputDir);  // a folder that cannot be made fails the workers
         // Rows completed under the same settings are not converted again.
-        const std::vector<uint32_t> all = m_dlg.QueueKeys();
+        const std::vector<uint32_t> all = m_dlg.m_queueStates->QueueKeys();
         for (size_t i = 0; i < all.size(); ++i) {
             if (m_settingsUnchanged && sameBrand &&
                 m_dlg.m_convertService.GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
@@ -138,7 +139,7 @@ void CConversionCommands::OnStartConversion()
     });
     if (!queued)
         return;
-    m_dlg.RunProgressTimer();
+    m_dlg.m_queueStates->RunProgressTimer();
     m_dlg.UpdateRemoveButton();
     m_dlg.UpdateMoveButtons(1);
     m_dlg.UpdateFileMenu();
@@ -160,10 +161,10 @@ void CConversionCommands::OnStartConversion()
 void CConversionCommands::OnPauseAll()
 {
     m_dlg.Request(QStringLiteral("OnPauseAll"));
-    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    const std::vector<uint32_t> keys = m_dlg.m_queueStates->QueueKeys();
     // The timer watches the rows until the command has moved them on.
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Pause, keys))
-        m_dlg.RunProgressTimer();
+        m_dlg.m_queueStates->RunProgressTimer();
     m_dlg.UpdateRemoveButton();
     m_dlg.UpdateMoveButtons(1);
     m_dlg.UpdateFileMenu();
@@ -172,9 +173,9 @@ void CConversionCommands::OnPauseAll()
 void CConversionCommands::OnStopAll()
 {
     m_dlg.Request(QStringLiteral("OnStopAll"));
-    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    const std::vector<uint32_t> keys = m_dlg.m_queueStates->QueueKeys();
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Stop, keys))
-        m_dlg.RunProgressTimer();
+        m_dlg.m_queueStates->RunProgressTimer();
     m_dlg.UpdateRemoveButton();
     m_dlg.UpdateMoveButtons(1);
     m_dlg.UpdateFileMenu();

@@ -8,6 +8,7 @@
 #include "ui/mainwindow/CMainWindowFilter.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CProfileView.h"
+#include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/update/CNewUpdateDlg.h"
@@ -70,10 +71,8 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_layout = std::make_unique<CMainWindowLayout>(m_exeDir);
     m_layout->ApplySkin();
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
-    m_progressTimer->setInterval(TIMER_PROGRESS_MS);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] { OnTimer(0xFF0); });
+    m_queueStates = new CQueueStateFollower(m_convertService, this, [this] { OnTimer(0xFF0); },
+                                            [this] { UpdateEnabling(); });
     m_closeCountdown = new CCloseCountdown(m_app, this, [this] { OnTimer(1); }, [this] {
         // The dialogs the list ran, the About box and the close prompt.
         QList<QPointer<QWidget>> own = m_ownDialogs;
@@ -740,7 +739,7 @@ void CQuillexDlg::closeEvent(QCloseEvent* e)
 
 bool CQuillexDlg::OnClose()
 {
-    if (m_app->m_promptConverting && JobsActiveNow()) {
+    if (m_app->m_promptConverting && m_queueStates->JobsActiveNow()) {
         m_closing = true;
         QMessageBox box(QMessageBox::Warning, Text("QuillexDialog", "IDS_MSG_TITLE", "Ravix Video Converter"),
                         Text("QuillexDialog", "IDS_MSG_ON_CLOSEMSG",
@@ -768,7 +767,7 @@ void CQuillexDlg::ShutdownWindow()
     m_startupUpdate.CancelAndJoin();
     if (m_instance)
         m_instance->StopListening();
-    m_progressTimer->stop();
+    m_queueStates->Stop();
     m_closeCountdown->StopTimer();
     m_dragScrollTimer->stop();
     m_convertService.ShutdownService();

@@ -24,6 +24,7 @@ class CMainMenu;
 class CMainWindowLayout;
 class CMainWindowFilter;
 class CProfileView;
+class CQueueStateFollower;
 class CSplitControls;
 class CConversionNotification;
 class COutputDirHistory;
@@ -226,25 +227,8 @@ private:
     // --- the road of a conversion ---
     void CreateQueueList();
     void CreateOutputDirHistory();
-    // The rows' keys in queue order.
-    std::vector<uint32_t> QueueKeys() const;
-    void OnProgressTick();
-    // The rows' keys, statuses and states and whether a command waits, runs
-    // or waits for its rows, read at one moment (CConvertQueue::Read).
-    // `working`: a row converts, starts or is queued, or a command is under
-    // way.
-    std::vector<int64_t> ReadQueueStates(bool* working) const;
-    // Runs the progress timer; its tick stops it once no work is under way.
-    void RunProgressTimer();
-    // The rows' states may have changed (a row finished, a job ended): the
-    // rows that changed are painted again, every control's enabling follows
-    // a change of the rows' states, and the timer runs while work is under
-    // way.
-    void FollowQueueStates();
     // Move Up / Move Down, Remove, the File menu and the other controls.
     void UpdateEnabling();
-    // Asked of the job table itself, never of a remembered answer.
-    bool JobsActiveNow() const;
     void OnNewVersionAvailable();
     std::vector<int32_t> GetSelectedRows() const;
     int RowCount() const;
@@ -286,8 +270,7 @@ private:
 
     QWidget* m_client = nullptr;  // the client area below the menu bar
     CMainWindowFilter* m_windowFilter = nullptr;  // the program-wide event filter
-    QTimer* m_progressTimer = nullptr;  // runs only while work is under way
-    std::vector<int64_t> m_enabledStates;  // the rows' states the enabling last followed
+    CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
     // Our own pop-ups, never looked up by their titles.
     QPointer<CAboutDlg> m_aboutBox;

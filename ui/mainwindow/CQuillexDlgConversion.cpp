@@ -8,6 +8,7 @@
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
+#include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
@@ -30,13 +31,6 @@
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-
-// Six ticks of the progress timer are shown as one second.
-constexpr int kTicksPerSecond = 6;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Queue list, output folder, split controls
@@ -67,7 +61,7 @@ void CQuillexDlg::CreateQueueList()
     // the window's enabling follows the new rows.
     connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::OnQueueChanged);
     connect(list, &CRixoListCtrl::ConversionStarted, this, [this] { m_startedSinceEnd = 1; });
-    connect(list, &CRixoListCtrl::SetProgressTimer, this, &CQuillexDlg::RunProgressTimer);
+    connect(list, &CRixoListCtrl::SetProgressTimer, m_queueStates, &CQueueStateFollower::RunProgressTimer);
     connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
         m_ownDialogs.removeAll(QPointer<QWidget>());
         m_ownDialogs.append(dialog);
@@ -119,23 +113,6 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
 // ---------------------------------------------------------------------------
 // Conversion commands
 
-std::vector<uint32_t> CQuillexDlg::QueueKeys() const
-{
-    return m_convertService.Queue().RowKeys();
-}
-
-bool CQuillexDlg::JobsActiveNow() const
-{
-    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
-        if (!row.found)
-            continue;
-        const int32_t status = row.record.job.status;
-        if (status == JobStatus_Converting || status == JobStatus_Paused || status == JobStatus_Waiting)
-            return true;
-    }
-    return false;
-}
-
 int CQuillexDlg::CheckSettingsUnchanged()
 {
     return m_conversionCommands->CheckSettingsUnchanged();
@@ -162,97 +139,10 @@ void CQuillexDlg::OnStopAll()
 void CQuillexDlg::OnTimer(int timer)
 {
     if (timer == 0xFF0)
-        OnProgressTick();
+        m_queueStates->OnProgressTick();
     else if (timer == 1)
         m_closeCountdown->OnCountdownTick();
     // The drag scroll timer is the queue list's own.
-}
-
-void CQuillexDlg::OnProgressTick()
-{
-    for (uint32_t key : QueueKeys()) {
-        m_convertService.ModifyRow(key, [](ListFile_Process& row) {
-            ConvertJob& job = row.job;
-            if (job.status == JobStatus_Converting) {
-                // The estimate in 64 bits: a long source converting for hours
-                // neither wraps nor goes below zero.
-                if (job.secondsDone != 0) {
-                    int64_t remaining = 0;
-                    if (job.totalSeconds >= job.secondsDone) {
-                        const int64_t estimate =
-                            static_cast<int64_t>(job.totalSeconds) * job.elapsedTicks / job.secondsDone;
-                        remaining = std::max<int64_t>(0, estimate - job.elapsedTicks);
-                    }
-                    job.remainingTicks = static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX));
-                }
-                if (job.elapsedTicks < INT32_MAX)
-                    ++job.elapsedTicks;
-            } else if (job.status == JobStatus_Completed) {
-                job.remainingTicks = 0;
-                if (job.elapsedTicks < kTicksPerSecond && job.totalSeconds != 0)
-                    job.elapsedTicks = kTicksPerSecond;
-            }
-        });
-    }
-    // Only rows whose shown values changed are painted again, and the
-    // enabling runs only when a row's state changed; with no work under way
-    // the timer stops (Start and the row commands run it again).
-    bool working = false;
-    std::vector<int64_t> states = ReadQueueStates(&working);
-    if (m_queueListCtrl)
-        m_queueListCtrl->RefreshRows();
-    if (states != m_enabledStates) {
-        m_enabledStates = std::move(states);
-        UpdateEnabling();
-    }
-    if (!working)
-        m_progressTimer->stop();
-}
-
-std::vector<int64_t> CQuillexDlg::ReadQueueStates(bool* working) const
-{
-    std::vector<int64_t> states;
-    const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
-    bool busy = queue.commandsUnderWay;
-    states.reserve(queue.rows.size() * 3 + 2);
-    states.push_back(static_cast<int64_t>(queue.rows.size()));
-    for (const CConvertQueue::Row& entry : queue.rows) {
-        states.push_back(entry.key);
-        if (!entry.found) {
-            states.push_back(-1);
-            states.push_back(-1);
-            continue;
-        }
-        const ListFile_Process& row = entry.record;
-        states.push_back(row.job.status);
-        states.push_back(row.state);
-        if (row.job.status == JobStatus_Converting || row.state == JobState_Converting ||
-            row.state == JobState_Starting || row.state == JobState_Queued)
-            busy = true;
-    }
-    states.push_back(busy ? 1 : 0);
-    *working = busy;
-    return states;
-}
-
-void CQuillexDlg::RunProgressTimer()
-{
-    if (!m_shutDown && !m_progressTimer->isActive())
-        m_progressTimer->start();
-}
-
-void CQuillexDlg::FollowQueueStates()
-{
-    bool working = false;
-    std::vector<int64_t> states = ReadQueueStates(&working);
-    if (m_queueListCtrl)
-        m_queueListCtrl->RefreshRows();
-    if (states != m_enabledStates) {
-        m_enabledStates = std::move(states);
-        UpdateEnabling();
-    }
-    if (working)
-        RunProgressTimer();
 }
 
 void CQuillexDlg::UpdateEnabling()
@@ -270,7 +160,7 @@ void CQuillexDlg::UpdateEnabling()
 void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 {
     Request(QStringLiteral("OnItemEvent"));
-    FollowQueueStates();
+    m_queueStates->FollowQueueStates();
     if (status != JobStatus_Completed)
         return;
     ListFile_Process row;
@@ -301,7 +191,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
 {
     Request(QStringLiteral("OnQueueFinished"));
-    FollowQueueStates();
+    m_queueStates->FollowQueueStates();
     if (lParam != 4 || !m_app->m_closeWhenDone)
         return;
     bool allDone = true;
