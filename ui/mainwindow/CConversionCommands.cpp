@@ -2,6 +2,7 @@
 // the memory of the last Start that decides what a new Start converts again.
 #include "ui/mainwindow/CConversionCommands.h"
 
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/mainwindow/CSplitControls.h"
@@ -103,7 +104,7 @@ void CConversionCommands::OnStartConversion()
 
     // An empty queue: the user is asked for files, whatever the split says
     // (a split value is only checked against rows).
-    m_dlg.UpdateControlStates();
+    m_dlg.m_enabling->UpdateControlStates();
     const int rowCount = m_dlg.m_convertService.Queue().RowCount();
     if (rowCount == 0) {
         m_dlg.OnAddFilesCommand();
@@ -113,7 +114,7 @@ void CConversionCommands::OnStartConversion()
     if (m_startBlocked || !splitAccepted)
         return;
     const bool sameBrand = m_app->m_brand == m_lastBrand;
-    if (m_dlg.m_finishedCount == rowCount && m_settingsUnchanged && sameBrand) {
+    if (m_dlg.m_enabling->FinishedCount() == rowCount && m_settingsUnchanged && sameBrand) {
         m_dlg.OnAddFilesCommand();
         return;
     }
@@ -140,9 +141,9 @@ void CConversionCommands::OnStartConversion()
     if (!queued)
         return;
     m_dlg.m_queueStates->RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
 
     m_lastVideoOptions = m_videoOptions;
     m_lastAudioOptions = m_audioOptions;
@@ -165,9 +166,9 @@ void CConversionCommands::OnPauseAll()
     // The timer watches the rows until the command has moved them on.
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Pause, keys))
         m_dlg.m_queueStates->RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
 }
 
 void CConversionCommands::OnStopAll()
@@ -176,8 +177,8 @@ void CConversionCommands::OnStopAll()
     const std::vector<uint32_t> keys = m_dlg.m_queueStates->QueueKeys();
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Stop, keys))
         m_dlg.m_queueStates->RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
     m_dlg.m_queueList->setFocus();
 }

@@ -1,6 +1,7 @@
 // The main window's application-wide event filter: client area and queue keys.
 #include "ui/mainwindow/CMainWindowFilter.h"
 
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -91,7 +92,7 @@ bool CMainWindowFilter::eventFilter(QObject* watched, QEvent* e)
                 m_window->Request(QStringLiteral("RemoveSelectedItems"));
                 if (CRixoListCtrl* list = m_window->QueueListCtrl())
                     list->RemoveSelectedItems();
-                m_window->OnQueueChanged();
+                m_window->Enabling()->OnQueueChanged();
             }
             return true;
         }

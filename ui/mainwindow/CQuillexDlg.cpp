@@ -5,6 +5,7 @@
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CGuidePlace.h"
 #include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CMainWindowFilter.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CProfileView.h"
@@ -72,7 +73,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_layout->ApplySkin();
 
     m_queueStates = new CQueueStateFollower(m_convertService, this, [this] { OnTimer(0xFF0); },
-                                            [this] { UpdateEnabling(); });
+                                            [this] { m_enabling->UpdateEnabling(); });
     m_closeCountdown = new CCloseCountdown(m_app, this, [this] { OnTimer(1); }, [this] {
         // The dialogs the list ran, the About box and the close prompt.
         QList<QPointer<QWidget>> own = m_ownDialogs;
@@ -140,6 +141,7 @@ void CQuillexDlg::BuildControls()
                                                    c.logoRect);
     m_guidePlace = new CGuidePlace(m_app, this);
     m_splitControls = new CSplitControls(m_app, this, c);
+    m_enabling = new CMainWindowEnabling(this, m_convertService, c, m_splitControls, m_mainMenu, m_client);
 
     connect(m_addButton, &CGdipButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
     connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
@@ -202,10 +204,7 @@ void CQuillexDlg::OnInitDialog()
     m_profileView->UpdateDeviceImage();
     m_profileView->DrawLogoImage();
     m_layout->SetButtonFonts();
-    UpdateMoveButtons(1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
+    m_enabling->OnQueueChanged();
 
     if (m_app->m_checkUpdate)
         m_startupUpdate.StartupVersionCheckThread(this, &m_convertService);
@@ -227,11 +226,6 @@ void CQuillexDlg::OnAddMenuCommand(int id)
         OnAddFilesCommand();
     else if (id == ID_FILE_ADD_FOLDER)
         OnAddFolderCommand();
-}
-
-void CQuillexDlg::SetButtonOff(CGdipButton* button, bool off)
-{
-    button->SetButtonOff(off);
 }
 
 void CQuillexDlg::SetOutputDirectory(const QString& dir)
@@ -273,22 +267,6 @@ void CQuillexDlg::SetQueueList(QWidget* list)
         connect(m_queueListCtrl, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::ShowQueueList,
                 Qt::UniqueConnection);
     m_guidePlace->ShowGuideOrList();
-}
-
-void CQuillexDlg::SetSelectionSource(std::function<std::vector<int32_t>()> source)
-{
-    m_selectionSource = std::move(source);
-    OnQueueChanged();
-}
-
-std::vector<int32_t> CQuillexDlg::GetSelectedRows() const
-{
-    return m_selectionSource ? m_selectionSource() : std::vector<int32_t>{};
-}
-
-int CQuillexDlg::RowCount() const
-{
-    return m_convertService.Queue().RowCount();
 }
 
 void CQuillexDlg::Request(const QString& handler)
@@ -350,7 +328,7 @@ void CQuillexDlg::LoadUiTexts()
     m_browseButton->setText(Text("QuillexDialog", "IDS_BROWSE", "Browse..."));
     m_splitControls->LoadTexts();
     m_mainMenu->LoadMenuTexts();
-    UpdateFileMenu();
+    m_enabling->UpdateFileMenu();
     if (CStartedGuideDlg* guide = m_guidePlace->Guide())
         guide->SetGuideTexts();
     if (m_queueListCtrl)
@@ -376,81 +354,6 @@ void CQuillexDlg::UpdateProfileSummary()
 }
 
 // ---------------------------------------------------------------------------
-// Enabling
-
-void CQuillexDlg::OnQueueChanged()
-{
-    UpdateMoveButtons(1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
-}
-
-void CQuillexDlg::UpdateControlStates()
-{
-    const bool idle = m_convertService.IsServiceIdle();
-    for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
-                       static_cast<QWidget*>(m_browseButton)})
-        w->setEnabled(idle);
-    if (idle)
-        m_openButton->setEnabled(true);
-    m_splitControls->EnableControls(idle);
-
-    int finished = 0;
-    int rows = 0;
-    {
-        const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
-        rows = static_cast<int>(queue.rows.size());
-        for (const CConvertQueue::Row& row : queue.rows)
-            if (row.found && row.record.state == JobState_Finished)
-                ++finished;
-    }
-    m_finishedCount = finished;
-    const bool startBlocked = !m_convertService.HasStartableRows() && rows != 0 && finished != rows;
-    SetButtonOff(m_startButton, startBlocked);
-    SetButtonOff(m_pauseButton, !m_convertService.HasConvertingRows());
-    SetButtonOff(m_stopButton, !m_convertService.HasActiveJobs());
-    m_client->update();
-}
-
-void CQuillexDlg::UpdateMoveButtons(int allow)
-{
-    const int n = RowCount();
-    const std::vector<int32_t> rows = GetSelectedRows();
-    bool up = false;
-    bool down = false;
-    if (allow != 0 && n != 1 && !rows.empty()) {
-        const int first = rows.front();
-        const int last = rows.back();
-        if (first == 0 && last == n - 1) {
-        } else if (first == 0) {
-            down = true;
-        } else if (last == n - 1) {
-            up = true;
-        } else {
-            up = down = true;
-        }
-    }
-    SetButtonOff(m_upButton, !up);
-    SetButtonOff(m_downButton, !down);
-}
-
-void CQuillexDlg::UpdateRemoveButton()
-{
-    const std::vector<int32_t> rows = GetSelectedRows();
-    SetButtonOff(m_removeButton, !(RowCount() > 0 && !rows.empty() && m_convertService.CanRemoveSelection(rows)));
-}
-
-void CQuillexDlg::UpdateFileMenu()
-{
-    const std::vector<int32_t> rows = GetSelectedRows();
-    const bool any = RowCount() > 0;
-    m_mainMenu->Command(ID_FILE_REMOVE_SELECTED)
-        ->setEnabled(any && !rows.empty() && m_convertService.CanRemoveSelection(rows));
-    m_mainMenu->Command(ID_FILE_REMOVE_ALL)->setEnabled(any && m_convertService.CanRemoveAll());
-}
-
-// ---------------------------------------------------------------------------
 // Commands
 
 void CQuillexDlg::OnAddFilesCommand()
@@ -459,7 +362,7 @@ void CQuillexDlg::OnAddFilesCommand()
     Request(QStringLiteral("OnAddFilesCommand"));
     if (m_queueListCtrl)
         m_queueListCtrl->AddVideoFiles();
-    OnQueueChanged();
+    m_enabling->OnQueueChanged();
 }
 
 void CQuillexDlg::OnAddFolderCommand()
@@ -468,7 +371,7 @@ void CQuillexDlg::OnAddFolderCommand()
     Request(QStringLiteral("OnAddFolderCommand"));
     if (m_queueListCtrl)
         m_queueListCtrl->AddVideoFolder();
-    OnQueueChanged();
+    m_enabling->OnQueueChanged();
 }
 
 void CQuillexDlg::OnRemoveSelectedCommand()
@@ -476,7 +379,7 @@ void CQuillexDlg::OnRemoveSelectedCommand()
     Request(QStringLiteral("OnRemoveSelectedCommand"));
     if (m_queueListCtrl)
         m_queueListCtrl->RemoveSelectedItems();
-    OnQueueChanged();
+    m_enabling->OnQueueChanged();
 }
 
 void CQuillexDlg::OnRemoveAllCommand()
@@ -484,7 +387,7 @@ void CQuillexDlg::OnRemoveAllCommand()
     Request(QStringLiteral("OnRemoveAllCommand"));
     if (m_queueListCtrl)
         m_queueListCtrl->RemoveAllItems();
-    OnQueueChanged();
+    m_enabling->OnQueueChanged();
 }
 
 void CQuillexDlg::OnExitCommand()
@@ -553,7 +456,7 @@ void CQuillexDlg::OnConversionLog()
     // The log of the first selected row; with none the viewer gets the log
     // folder, which it cannot open ("<Not Available>").
     QString path = QString::fromStdString(LogFolder());
-    const std::vector<int32_t> rows = GetSelectedRows();
+    const std::vector<int32_t> rows = m_enabling->GetSelectedRows();
     if (!rows.empty()) {
         ListFile_Process row;
         if (m_convertService.Queue().CopyRowAt(rows.front(), &row))
@@ -570,9 +473,9 @@ void CQuillexDlg::OnSelectAll()
     Request(QStringLiteral("OnSelectAll"));
     if (m_queueListCtrl)
         m_queueListCtrl->OnSelectAll();
-    UpdateFileMenu();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
+    m_enabling->UpdateFileMenu();
+    m_enabling->UpdateRemoveButton();
+    m_enabling->UpdateMoveButtons(1);
 }
 
 void CQuillexDlg::OnMoveUp()
@@ -606,8 +509,8 @@ void CQuillexDlg::OnOpenOutputFolder()
 
 void CQuillexDlg::OnChooseProfile()
 {
-    SetButtonOff(m_upButton, true);
-    SetButtonOff(m_downButton, true);
+    m_upButton->SetButtonOff(true);
+    m_downButton->SetButtonOff(true);
     {
         // OK makes the chosen profile the application's current one.
         COutputProfileDlg chooser(m_app, this);
@@ -617,7 +520,7 @@ void CQuillexDlg::OnChooseProfile()
     }
     UpdateProfileSummary();
     m_profileView->UpdateDeviceImage();
-    UpdateMoveButtons(1);
+    m_enabling->UpdateMoveButtons(1);
     m_queueList->setFocus();
 }
 

@@ -24,6 +24,7 @@ class CMainMenu;
 class CMainWindowLayout;
 class CMainWindowFilter;
 class CProfileView;
+class CMainWindowEnabling;
 class CQueueStateFollower;
 class CSplitControls;
 class CConversionNotification;
@@ -106,9 +107,6 @@ public:
     // the stand-in frame. The window takes ownership.
     void SetQueueList(QWidget* list);
     QWidget* QueueList() const { return m_queueList; }
-    // The selected rows of the queue list in ascending order; none until the
-    // list is put in.
-    void SetSelectionSource(std::function<std::vector<int32_t>()> source);
 
     CConvertService& Service() { return m_convertService; }
     // Every handler request of a window or command not built here, in order.
@@ -130,6 +128,8 @@ public:
 
     // The profile summary, the device picture and the logo.
     CProfileView* ProfileView() const { return m_profileView.get(); }
+    // The enabling of the controls and the selected rows it follows.
+    CMainWindowEnabling* Enabling() const { return m_enabling; }
     QWidget* Client() const { return m_client; }
     const QString& ExeDir() const { return m_exeDir; }
 
@@ -157,9 +157,6 @@ signals:
     void commandRequested(const QString& handler);
 
 public slots:
-    // The queue changed or redrew: enabling of every control.
-    void OnQueueChanged();
-
     // --- commands (message map) ---
     void OnAddFilesCommand();
     void OnAddFolderCommand();
@@ -190,10 +187,6 @@ public slots:
 
     // --- window parts ---
     void UpdateProfileSummary();
-    void UpdateControlStates();
-    void UpdateMoveButtons(int allow);
-    void UpdateRemoveButton();
-    void UpdateFileMenu();
     void LoadUiTexts();
     void CheckLanguageMenu();
     // Rows were added: the list takes the guide's place.
@@ -221,17 +214,12 @@ private:
     void DeleteConversionLogs();
     void BringToFront();
     void OnAddMenuCommand(int id);
-    void SetButtonOff(CGdipButton* button, bool off);
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     // --- the road of a conversion ---
     void CreateQueueList();
     void CreateOutputDirHistory();
-    // Move Up / Move Down, Remove, the File menu and the other controls.
-    void UpdateEnabling();
     void OnNewVersionAvailable();
-    std::vector<int32_t> GetSelectedRows() const;
-    int RowCount() const;
     void OpenWebPage(const QString& pathAndQuery);
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
@@ -261,8 +249,8 @@ private:
     QPushButton* m_browseButton = nullptr;
     std::unique_ptr<CMainWindowLayout> m_layout;  // controls' places, skin, fonts, pictures
     CMainMenu* m_mainMenu = nullptr;  // the menu bar and the Language submenu
-    int m_finishedCount = 0;
     CSplitControls* m_splitControls = nullptr;  // Split By, by size or by time
+    CMainWindowEnabling* m_enabling = nullptr;  // what can be used now; the selected rows
     QLabel* m_outputDirLabel = nullptr;
     QLabel* m_outputProfileLabel = nullptr;
     QLabel* m_summaryLabel = nullptr;
@@ -278,7 +266,6 @@ private:
     CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
     CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life
     CStartupUpdate m_startupUpdate;
-    std::function<std::vector<int32_t>()> m_selectionSource;
     QStringList m_requests;
     bool m_threadLibStarted = false;
     bool m_serviceStarted = false;

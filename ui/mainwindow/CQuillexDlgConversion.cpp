@@ -8,6 +8,7 @@
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/notices/CConversionNotification.h"
@@ -51,22 +52,22 @@ void CQuillexDlg::CreateQueueList()
     SetQueueList(list);
     m_queueListCtrl = list;
 
-    connect(list, &CRixoListCtrl::UpdateFileMenu, this, &CQuillexDlg::UpdateFileMenu);
-    connect(list, &CRixoListCtrl::UpdateRemoveButton, this, [this] {
-        UpdateRemoveButton();
-        UpdateControlStates();
+    connect(list, &CRixoListCtrl::UpdateFileMenu, m_enabling, &CMainWindowEnabling::UpdateFileMenu);
+    connect(list, &CRixoListCtrl::UpdateRemoveButton, m_enabling, [this] {
+        m_enabling->UpdateRemoveButton();
+        m_enabling->UpdateControlStates();
     });
-    connect(list, &CRixoListCtrl::UpdateMoveButtons, this, &CQuillexDlg::UpdateMoveButtons);
+    connect(list, &CRixoListCtrl::UpdateMoveButtons, m_enabling, &CMainWindowEnabling::UpdateMoveButtons);
     // Files were added: the guide gives way (connected by SetQueueList), then
     // the window's enabling follows the new rows.
-    connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::OnQueueChanged);
+    connect(list, &CRixoListCtrl::ShowQueueList, m_enabling, &CMainWindowEnabling::OnQueueChanged);
     connect(list, &CRixoListCtrl::ConversionStarted, this, [this] { m_startedSinceEnd = 1; });
     connect(list, &CRixoListCtrl::SetProgressTimer, m_queueStates, &CQueueStateFollower::RunProgressTimer);
     connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
         m_ownDialogs.removeAll(QPointer<QWidget>());
         m_ownDialogs.append(dialog);
     });
-    SetSelectionSource([list] {
+    m_enabling->SetSelectionSource([list] {
         std::vector<int32_t> rows;
         int first = -1;
         int last = -1;
@@ -82,7 +83,7 @@ void CQuillexDlg::CreateOutputDirHistory()
     disconnect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
     m_dirHistory = new COutputDirHistory(m_app, m_outputDirCombo, this);
     connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
-    connect(m_dirHistory, &COutputDirHistory::UpdateMoveButtons, this, &CQuillexDlg::UpdateMoveButtons);
+    connect(m_dirHistory, &COutputDirHistory::UpdateMoveButtons, m_enabling, &CMainWindowEnabling::UpdateMoveButtons);
     connect(m_dirHistory, &COutputDirHistory::FocusQueueList, this, [this] { m_queueList->setFocus(); });
     m_dirHistory->LoadOutputDirHistory(m_app->m_outputDirHistory, QString());
 }
@@ -143,15 +144,6 @@ void CQuillexDlg::OnTimer(int timer)
     else if (timer == 1)
         m_closeCountdown->OnCountdownTick();
     // The drag scroll timer is the queue list's own.
-}
-
-void CQuillexDlg::UpdateEnabling()
-{
-    // A drag-reorder under way keeps Move Up / Move Down off.
-    UpdateMoveButtons(m_queueListCtrl && m_queueListCtrl->m_dragging ? 0 : 1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // size or by time, the fields' values and their enabling.
 #include "ui/mainwindow/CSplitControls.h"
 
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
@@ -166,13 +167,13 @@ void CSplitControls::ApplySplitChoice()
     m_splitSizeRadio->setChecked(m_splitKind == 1);
     m_splitTimeRadio->setChecked(m_splitKind == 2);
     m_window->Request(QStringLiteral("OnSplitCommand"));
-    m_window->UpdateControlStates();
+    m_window->Enabling()->UpdateControlStates();
 }
 
 void CSplitControls::OnSplitCommand()
 {
     ApplySplitChoice();
-    m_window->UpdateMoveButtons(1);
+    m_window->Enabling()->UpdateMoveButtons(1);
     m_window->QueueList()->setFocus();
 }
 
@@ -180,5 +181,5 @@ void CSplitControls::OnSplitKindCommand(int kind)
 {
     m_splitKind = kind;
     ApplySplitChoice();
-    m_window->UpdateMoveButtons(1);
+    m_window->Enabling()->UpdateMoveButtons(1);
 }

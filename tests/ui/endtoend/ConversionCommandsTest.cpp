@@ -9,6 +9,7 @@
 #include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
 #include "ui/mainwindow/CCloseCountdown.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -394,7 +395,7 @@ void ConversionCommandsTest::screensOfEveryRowState()
     // them: make way for the list as adding files would.
     s.dlg->ShowQueueList();
     s.List()->RebuildQueueRows();
-    s.dlg->OnQueueChanged();
+    s.dlg->Enabling()->OnQueueChanged();
     QVERIFY(s.List()->isVisible());
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_row_states"));
 

@@ -11,6 +11,7 @@
 #include "core/RegValues.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/update/CNewUpdateDlg.h"
 
@@ -406,11 +407,11 @@ void MainWindowTest::everyCommandAndButtonIsBound()
             AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
         s.app->m_confirmRemove = 0;
         dlg->QueueListCtrl()->RebuildQueueRows();
-        dlg->SetSelectionSource([] { return std::vector<int32_t>{1}; });
+        dlg->Enabling()->SetSelectionSource([] { return std::vector<int32_t>{1}; });
         control = control.mid(5);
     } else if (control.startsWith(QLatin1String("busy:"))) {
         AddRow(dlg->Service(), 9001, JobState_Converting, JobStatus_Converting);
-        dlg->OnQueueChanged();
+        dlg->Enabling()->OnQueueChanged();
         control = control.mid(5);
     }
     dlg->ClearRequests();
@@ -692,7 +693,7 @@ void MainWindowTest::enablingFollowsQueueState()
                                                             : JobStatus_None;
         AddRow(dlg->Service(), key++, state, status);
     }
-    dlg->OnQueueChanged();  // as the queue list does after each change
+    dlg->Enabling()->OnQueueChanged();  // as the queue list does after each change
 
     QCOMPARE(Child<QAbstractButton>(dlg, "startButton")->isEnabled(), start);
     QCOMPARE(Child<QAbstractButton>(dlg, "pauseButton")->isEnabled(), pause);
@@ -749,7 +750,7 @@ void MainWindowTest::moveAndRemoveFollowSelection()
         AddRow(dlg->Service(), 9001 + i, busy ? JobState_Converting : JobState_Idle,
                busy ? JobStatus_Converting : JobStatus_None);
     }
-    dlg->SetSelectionSource([selected] { return std::vector<int32_t>(selected.begin(), selected.end()); });
+    dlg->Enabling()->SetSelectionSource([selected] { return std::vector<int32_t>(selected.begin(), selected.end()); });
     QCOMPARE(Child<QAbstractButton>(dlg, "upButton")->isEnabled(), up);
     QCOMPARE(Child<QAbstractButton>(dlg, "downButton")->isEnabled(), down);
     QCOMPARE(Child<QAbstractButton>(dlg, "removeButton")->isEnabled(), remove);
@@ -927,7 +928,7 @@ void MainWindowTest::splitControlsReevaluateMoveButtons()
     for (uint32_t key = 9001; key <= 9003; ++key)
         AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
     auto selected = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0});
-    dlg->SetSelectionSource([selected] { return *selected; });
+    dlg->Enabling()->SetSelectionSource([selected] { return *selected; });
     QVERIFY(!Child<QAbstractButton>(dlg, "upButton")->isEnabled());
     QVERIFY(Child<QAbstractButton>(dlg, "downButton")->isEnabled());
     auto click = [dlg](const QString& name) {
