@@ -2,6 +2,7 @@
 #include "ui/mainwindow/CMainWindowFilter.h"
 
 #include "ui/mainwindow/CMainWindowEnabling.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -60,7 +61,7 @@ bool CMainWindowFilter::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(e);
             if (mouse->button() == Qt::LeftButton)
-                m_window->OnLogoClick(mouse->position().toPoint());
+                m_window->HelpCommands()->OnLogoClick(mouse->position().toPoint());
             break;
         }
         case QEvent::MouseMove: {

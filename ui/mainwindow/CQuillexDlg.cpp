@@ -1,9 +1,10 @@
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
-#include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CGuidePlace.h"
+#include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CMainWindowFilter.h"
@@ -19,7 +20,6 @@
 #include "ui/queue/CShowLogDlg.h"
 #include "ui/CSingleInstance.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
-#include "ui/update/CUpdateDialog.h"
 #include "ui/desktop/CUrlOpener.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/mainwindow/COutputDirHistory.h"
@@ -52,8 +52,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-const char* const CQuillexDlg::kWebHost = "https://www.ravix-software.example";
-
 CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* parent)
     : QDialog(parent), m_app(app), m_instance(instance)
 {
@@ -77,7 +75,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_closeCountdown = new CCloseCountdown(m_app, this, [this] { OnTimer(1); }, [this] {
         // The dialogs the list ran, the About box and the close prompt.
         QList<QPointer<QWidget>> own = m_ownDialogs;
-        own.append(m_aboutBox.data());
+        own.append(m_helpCommands->AboutBox().data());
         own.append(m_closePrompt.data());
         return own;
     });
@@ -85,6 +83,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_dragScrollTimer->setInterval(TIMER_DRAG_SCROLL_MS);
     connect(m_dragScrollTimer, &QTimer::timeout, this, [this] { OnTimer(2); });
 
+    m_helpCommands = new CHelpCommands(m_app, this, m_exeDir);
     m_mainMenu = new CMainMenu(m_app, this, m_exeDir);
     m_mainMenu->BuildMenus();
     BuildControls();
@@ -245,11 +244,6 @@ void CQuillexDlg::SetOutputDirectory(const QString& dir)
         edit->setCursorPosition(0);
 }
 
-void CQuillexDlg::SetUrlOpener(CUrlOpener* opener)
-{
-    m_urlOpener = opener;
-}
-
 void CQuillexDlg::SetQueueList(QWidget* list)
 {
     if (!list || list == m_queueList)
@@ -273,17 +267,6 @@ void CQuillexDlg::Request(const QString& handler)
 {
     m_requests.append(handler);
     emit commandRequested(handler);
-}
-
-void CQuillexDlg::OpenWebPage(const QString& pathAndQuery)
-{
-    if (!m_urlOpener) {
-        if (!m_defaultOpener)
-            m_defaultOpener = std::make_unique<CUrlOpener>();
-        m_urlOpener = m_defaultOpener.get();
-    }
-    // A failure of the desktop is not reported.
-    m_urlOpener->Open(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
 }
 
 // ---------------------------------------------------------------------------
@@ -411,46 +394,6 @@ void CQuillexDlg::OnOptionsCommand()
     options.exec();
 }
 
-void CQuillexDlg::OnHelpTopics()
-{
-    OpenWebPage(QStringLiteral("/help/quillex/?src=quillex_en"));
-}
-
-void CQuillexDlg::OnReportBugs()
-{
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OpenHomePage()
-{
-    OpenWebPage(QStringLiteral("/quillex/?src=quillex_en"));
-}
-
-void CQuillexDlg::OnFeedback()
-{
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OnCheckForUpdates()
-{
-    CUpdateDialog dialog(this);
-    dialog.exec();
-}
-
-void CQuillexDlg::OnUninstallHelp()
-{
-    OpenWebPage(QStringLiteral("/help/quillex/uninstall.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OnAbout()
-{
-    if (m_aboutBox)
-        return;
-    CAboutDlg about(m_app, m_exeDir, this);
-    m_aboutBox = &about;
-    about.exec();
-}
-
 void CQuillexDlg::OnConversionLog()
 {
     // The log of the first selected row; with none the viewer gets the log
@@ -497,12 +440,7 @@ void CQuillexDlg::OnOpenOutputFolder()
     // Only a folder that exists is handed to the file manager.
     const QFileInfo folder(m_outputDir);
     if (!m_outputDir.isEmpty() && folder.isDir()) {
-        if (!m_urlOpener) {
-            if (!m_defaultOpener)
-                m_defaultOpener = std::make_unique<CUrlOpener>();
-            m_urlOpener = m_defaultOpener.get();
-        }
-        m_urlOpener->Open(QUrl::fromLocalFile(folder.absoluteFilePath()));
+        m_helpCommands->UrlOpener()->Open(QUrl::fromLocalFile(folder.absoluteFilePath()));
     }
     m_queueList->setFocus();
 }
@@ -549,13 +487,6 @@ void CQuillexDlg::OnOutputDirSelChange()
 void CQuillexDlg::OnNewVersionAvailable()
 {
     m_startupUpdate.OnNewVersionAvailable();
-}
-
-void CQuillexDlg::OnLogoClick(const QPoint& point)
-{
-    if (m_profileView->LogoRect().contains(point))
-        OpenWebPage(QStringLiteral("/?ref=tovo"));
-    m_outputDirCombo->hidePopup();
 }
 
 void CQuillexDlg::BringToFront()

@@ -20,6 +20,7 @@
 class CQuillexApp;
 class CCloseCountdown;
 class CGuidePlace;
+class CHelpCommands;
 class CMainMenu;
 class CMainWindowLayout;
 class CMainWindowFilter;
@@ -34,8 +35,6 @@ class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
 class CSingleInstance;
-class CUrlOpener;
-class CAboutDlg;
 class CShowLogDlg;
 class CGdipButton;
 class QComboBox;
@@ -67,6 +66,8 @@ class CQuillexDlg : public QDialog, public IQueueHost {
     // Start, Pause all and Stop all work on the window's queue, split
     // controls and enabling.
     friend class CConversionCommands;
+    // The logo's click closes the output folder's drop-down list.
+    friend class CHelpCommands;
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
     enum CommandId : int {
@@ -92,17 +93,12 @@ public:
     static constexpr int TIMER_PROGRESS_MS = 166;
     static constexpr int TIMER_CLOSE_COUNTDOWN_MS = 1000;
     static constexpr int TIMER_DRAG_SCROLL_MS = 700;
-    // The web site of the help, feedback, home and uninstall pages.
-    static const char* const kWebHost;
 
     // `app` must outlive the window; `instance` (may be null) is the
     // single-instance guard through which a second start finds this window.
     explicit CQuillexDlg(CQuillexApp* app, CSingleInstance* instance = nullptr, QWidget* parent = nullptr);
     ~CQuillexDlg() override;
 
-    // Seam for the tests: what opens web addresses and folders (the desktop's
-    // default when never set). The window does not own it.
-    void SetUrlOpener(CUrlOpener* opener);
     // The queue list: put the real list in the list's rectangle in place of
     // the stand-in frame. The window takes ownership.
     void SetQueueList(QWidget* list);
@@ -119,7 +115,9 @@ public:
     // them); the Add button's drop-down menu.
     CMainMenu* MainMenu() const { return m_mainMenu; }
     QMenu* AddMenu() const;
-    QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
+    // The Help menu's commands, the About box and the opener of web
+    // addresses and folders (a seam for the tests).
+    CHelpCommands* HelpCommands() const { return m_helpCommands; }
     // The getting-started guide over the queue's rectangle, or the list.
     CGuidePlace* GuidePlace() const { return m_guidePlace; }
     // The start-up update check and the new-version notice.
@@ -164,13 +162,6 @@ public slots:
     void OnRemoveAllCommand();
     void OnExitCommand();
     void OnOptionsCommand();
-    void OnHelpTopics();
-    void OnReportBugs();
-    void OpenHomePage();
-    void OnFeedback();
-    void OnCheckForUpdates();
-    void OnUninstallHelp();
-    void OnAbout();
     void OnConversionLog();
     void OnSelectAll();
     void OnMoveUp();
@@ -191,8 +182,6 @@ public slots:
     void CheckLanguageMenu();
     // Rows were added: the list takes the guide's place.
     void ShowQueueList();
-    // A left click on the client area: the logo opens the home page.
-    void OnLogoClick(const QPoint& point);
 
 protected:
     bool event(QEvent* e) override;
@@ -220,13 +209,10 @@ private:
     void CreateQueueList();
     void CreateOutputDirHistory();
     void OnNewVersionAvailable();
-    void OpenWebPage(const QString& pathAndQuery);
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
     CQuillexApp* m_app;
     CSingleInstance* m_instance;
-    CUrlOpener* m_urlOpener = nullptr;
-    std::unique_ptr<CUrlOpener> m_defaultOpener;
 
     // --- the members of the window, in the order they are built ---
     CConvertService m_convertService;
@@ -260,8 +246,8 @@ private:
     CMainWindowFilter* m_windowFilter = nullptr;  // the program-wide event filter
     CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
-    // Our own pop-ups, never looked up by their titles.
-    QPointer<CAboutDlg> m_aboutBox;
+    CHelpCommands* m_helpCommands = nullptr;  // Help menu, About box, the opener of addresses
+    // Our own pop-up, never looked up by its title.
     QPointer<QMessageBox> m_closePrompt;
     CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
     CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life

@@ -10,6 +10,7 @@
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CProfileView.h"
@@ -354,7 +355,7 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::addColumn<QString>("request");  // handler requested, "modal:<name>" for a dialog, or empty
     QTest::addColumn<QString>("url");      // address opened, or empty
 
-    const QString web = QString::fromLatin1(CQuillexDlg::kWebHost);
+    const QString web = QString::fromLatin1(CHelpCommands::kWebHost);
     QTest::newRow("File > Add Video Files") << "menu:32788" << "OnAddFilesCommand" << "";
     QTest::newRow("File > Add Folder") << "menu:32805" << "OnAddFolderCommand" << "";
     QTest::newRow("Tools > Conversion Log") << "menu:32800" << "modal:ShowLogDialog" << "";
@@ -521,7 +522,7 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
         version = about->findChild<QLabel*>(QStringLiteral("versionText"))->text();
         product = about->findChild<QLabel*>(QStringLiteral("productName"))->text();
         shot = !uitest::SaveScreen(about, QStringLiteral("about_box")).isEmpty();
-        QVERIFY(dlg->AboutBox() == about);
+        QVERIFY(dlg->HelpCommands()->AboutBox() == about);
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("okButton"));
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     });
@@ -532,7 +533,7 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
     QCOMPARE(title, QStringLiteral("About Ravix Video Converter"));
     QCOMPARE(product, QStringLiteral("Ravix Video Converter"));
     QVERIFY(shot);
-    QTRY_VERIFY(dlg->AboutBox().isNull());
+    QTRY_VERIFY(dlg->HelpCommands()->AboutBox().isNull());
     s.Close();
 }
 
