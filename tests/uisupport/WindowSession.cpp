@@ -5,6 +5,7 @@
 #include "support/TestClips.h"
 #include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/queue/CRixoListCtrl.h"
 
@@ -45,7 +46,7 @@ bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow,
         dlg->SetPrompter(&prompter);
     if (m_seams & kFileChooser) {
         dlg->QueueListCtrl()->SetFileChooser(&chooser);
-        dlg->OutputDirHistory()->SetFolderChooser(&chooser);
+        dlg->OutputFolder()->History()->SetFolderChooser(&chooser);
     }
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))

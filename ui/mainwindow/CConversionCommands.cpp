@@ -118,16 +118,16 @@ void CConversionCommands::OnStartConversion()
         m_dlg.OnAddFilesCommand();
         return;
     }
-    if (!m_submission->CheckStartConditions(m_dlg.m_outputDir))
+    if (!m_submission->CheckStartConditions(m_dlg.OutputDir()))
         return;
 
     // An output name too long for a worker refuses the whole Start.
-    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged))
+    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged))
         return;
     const bool queued = m_submission->SubmitStart([&](std::vector<uint32_t>* keys) {
-        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged);
-        if (!QFileInfo::exists(m_dlg.m_outputDir))
-            QDir().mkpath(m_dlg.m_outputDir);  // a folder that cannot be made fails the workers
+        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged);
+        if (!QFileInfo::exists(m_dlg.OutputDir()))
+            QDir().mkpath(m_dlg.OutputDir());  // a folder that cannot be made fails the workers
         // Rows completed under the same settings are not converted again.
         const std::vector<uint32_t> all = m_dlg.m_queueStates->QueueKeys();
         for (size_t i = 0; i < all.size(); ++i) {

@@ -4,11 +4,11 @@
 
 #include "ui/desktop/CUrlOpener.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/update/CUpdateDialog.h"
 
-#include <QComboBox>
 #include <QUrl>
 
 const char* const CHelpCommands::kWebHost = "https://www.ravix-software.example";
@@ -85,5 +85,5 @@ void CHelpCommands::OnLogoClick(const QPoint& point)
 {
     if (m_window->ProfileView()->LogoRect().contains(point))
         OpenWebPage(QStringLiteral("/?ref=tovo"));
-    m_window->m_outputDirCombo->hidePopup();
+    m_window->OutputFolder()->HidePopup();
 }

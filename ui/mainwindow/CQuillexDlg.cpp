@@ -23,6 +23,7 @@
 #include "ui/desktop/CUrlOpener.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/notices/CPrompter.h"
 #include "ui/notices/CSoundPlayer.h"
@@ -130,7 +131,6 @@ void CQuillexDlg::BuildControls()
     m_summaryLabel = c.summaryLabel;
     m_chooseProfileButton = c.chooseProfileButton;
     m_outputDirLabel = c.outputDirLabel;
-    m_outputDirCombo = c.outputDirCombo;
     m_browseButton = c.browseButton;
     m_openButton = c.openButton;
     m_pauseButton = c.pauseButton;
@@ -139,6 +139,7 @@ void CQuillexDlg::BuildControls()
     m_profileView = std::make_unique<CProfileView>(m_app, m_exeDir, m_client, m_summaryLabel, c.deviceImageRect,
                                                    c.logoRect);
     m_guidePlace = new CGuidePlace(m_app, this);
+    m_outputFolder = new COutputFolder(m_app, this, c.outputDirCombo);
     m_splitControls = new CSplitControls(m_app, this, c);
     m_enabling = new CMainWindowEnabling(this, m_convertService, c, m_splitControls, m_mainMenu, m_client);
 
@@ -146,14 +147,13 @@ void CQuillexDlg::BuildControls()
     connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
     connect(m_upButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveUp);
     connect(m_downButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveDown);
-    connect(m_openButton, &QPushButton::clicked, this, &CQuillexDlg::OnOpenOutputFolder);
+    connect(m_openButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnOpenOutputFolder);
     connect(m_chooseProfileButton, &QPushButton::clicked, this, &CQuillexDlg::OnChooseProfile);
-    connect(m_browseButton, &QPushButton::clicked, this, &CQuillexDlg::OnBrowseOutputDir);
+    connect(m_browseButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnBrowseOutputDir);
     connect(m_startButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStartConversion);
     connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
     connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
     connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
-    connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
 
     // One filter for the whole program's events: the client area's painting
     // and mouse, and the queue keys before any control sees them (the
@@ -183,22 +183,18 @@ void CQuillexDlg::OnInitDialog()
 
     m_layout->LoadButtonPictures(this);
     CreateQueueList();
-    CreateOutputDirHistory();
+    m_outputFolder->CreateOutputDirHistory();
     m_splitControls->Setup(m_jobPreparation);
 
     // The guide over the list's rectangle, or the list.
     m_guidePlace->CreateGuide(m_client, m_listRect, m_chooseProfileButton);
     m_guidePlace->ShowGuideOrList();
 
-    // The output folder's text is shown, not typed.
-    if (QLineEdit* edit = m_outputDirCombo->lineEdit())
-        edit->setReadOnly(true);
-
     // Split kind and split texts.
     m_splitControls->ShowChoice();
 
     m_mainMenu->BuildLanguageMenu();
-    SetOutputDirectory(m_app->m_defaultOutputDir);
+    m_outputFolder->SetOutputDirectory(m_app->m_defaultOutputDir);
     UpdateProfileSummary();
     m_profileView->UpdateDeviceImage();
     m_profileView->DrawLogoImage();
@@ -225,23 +221,6 @@ void CQuillexDlg::OnAddMenuCommand(int id)
         OnAddFilesCommand();
     else if (id == ID_FILE_ADD_FOLDER)
         OnAddFolderCommand();
-}
-
-void CQuillexDlg::SetOutputDirectory(const QString& dir)
-{
-    // The history knows the folder from now on and shows the folder used.
-    if (m_dirHistory) {
-        m_dirHistory->SetOutputDirectory(dir);
-        m_outputDir = m_dirHistory->m_outputDir;
-        m_historyIndex = m_dirHistory->m_historyIndex;
-    } else {
-        m_outputDir = dir;
-        m_outputDirCombo->setEditText(dir);
-    }
-    m_outputDirCombo->setToolTip(m_outputDir);
-    // The folder is read from its beginning.
-    if (QLineEdit* edit = m_outputDirCombo->lineEdit())
-        edit->setCursorPosition(0);
 }
 
 void CQuillexDlg::SetQueueList(QWidget* list)
@@ -316,10 +295,7 @@ void CQuillexDlg::LoadUiTexts()
         guide->SetGuideTexts();
     if (m_queueListCtrl)
         m_queueListCtrl->LoadColumnTexts();
-    if (m_dirHistory) {
-        m_dirHistory->FillOutputDirCombo();
-        m_outputDir = m_dirHistory->m_outputDir;
-    }
+    m_outputFolder->FillOutputDirCombo();
     // The summary's pieces do not change with the language, its names do.
     if (!m_profileView->ProfileSummary().isEmpty())
         UpdateProfileSummary();
@@ -332,7 +308,7 @@ void CQuillexDlg::LoadUiTexts()
 void CQuillexDlg::UpdateProfileSummary()
 {
     m_profileView->UpdateProfileSummary();
-    SetOutputDirectory(m_outputDir);
+    m_outputFolder->SetOutputDirectory(m_outputFolder->OutputDir());
     m_splitControls->ShowValues();
 }
 
@@ -385,9 +361,9 @@ void CQuillexDlg::OnOptionsCommand()
     // The dialog writes the settings and the service's running limit itself
     // on OK; the window then takes the output folder and the guide's box.
     // Cancel leaves everything as it was, the output folder too.
-    COptionsDlg options(m_app, &m_convertService, m_outputDir, this);
+    COptionsDlg options(m_app, &m_convertService, m_outputFolder->OutputDir(), this);
     connect(&options, &COptionsDlg::OptionsApplied, this, [this](const QString& folder) {
-        SetOutputDirectory(folder);
+        m_outputFolder->SetOutputDirectory(folder);
         if (CStartedGuideDlg* guide = m_guidePlace->Guide())
             guide->UpdateDontShow();
     });
@@ -435,16 +411,6 @@ void CQuillexDlg::OnMoveDown()
         m_queueListCtrl->MoveItemDown();
 }
 
-void CQuillexDlg::OnOpenOutputFolder()
-{
-    // Only a folder that exists is handed to the file manager.
-    const QFileInfo folder(m_outputDir);
-    if (!m_outputDir.isEmpty() && folder.isDir()) {
-        m_helpCommands->UrlOpener()->Open(QUrl::fromLocalFile(folder.absoluteFilePath()));
-    }
-    m_queueList->setFocus();
-}
-
 void CQuillexDlg::OnChooseProfile()
 {
     m_upButton->SetButtonOff(true);
@@ -460,28 +426,6 @@ void CQuillexDlg::OnChooseProfile()
     m_profileView->UpdateDeviceImage();
     m_enabling->UpdateMoveButtons(1);
     m_queueList->setFocus();
-}
-
-void CQuillexDlg::OnBrowseOutputDir()
-{
-    Request(QStringLiteral("OnBrowseOutputDir"));
-    if (!m_dirHistory)
-        return;
-    m_dirHistory->OnBrowseOutputDir();
-    m_outputDir = m_dirHistory->m_outputDir;
-    m_historyIndex = m_dirHistory->m_historyIndex;
-    m_outputDirCombo->setToolTip(m_outputDir);
-}
-
-void CQuillexDlg::OnOutputDirSelChange()
-{
-    // The history has handled the choice already (its handler runs first).
-    Request(QStringLiteral("OnOutputDirSelChange"));
-    if (!m_dirHistory)
-        return;
-    m_outputDir = m_dirHistory->m_outputDir;
-    m_historyIndex = m_dirHistory->m_historyIndex;
-    m_outputDirCombo->setToolTip(m_outputDir);
 }
 
 void CQuillexDlg::OnNewVersionAvailable()
@@ -528,8 +472,8 @@ void CQuillexDlg::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
     // The output folder's drop-down list does not stay behind at the old place.
-    if (m_outputDirCombo)
-        m_outputDirCombo->hidePopup();
+    if (m_outputFolder)
+        m_outputFolder->HidePopup();
 }
 
 void CQuillexDlg::keyPressEvent(QKeyEvent* e)
@@ -611,8 +555,8 @@ void CQuillexDlg::ShutdownWindow()
         m_threadLibStarted = false;
     }
     Request(QStringLiteral("SaveOutputDirHistory"));
-    if (m_dirHistory)
-        m_dirHistory->SaveOutputDirHistory(m_app->m_outputDirHistory);
+    if (COutputDirHistory* history = m_outputFolder->History())
+        history->SaveOutputDirHistory(m_app->m_outputDirHistory);
     DeleteConversionLogs();
 }
 

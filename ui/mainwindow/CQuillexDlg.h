@@ -29,7 +29,7 @@ class CMainWindowEnabling;
 class CQueueStateFollower;
 class CSplitControls;
 class CConversionNotification;
-class COutputDirHistory;
+class COutputFolder;
 class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
@@ -66,8 +66,6 @@ class CQuillexDlg : public QDialog, public IQueueHost {
     // Start, Pause all and Stop all work on the window's queue, split
     // controls and enabling.
     friend class CConversionCommands;
-    // The logo's click closes the output folder's drop-down list.
-    friend class CHelpCommands;
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
     enum CommandId : int {
@@ -133,7 +131,8 @@ public:
 
     // --- the road of a conversion: queue, output folder, split, Start ---
     CRixoListCtrl* QueueListCtrl() const { return m_queueListCtrl; }
-    COutputDirHistory* OutputDirHistory() const { return m_dirHistory; }
+    // The output folder, its combo box with the folders used before, Browse... and Open.
+    COutputFolder* OutputFolder() const { return m_outputFolder; }
     // Seams for the tests (the window does not own them; null gives back the
     // real ones): the completion sound and the window's own message boxes.
     void SetSoundPlayer(CSoundPlayer* player);
@@ -143,7 +142,7 @@ public:
     CCloseCountdown* CloseCountdown() const { return m_closeCountdown; }
 
     // IQueueHost
-    QString OutputDir() const override { return m_outputDir; }
+    QString OutputDir() const override;
     SplitValues ReadSplitControls() override;
     void WriteSplitControls(const SplitValues& split) override;
     int CheckSettingsUnchanged() override;
@@ -166,10 +165,7 @@ public slots:
     void OnSelectAll();
     void OnMoveUp();
     void OnMoveDown();
-    void OnOpenOutputFolder();
     void OnChooseProfile();
-    void OnBrowseOutputDir();
-    void OnOutputDirSelChange();
     void OnStartConversion();
     void OnStopAll();
     void OnPauseAll();
@@ -199,7 +195,6 @@ private:
     void OnInitDialog();
     bool OnClose();
     void ShutdownWindow();
-    void SetOutputDirectory(const QString& dir);
     void DeleteConversionLogs();
     void BringToFront();
     void OnAddMenuCommand(int id);
@@ -207,7 +202,6 @@ private:
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     // --- the road of a conversion ---
     void CreateQueueList();
-    void CreateOutputDirHistory();
     void OnNewVersionAvailable();
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
@@ -218,9 +212,6 @@ private:
     CConvertService m_convertService;
     QWidget* m_queueList = nullptr;  // the stand-in frame until the real list is put in
     QString m_exeDir;
-    QString m_outputDir;
-    int m_historyIndex = -1;
-    QComboBox* m_outputDirCombo = nullptr;  // CTTComboBox once it can be built
     QRect m_listRect;
     std::unique_ptr<CProfileView> m_profileView;  // summary, device picture, logo
     CGdipButton* m_startButton = nullptr;
@@ -260,7 +251,7 @@ private:
 
     // --- the road of a conversion ---
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
-    COutputDirHistory* m_dirHistory = nullptr;
+    COutputFolder* m_outputFolder = nullptr;  // the folder used, its history, Browse... and Open
     CJobPreparation* m_jobPreparation = nullptr;
     CConversionCommands* m_conversionCommands = nullptr;  // Start, Pause all, Stop all
     CTovoFile m_file;  // reserved output names of one naming pass

@@ -15,6 +15,7 @@
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
@@ -76,16 +77,9 @@ void CQuillexDlg::CreateQueueList()
     });
 }
 
-void CQuillexDlg::CreateOutputDirHistory()
+QString CQuillexDlg::OutputDir() const
 {
-    // The history handles a choice in the combo first; the window then takes
-    // the folder it settled on.
-    disconnect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
-    m_dirHistory = new COutputDirHistory(m_app, m_outputDirCombo, this);
-    connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
-    connect(m_dirHistory, &COutputDirHistory::UpdateMoveButtons, m_enabling, &CMainWindowEnabling::UpdateMoveButtons);
-    connect(m_dirHistory, &COutputDirHistory::FocusQueueList, this, [this] { m_queueList->setFocus(); });
-    m_dirHistory->LoadOutputDirHistory(m_app->m_outputDirHistory, QString());
+    return m_outputFolder->OutputDir();
 }
 
 SplitValues CQuillexDlg::ReadSplitControls()
@@ -108,7 +102,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
     m_conversionCommands->SetPrompter(prompter);
-    m_dirHistory->SetPrompter(prompter);
+    m_outputFolder->History()->SetPrompter(prompter);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,7 +164,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
         notice->SetFileName(name);
         notice->SetOutputFile(QString::fromStdString(row.job.outputPath));
         QPointer<CQuillexDlg> self(this);
-        notice->SetOutputFolderSource([self] { return self ? self->m_outputDir : QString(); });
+        notice->SetOutputFolderSource([self] { return self ? self->OutputDir() : QString(); });
         notice->ShowNotification(m_app->m_optionTime);
         m_notification = notice;
         activateWindow();
