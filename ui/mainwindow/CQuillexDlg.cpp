@@ -20,7 +20,6 @@
 #include "ui/queue/CShowLogDlg.h"
 #include "ui/CSingleInstance.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
-#include "ui/desktop/CUrlOpener.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/mainwindow/COutputFolder.h"
@@ -38,19 +37,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* parent)
@@ -150,9 +145,6 @@ void CQuillexDlg::BuildControls()
     connect(m_openButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnOpenOutputFolder);
     connect(m_chooseProfileButton, &QPushButton::clicked, this, &CQuillexDlg::OnChooseProfile);
     connect(m_browseButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnBrowseOutputDir);
-    connect(m_startButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStartConversion);
-    connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
-    connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
     connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
 
     // One filter for the whole program's events: the client area's painting
@@ -205,11 +197,6 @@ void CQuillexDlg::OnInitDialog()
         m_startupUpdate.StartupVersionCheckThread(this, &m_convertService);
 }
 
-void CQuillexDlg::ShowQueueList()
-{
-    m_guidePlace->ShowQueueList();
-}
-
 QMenu* CQuillexDlg::AddMenu() const
 {
     return m_addButton->DropDownMenu();
@@ -237,7 +224,7 @@ void CQuillexDlg::SetQueueList(QWidget* list)
     delete old;
     // The list tells when files were added; the guide then gives way.
     if (m_queueListCtrl)
-        connect(m_queueListCtrl, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::ShowQueueList,
+        connect(m_queueListCtrl, &CRixoListCtrl::ShowQueueList, m_guidePlace, &CGuidePlace::ShowQueueList,
                 Qt::UniqueConnection);
     m_guidePlace->ShowGuideOrList();
 }
@@ -428,11 +415,6 @@ void CQuillexDlg::OnChooseProfile()
     m_queueList->setFocus();
 }
 
-void CQuillexDlg::OnNewVersionAvailable()
-{
-    m_startupUpdate.OnNewVersionAvailable();
-}
-
 void CQuillexDlg::BringToFront()
 {
     if (isMinimized())
@@ -462,7 +444,7 @@ bool CQuillexDlg::event(QEvent* e)
         else if (message->Message() == WM_JOB_ENDED)
             OnQueueFinished(message->WParam(), message->LParam());
         else
-            OnNewVersionAvailable();
+            m_startupUpdate.OnNewVersionAvailable();
         return true;
     }
     return QDialog::event(e);

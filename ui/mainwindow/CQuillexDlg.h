@@ -37,7 +37,6 @@ class IPrompter;
 class CSingleInstance;
 class CShowLogDlg;
 class CGdipButton;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QMessageBox;
@@ -55,12 +54,18 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here.
 //
 // Its parts with a job of their own live in their own classes: the menus
-// (CMainMenu), the controls' places and skin (CMainWindowLayout), the
+// (CMainMenu), the Help menu's commands with the logo's link and the About
+// box (CHelpCommands), the controls' places and skin (CMainWindowLayout), the
 // program-wide event filter (CMainWindowFilter), the profile summary and
 // pictures (CProfileView), the guide or list in the list's rectangle
-// (CGuidePlace), the start-up update check (CStartupUpdate) and the close
-// countdown (CCloseCountdown). The window keeps every command handler and
-// hands such work on.
+// (CGuidePlace), the split controls (CSplitControls), the output folder
+// (COutputFolder), the enabling of the controls (CMainWindowEnabling), the
+// progress timer and the rows' states it follows (CQueueStateFollower),
+// Start, Pause all and Stop all (CConversionCommands), the start-up update
+// check (CStartupUpdate) and the close countdown (CCloseCountdown). The
+// window builds them and connects their controls and menu commands straight
+// to them; it keeps the queue's File and Tools commands, the language texts,
+// its messages and the close sequence.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
     // Start, Pause all and Stop all work on the window's queue, split
@@ -131,7 +136,8 @@ public:
 
     // --- the road of a conversion: queue, output folder, split, Start ---
     CRixoListCtrl* QueueListCtrl() const { return m_queueListCtrl; }
-    // The output folder, its combo box with the folders used before, Browse... and Open.
+    // The output folder, its combo box with the folders used before,
+    // Browse... and Open.
     COutputFolder* OutputFolder() const { return m_outputFolder; }
     // Seams for the tests (the window does not own them; null gives back the
     // real ones): the completion sound and the window's own message boxes.
@@ -166,9 +172,6 @@ public slots:
     void OnMoveUp();
     void OnMoveDown();
     void OnChooseProfile();
-    void OnStartConversion();
-    void OnStopAll();
-    void OnPauseAll();
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
 
@@ -176,8 +179,6 @@ public slots:
     void UpdateProfileSummary();
     void LoadUiTexts();
     void CheckLanguageMenu();
-    // Rows were added: the list takes the guide's place.
-    void ShowQueueList();
 
 protected:
     bool event(QEvent* e) override;
@@ -202,7 +203,6 @@ private:
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     // --- the road of a conversion ---
     void CreateQueueList();
-    void OnNewVersionAvailable();
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
     CQuillexApp* m_app;

@@ -1,7 +1,8 @@
-// The main window's side of a conversion: the queue list, the output folder
-// and split controls, the Start / Pause all / Stop all buttons (their work is
-// CConversionCommands'), the progress timer, the completion of a row and the
-// end of the queue (whose close countdown is CCloseCountdown's).
+// The main window's side of a conversion: the queue list and its ties to the
+// window's parts, the Start / Pause all / Stop all buttons (their work is
+// CConversionCommands'), the queue host's split values, the timers, the
+// completion of a row and the end of the queue (whose close countdown is
+// CCloseCountdown's).
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
@@ -25,17 +26,12 @@
 #include "common/JobCodes.h"
 #include "core/CQuillexApp.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTimer>
-
-#include <algorithm>
-#include <climits>
 
 // ---------------------------------------------------------------------------
-// Queue list, output folder, split controls
+// Queue list and the test seams
 
 void CQuillexDlg::CreateQueueList()
 {
@@ -43,6 +39,9 @@ void CQuillexDlg::CreateQueueList()
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
     m_conversionCommands = new CConversionCommands(*this);
+    connect(m_startButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStartConversion);
+    connect(m_stopButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStopAll);
+    connect(m_pauseButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnPauseAll);
 
     auto* list = new CRixoListCtrl(m_app, &m_convertService);
     list->setObjectName(QStringLiteral("queueList"));
@@ -111,21 +110,6 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
 int CQuillexDlg::CheckSettingsUnchanged()
 {
     return m_conversionCommands->CheckSettingsUnchanged();
-}
-
-void CQuillexDlg::OnStartConversion()
-{
-    m_conversionCommands->OnStartConversion();
-}
-
-void CQuillexDlg::OnPauseAll()
-{
-    m_conversionCommands->OnPauseAll();
-}
-
-void CQuillexDlg::OnStopAll()
-{
-    m_conversionCommands->OnStopAll();
 }
 
 // ---------------------------------------------------------------------------

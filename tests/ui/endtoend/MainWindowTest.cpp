@@ -10,6 +10,7 @@
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CGuidePlace.h"
 #include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
@@ -925,7 +926,7 @@ void MainWindowTest::splitControlsReevaluateMoveButtons()
     WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
-    dlg->ShowQueueList();
+    dlg->GuidePlace()->ShowQueueList();
     for (uint32_t key = 9001; key <= 9003; ++key)
         AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
     auto selected = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0});
