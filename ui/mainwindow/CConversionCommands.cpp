@@ -3,6 +3,7 @@
 #include "ui/mainwindow/CConversionCommands.h"
 
 #include "ui/mainwindow/CMainWindowEnabling.h"
+#include "ui/mainwindow/CQueueCommands.h"
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/mainwindow/CSplitControls.h"
@@ -107,7 +108,7 @@ void CConversionCommands::OnStartConversion()
     m_dlg.m_enabling->UpdateControlStates();
     const int rowCount = m_dlg.m_convertService.Queue().RowCount();
     if (rowCount == 0) {
-        m_dlg.OnAddFilesCommand();
+        m_dlg.m_queueCommands->OnAddFilesCommand();
         return;
     }
     // A zero split value: job preparation has told the user already.
@@ -115,7 +116,7 @@ void CConversionCommands::OnStartConversion()
         return;
     const bool sameBrand = m_app->m_brand == m_lastBrand;
     if (m_dlg.m_enabling->FinishedCount() == rowCount && m_settingsUnchanged && sameBrand) {
-        m_dlg.OnAddFilesCommand();
+        m_dlg.m_queueCommands->OnAddFilesCommand();
         return;
     }
     if (!m_submission->CheckStartConditions(m_dlg.OutputDir()))

@@ -2,6 +2,7 @@
 #include "ui/mainwindow/CMainMenu.h"
 
 #include "ui/mainwindow/CHelpCommands.h"
+#include "ui/mainwindow/CQueueCommands.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
@@ -51,17 +52,18 @@ void CMainMenu::BuildMenus()
     m_menuBar->setObjectName(QStringLiteral("mainMenu"));
     m_menuBar->setNativeMenuBar(false);
 
+    CQueueCommands* queue = m_window->QueueCommands();
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
     AddCommand(m_fileMenu, ID_FILE_ADD_VIDEO, QStringLiteral("A&dd Video Files..."),
-               m_window, &CQuillexDlg::OnAddFilesCommand);
+               queue, &CQueueCommands::OnAddFilesCommand);
     AddCommand(m_fileMenu, ID_FILE_ADD_FOLDER, QStringLiteral("Add &Folder..."),
-               m_window, &CQuillexDlg::OnAddFolderCommand);
+               queue, &CQueueCommands::OnAddFolderCommand);
     m_fileMenu->addSeparator();
     AddCommand(m_fileMenu, ID_FILE_REMOVE_SELECTED, QStringLiteral("Remove &Selected Video Files"),
-               m_window, &CQuillexDlg::OnRemoveSelectedCommand);
+               queue, &CQueueCommands::OnRemoveSelectedCommand);
     AddCommand(m_fileMenu, ID_FILE_REMOVE_ALL, QStringLiteral("Remove &All"),
-               m_window, &CQuillexDlg::OnRemoveAllCommand);
+               queue, &CQueueCommands::OnRemoveAllCommand);
     m_fileMenu->addSeparator();
     AddCommand(m_fileMenu, ID_FILE_EXIT, QStringLiteral("&Exit"), m_window, &CQuillexDlg::OnExitCommand);
 
@@ -100,7 +102,7 @@ void CMainMenu::BuildMenus()
     selectAll->setObjectName(QStringLiteral("command%1").arg(ID_SELECT_ALL));
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     selectAll->setShortcutContext(Qt::WindowShortcut);
-    connect(selectAll, &QAction::triggered, m_window, &CQuillexDlg::OnSelectAll);
+    connect(selectAll, &QAction::triggered, queue, &CQueueCommands::OnSelectAll);
     m_window->addAction(selectAll);
     m_commands.insert(ID_SELECT_ALL, selectAll);
 }

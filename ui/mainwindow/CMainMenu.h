@@ -11,8 +11,8 @@ class QMenu;
 class QMenuBar;
 
 // The main window's menu bar (File, Tools, Help), its Ctrl+A accelerator and
-// its commands by id (CQuillexDlg::CommandId), each handled by the window
-// or, for the Help menu, by the window's CHelpCommands;
+// its commands by id (CQuillexDlg::CommandId), each handled by the window or
+// by the part of it that holds the command (CQueueCommands, CHelpCommands);
 // and the Language submenu in Tools, one item per language file, with the
 // choice of the language at the first start and by a language command.
 class CMainMenu : public QObject {

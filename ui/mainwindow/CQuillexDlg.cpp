@@ -10,6 +10,7 @@
 #include "ui/mainwindow/CMainWindowFilter.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CProfileView.h"
+#include "ui/mainwindow/CQueueCommands.h"
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/controls/CGdipButton.h"
@@ -80,6 +81,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     connect(m_dragScrollTimer, &QTimer::timeout, this, [this] { OnTimer(2); });
 
     m_helpCommands = new CHelpCommands(m_app, this, m_exeDir);
+    m_queueCommands = new CQueueCommands(this);
     m_mainMenu = new CMainMenu(m_app, this, m_exeDir);
     m_mainMenu->BuildMenus();
     BuildControls();
@@ -138,14 +140,10 @@ void CQuillexDlg::BuildControls()
     m_splitControls = new CSplitControls(m_app, this, c);
     m_enabling = new CMainWindowEnabling(this, m_convertService, c, m_splitControls, m_mainMenu, m_client);
 
-    connect(m_addButton, &CGdipButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
-    connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
-    connect(m_upButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveUp);
-    connect(m_downButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveDown);
+    m_queueCommands->ConnectButtons(m_addButton, m_removeButton, m_upButton, m_downButton);
     connect(m_openButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnOpenOutputFolder);
     connect(m_chooseProfileButton, &QPushButton::clicked, this, &CQuillexDlg::OnChooseProfile);
     connect(m_browseButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnBrowseOutputDir);
-    connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
 
     // One filter for the whole program's events: the client area's painting
     // and mouse, and the queue keys before any control sees them (the
@@ -200,14 +198,6 @@ void CQuillexDlg::OnInitDialog()
 QMenu* CQuillexDlg::AddMenu() const
 {
     return m_addButton->DropDownMenu();
-}
-
-void CQuillexDlg::OnAddMenuCommand(int id)
-{
-    if (id == ID_FILE_ADD_VIDEO)
-        OnAddFilesCommand();
-    else if (id == ID_FILE_ADD_FOLDER)
-        OnAddFolderCommand();
 }
 
 void CQuillexDlg::SetQueueList(QWidget* list)
@@ -302,40 +292,6 @@ void CQuillexDlg::UpdateProfileSummary()
 // ---------------------------------------------------------------------------
 // Commands
 
-void CQuillexDlg::OnAddFilesCommand()
-{
-    m_addButton->m_menuOpen = false;
-    Request(QStringLiteral("OnAddFilesCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->AddVideoFiles();
-    m_enabling->OnQueueChanged();
-}
-
-void CQuillexDlg::OnAddFolderCommand()
-{
-    m_addButton->m_menuOpen = false;
-    Request(QStringLiteral("OnAddFolderCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->AddVideoFolder();
-    m_enabling->OnQueueChanged();
-}
-
-void CQuillexDlg::OnRemoveSelectedCommand()
-{
-    Request(QStringLiteral("OnRemoveSelectedCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->RemoveSelectedItems();
-    m_enabling->OnQueueChanged();
-}
-
-void CQuillexDlg::OnRemoveAllCommand()
-{
-    Request(QStringLiteral("OnRemoveAllCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->RemoveAllItems();
-    m_enabling->OnQueueChanged();
-}
-
 void CQuillexDlg::OnExitCommand()
 {
     // Posted, as a close from the title bar: the close sequence runs once the
@@ -372,30 +328,6 @@ void CQuillexDlg::OnConversionLog()
         m_logDialog = new CShowLogDlg(this);
     m_logDialog->m_logPath = path;
     m_logDialog->exec();
-}
-
-void CQuillexDlg::OnSelectAll()
-{
-    Request(QStringLiteral("OnSelectAll"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->OnSelectAll();
-    m_enabling->UpdateFileMenu();
-    m_enabling->UpdateRemoveButton();
-    m_enabling->UpdateMoveButtons(1);
-}
-
-void CQuillexDlg::OnMoveUp()
-{
-    Request(QStringLiteral("OnMoveUp"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->MoveItemUp();
-}
-
-void CQuillexDlg::OnMoveDown()
-{
-    Request(QStringLiteral("OnMoveDown"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->MoveItemDown();
 }
 
 void CQuillexDlg::OnChooseProfile()

@@ -26,6 +26,7 @@ class CMainWindowLayout;
 class CMainWindowFilter;
 class CProfileView;
 class CMainWindowEnabling;
+class CQueueCommands;
 class CQueueStateFollower;
 class CSplitControls;
 class CConversionNotification;
@@ -54,7 +55,8 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here.
 //
 // Its parts with a job of their own live in their own classes: the menus
-// (CMainMenu), the Help menu's commands with the logo's link and the About
+// (CMainMenu), the commands on the queue's rows (CQueueCommands), the Help
+// menu's commands with the logo's link and the About
 // box (CHelpCommands), the controls' places and skin (CMainWindowLayout), the
 // program-wide event filter (CMainWindowFilter), the profile summary and
 // pictures (CProfileView), the guide or list in the list's rectangle
@@ -64,8 +66,8 @@ class QWidget;
 // Start, Pause all and Stop all (CConversionCommands), the start-up update
 // check (CStartupUpdate) and the close countdown (CCloseCountdown). The
 // window builds them and connects their controls and menu commands straight
-// to them; it keeps the queue's File and Tools commands, the language texts,
-// its messages and the close sequence.
+// to them; it keeps Exit, the Tools commands, Choose Profile, the language
+// texts, its messages and the close sequence.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
     // Start, Pause all and Stop all work on the window's queue, split
@@ -118,6 +120,8 @@ public:
     // them); the Add button's drop-down menu.
     CMainMenu* MainMenu() const { return m_mainMenu; }
     QMenu* AddMenu() const;
+    // The queue's File commands, Select All, Move Up and Move Down.
+    CQueueCommands* QueueCommands() const { return m_queueCommands; }
     // The Help menu's commands, the About box and the opener of web
     // addresses and folders (a seam for the tests).
     CHelpCommands* HelpCommands() const { return m_helpCommands; }
@@ -161,16 +165,9 @@ signals:
 
 public slots:
     // --- commands (message map) ---
-    void OnAddFilesCommand();
-    void OnAddFolderCommand();
-    void OnRemoveSelectedCommand();
-    void OnRemoveAllCommand();
     void OnExitCommand();
     void OnOptionsCommand();
     void OnConversionLog();
-    void OnSelectAll();
-    void OnMoveUp();
-    void OnMoveDown();
     void OnChooseProfile();
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
@@ -198,7 +195,6 @@ private:
     void ShutdownWindow();
     void DeleteConversionLogs();
     void BringToFront();
-    void OnAddMenuCommand(int id);
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     // --- the road of a conversion ---
@@ -238,6 +234,7 @@ private:
     CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
     CHelpCommands* m_helpCommands = nullptr;  // Help menu, About box, the opener of addresses
+    CQueueCommands* m_queueCommands = nullptr;  // Add, Remove, Select All, Move Up / Down
     // Our own pop-up, never looked up by its title.
     QPointer<QMessageBox> m_closePrompt;
     CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
