@@ -3,7 +3,9 @@
 #include "QueueRows.h"
 #include "UiTestEnv.h"
 #include "support/TestClips.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/queue/CRixoListCtrl.h"
 
@@ -37,14 +39,14 @@ bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow,
         beforeWindow(*app);
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
     if (m_seams & kUrlOpener)
-        dlg->SetUrlOpener(&opener);
+        dlg->HelpCommands()->SetUrlOpener(&opener);
     if (m_seams & kSoundPlayer)
         dlg->SetSoundPlayer(&player);
     if (m_seams & kPrompter)
         dlg->SetPrompter(&prompter);
     if (m_seams & kFileChooser) {
         dlg->QueueListCtrl()->SetFileChooser(&chooser);
-        dlg->OutputDirHistory()->SetFolderChooser(&chooser);
+        dlg->OutputFolder()->History()->SetFolderChooser(&chooser);
     }
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))

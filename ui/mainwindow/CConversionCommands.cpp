@@ -2,17 +2,19 @@
 // the memory of the last Start that decides what a new Start converts again.
 #include "ui/mainwindow/CConversionCommands.h"
 
+#include "ui/mainwindow/CMainWindowEnabling.h"
+#include "ui/mainwindow/CQueueCommands.h"
+#include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CQuillexDlg.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/queue/CJobSubmission.h"
 #include "common/JobCodes.h"
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QRadioButton>
 
 #include <climits>
 
@@ -55,14 +57,14 @@ void CConversionCommands::SetPrompter(IPrompter* prompter)
 
 int CConversionCommands::CheckSettingsUnchanged()
 {
-    m_dlg.ReadSplitControls();
-    if (m_dlg.m_splitEnabled) {
-        const int64_t bytes = ReadInt64(m_dlg.m_splitSizeText) << 20;
-        if (bytes == 0 && m_dlg.m_splitKind == 1) {
+    const SplitValues split = m_dlg.ReadSplitControls();
+    if (split.splitEnabled) {
+        const int64_t bytes = ReadInt64(split.splitSizeText) << 20;
+        if (bytes == 0 && split.splitKind == 1) {
             m_startBlocked = 1;
         } else {
-            const int64_t micros = ReadInt64(m_dlg.m_splitTimeText) * 60000000LL;
-            m_startBlocked = micros == 0 && m_dlg.m_splitKind == 2 ? 1 : 0;
+            const int64_t micros = ReadInt64(split.splitTimeText) * 60000000LL;
+            m_startBlocked = micros == 0 && split.splitKind == 2 ? 1 : 0;
         }
     } else {
         m_startBlocked = 0;
@@ -74,11 +76,12 @@ int CConversionCommands::CheckSettingsUnchanged()
 
     bool unchanged = m_audioOptions == m_lastAudioOptions && m_videoOptions == m_lastVideoOptions &&
                      m_app->m_model == m_lastModel && format == m_lastFormat &&
-                     m_app->m_aspectRatio == m_aspectAtStart && m_dlg.m_splitEnabled == m_lastSplitEnabled;
-    if (m_dlg.m_splitEnabled) {
-        if ((m_dlg.m_splitSizeRadio->isChecked() && m_dlg.m_splitSizeText != m_lastSplitSizeText) ||
-            (m_dlg.m_splitTimeRadio->isChecked() && m_dlg.m_splitTimeText != m_lastSplitTimeText) ||
-            m_dlg.m_splitKind != m_lastSplitKind)
+                     m_app->m_aspectRatio == m_aspectAtStart && split.splitEnabled == m_lastSplitEnabled;
+    if (split.splitEnabled) {
+        const CSplitControls* controls = m_dlg.m_splitControls;
+        if ((controls->SizeRadioChecked() && split.splitSizeText != m_lastSplitSizeText) ||
+            (controls->TimeRadioChecked() && split.splitTimeText != m_lastSplitTimeText) ||
+            split.splitKind != m_lastSplitKind)
             unchanged = false;
     }
     if (m_app->m_brand != m_lastBrand)
@@ -102,32 +105,32 @@ void CConversionCommands::OnStartConversion()
 
     // An empty queue: the user is asked for files, whatever the split says
     // (a split value is only checked against rows).
-    m_dlg.UpdateControlStates();
+    m_dlg.m_enabling->UpdateControlStates();
     const int rowCount = m_dlg.m_convertService.Queue().RowCount();
     if (rowCount == 0) {
-        m_dlg.OnAddFilesCommand();
+        m_dlg.m_queueCommands->OnAddFilesCommand();
         return;
     }
     // A zero split value: job preparation has told the user already.
     if (m_startBlocked || !splitAccepted)
         return;
     const bool sameBrand = m_app->m_brand == m_lastBrand;
-    if (m_dlg.m_finishedCount == rowCount && m_settingsUnchanged && sameBrand) {
-        m_dlg.OnAddFilesCommand();
+    if (m_dlg.m_enabling->FinishedCount() == rowCount && m_settingsUnchanged && sameBrand) {
+        m_dlg.m_queueCommands->OnAddFilesCommand();
         return;
     }
-    if (!m_submission->CheckStartConditions(m_dlg.m_outputDir))
+    if (!m_submission->CheckStartConditions(m_dlg.OutputDir()))
         return;
 
     // An output name too long for a worker refuses the whole Start.
-    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged))
+    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged))
         return;
     const bool queued = m_submission->SubmitStart([&](std::vector<uint32_t>* keys) {
-        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.m_outputDir, m_aspectAtStart, m_settingsUnchanged);
-        if (!QFileInfo::exists(m_dlg.m_outputDir))
-            QDir().mkpath(m_dlg.m_outputDir);  // a folder that cannot be made fails the workers
+        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged);
+        if (!QFileInfo::exists(m_dlg.OutputDir()))
+            QDir().mkpath(m_dlg.OutputDir());  // a folder that cannot be made fails the workers
         // Rows completed under the same settings are not converted again.
-        const std::vector<uint32_t> all = m_dlg.QueueKeys();
+        const std::vector<uint32_t> all = m_dlg.m_queueStates->QueueKeys();
         for (size_t i = 0; i < all.size(); ++i) {
             if (m_settingsUnchanged && sameBrand &&
                 m_dlg.m_convertService.Queue().GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
@@ -138,19 +141,20 @@ void CConversionCommands::OnStartConversion()
     });
     if (!queued)
         return;
-    m_dlg.RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+    m_dlg.m_queueStates->RunProgressTimer();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
 
     m_lastVideoOptions = m_videoOptions;
     m_lastAudioOptions = m_audioOptions;
     m_aspectAtStart = m_app->m_aspectRatio;
     m_lastFormat = m_app->m_currentProfile.fileExt.toLower();
-    m_lastSplitTimeText = m_dlg.m_splitTimeText;
-    m_lastSplitSizeText = m_dlg.m_splitSizeText;
-    m_lastSplitEnabled = m_dlg.m_splitEnabled;
-    m_lastSplitKind = m_dlg.m_splitKind;
+    const SplitValues started = m_dlg.m_splitControls->Values();
+    m_lastSplitTimeText = started.splitTimeText;
+    m_lastSplitSizeText = started.splitSizeText;
+    m_lastSplitEnabled = started.splitEnabled;
+    m_lastSplitKind = started.splitKind;
     m_dlg.m_queueList->setFocus();
     m_lastBrand = m_app->m_brand;
     m_lastModel = m_app->m_model;
@@ -159,23 +163,23 @@ void CConversionCommands::OnStartConversion()
 void CConversionCommands::OnPauseAll()
 {
     m_dlg.Request(QStringLiteral("OnPauseAll"));
-    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    const std::vector<uint32_t> keys = m_dlg.m_queueStates->QueueKeys();
     // The timer watches the rows until the command has moved them on.
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Pause, keys))
-        m_dlg.RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+        m_dlg.m_queueStates->RunProgressTimer();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
 }
 
 void CConversionCommands::OnStopAll()
 {
     m_dlg.Request(QStringLiteral("OnStopAll"));
-    const std::vector<uint32_t> keys = m_dlg.QueueKeys();
+    const std::vector<uint32_t> keys = m_dlg.m_queueStates->QueueKeys();
     if (!keys.empty() && m_submission->SubmitOrTell(JobCommand_Stop, keys))
-        m_dlg.RunProgressTimer();
-    m_dlg.UpdateRemoveButton();
-    m_dlg.UpdateMoveButtons(1);
-    m_dlg.UpdateFileMenu();
+        m_dlg.m_queueStates->RunProgressTimer();
+    m_dlg.m_enabling->UpdateRemoveButton();
+    m_dlg.m_enabling->UpdateMoveButtons(1);
+    m_dlg.m_enabling->UpdateFileMenu();
     m_dlg.m_queueList->setFocus();
 }

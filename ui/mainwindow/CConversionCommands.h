@@ -14,9 +14,9 @@ class IPrompter;
 // through the window's job preparation and a CJobSubmission), Pause all and
 // Stop all. It remembers what the last Start converted with (options, format,
 // split, aspect, brand and model), so that a Start with nothing changed does
-// not convert completed rows again. The window owns it and forwards its
-// buttons' handlers to it; it works on the window's queue, split controls
-// and enabling.
+// not convert completed rows again. The window owns it and connects its
+// buttons to it; it works on the window's queue, split controls and
+// enabling.
 class CConversionCommands : public QObject {
     Q_OBJECT
 public:

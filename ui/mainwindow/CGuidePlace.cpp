@@ -47,5 +47,5 @@ void CGuidePlace::OnGuideFilesDropped(const QStringList& paths)
     // As if dropped on the list; the guide has hidden itself.
     if (auto* list = qobject_cast<CRixoListCtrl*>(m_window->QueueList()))
         list->OnDropFiles(paths);
-    m_window->ShowQueueList();
+    ShowQueueList();
 }

@@ -1,6 +1,8 @@
 // The main window's menu bar, its commands and the Language submenu.
 #include "ui/mainwindow/CMainMenu.h"
 
+#include "ui/mainwindow/CHelpCommands.h"
+#include "ui/mainwindow/CQueueCommands.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
@@ -30,12 +32,14 @@ QString CMainMenu::Text(const char* section, const char* key, const char* englis
                           QString::fromUtf8(englishDefault), m_app->GetLanguagePath());
 }
 
-QAction* CMainMenu::AddCommand(QMenu* menu, int id, const QString& text, void (CQuillexDlg::*handler)())
+template <class Receiver>
+QAction* CMainMenu::AddCommand(QMenu* menu, int id, const QString& text, Receiver* receiver,
+                               void (Receiver::*handler)())
 {
     QAction* action = menu->addAction(text);
     action->setData(id);
     action->setObjectName(QStringLiteral("command%1").arg(id));
-    connect(action, &QAction::triggered, m_window, handler);
+    connect(action, &QAction::triggered, receiver, handler);
     m_commands.insert(id, action);
     return action;
 }
@@ -48,40 +52,48 @@ void CMainMenu::BuildMenus()
     m_menuBar->setObjectName(QStringLiteral("mainMenu"));
     m_menuBar->setNativeMenuBar(false);
 
+    CQueueCommands* queue = m_window->QueueCommands();
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    AddCommand(m_fileMenu, ID_FILE_ADD_VIDEO, QStringLiteral("A&dd Video Files..."), &CQuillexDlg::OnAddFilesCommand);
-    AddCommand(m_fileMenu, ID_FILE_ADD_FOLDER, QStringLiteral("Add &Folder..."), &CQuillexDlg::OnAddFolderCommand);
+    AddCommand(m_fileMenu, ID_FILE_ADD_VIDEO, QStringLiteral("A&dd Video Files..."),
+               queue, &CQueueCommands::OnAddFilesCommand);
+    AddCommand(m_fileMenu, ID_FILE_ADD_FOLDER, QStringLiteral("Add &Folder..."),
+               queue, &CQueueCommands::OnAddFolderCommand);
     m_fileMenu->addSeparator();
     AddCommand(m_fileMenu, ID_FILE_REMOVE_SELECTED, QStringLiteral("Remove &Selected Video Files"),
-               &CQuillexDlg::OnRemoveSelectedCommand);
-    AddCommand(m_fileMenu, ID_FILE_REMOVE_ALL, QStringLiteral("Remove &All"), &CQuillexDlg::OnRemoveAllCommand);
+               queue, &CQueueCommands::OnRemoveSelectedCommand);
+    AddCommand(m_fileMenu, ID_FILE_REMOVE_ALL, QStringLiteral("Remove &All"),
+               queue, &CQueueCommands::OnRemoveAllCommand);
     m_fileMenu->addSeparator();
-    AddCommand(m_fileMenu, ID_FILE_EXIT, QStringLiteral("&Exit"), &CQuillexDlg::OnExitCommand);
+    AddCommand(m_fileMenu, ID_FILE_EXIT, QStringLiteral("&Exit"), m_window, &CQuillexDlg::OnExitCommand);
 
     m_toolsMenu = m_menuBar->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
     // Position 0: the Language submenu goes before this separator.
     m_toolsSeparator = m_toolsMenu->addSeparator();
-    AddCommand(m_toolsMenu, ID_TOOLS_CONVERSION_LOG, QStringLiteral("Conversion Log"), &CQuillexDlg::OnConversionLog);
+    AddCommand(m_toolsMenu, ID_TOOLS_CONVERSION_LOG, QStringLiteral("Conversion Log"),
+               m_window, &CQuillexDlg::OnConversionLog);
     m_toolsMenu->addSeparator();
-    AddCommand(m_toolsMenu, ID_TOOLS_OPTIONS, QStringLiteral("Options"), &CQuillexDlg::OnOptionsCommand);
+    AddCommand(m_toolsMenu, ID_TOOLS_OPTIONS, QStringLiteral("Options"), m_window, &CQuillexDlg::OnOptionsCommand);
 
+    CHelpCommands* help = m_window->HelpCommands();
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    AddCommand(m_helpMenu, ID_HELP_TOPICS, QStringLiteral("Help Topics..."), &CQuillexDlg::OnHelpTopics);
-    AddCommand(m_helpMenu, ID_HELP_REPORT_BUGS, QStringLiteral("Report Bugs..."), &CQuillexDlg::OnReportBugs);
+    AddCommand(m_helpMenu, ID_HELP_TOPICS, QStringLiteral("Help Topics..."), help, &CHelpCommands::OnHelpTopics);
+    AddCommand(m_helpMenu, ID_HELP_REPORT_BUGS, QStringLiteral("Report Bugs..."), help, &CHelpCommands::OnReportBugs);
     m_helpMenu->addSeparator();
     AddCommand(m_helpMenu, ID_HELP_HOME_PAGE, QStringLiteral("Ravix Video Converter Home Page..."),
-               &CQuillexDlg::OpenHomePage);
-    AddCommand(m_helpMenu, ID_HELP_FEEDBACK, QStringLiteral("Feedback and Support..."), &CQuillexDlg::OnFeedback);
+               help, &CHelpCommands::OpenHomePage);
+    AddCommand(m_helpMenu, ID_HELP_FEEDBACK, QStringLiteral("Feedback and Support..."),
+               help, &CHelpCommands::OnFeedback);
     AddCommand(m_helpMenu, ID_HELP_CHECK_UPDATE, QStringLiteral("Check for Updates..."),
-               &CQuillexDlg::OnCheckForUpdates);
+               help, &CHelpCommands::OnCheckForUpdates);
     m_helpMenu->addSeparator();
     AddCommand(m_helpMenu, ID_HELP_UNINSTALL, QStringLiteral("Uninstall Ravix Video Converter..."),
-               &CQuillexDlg::OnUninstallHelp);
+               help, &CHelpCommands::OnUninstallHelp);
     m_helpMenu->addSeparator();
-    AddCommand(m_helpMenu, ID_HELP_ABOUT, QStringLiteral("About Ravix Video Converter..."), &CQuillexDlg::OnAbout);
+    AddCommand(m_helpMenu, ID_HELP_ABOUT, QStringLiteral("About Ravix Video Converter..."),
+               help, &CHelpCommands::OnAbout);
 
     // Accelerator table 146: Ctrl+A selects every row. Delete is handled with
     // the other queue keys (CMainWindowFilter). A text field that has the
@@ -90,7 +102,7 @@ void CMainMenu::BuildMenus()
     selectAll->setObjectName(QStringLiteral("command%1").arg(ID_SELECT_ALL));
     selectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     selectAll->setShortcutContext(Qt::WindowShortcut);
-    connect(selectAll, &QAction::triggered, m_window, &CQuillexDlg::OnSelectAll);
+    connect(selectAll, &QAction::triggered, queue, &CQueueCommands::OnSelectAll);
     m_window->addAction(selectAll);
     m_commands.insert(ID_SELECT_ALL, selectAll);
 }

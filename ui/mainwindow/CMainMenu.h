@@ -11,7 +11,8 @@ class QMenu;
 class QMenuBar;
 
 // The main window's menu bar (File, Tools, Help), its Ctrl+A accelerator and
-// its commands by id (CQuillexDlg::CommandId), each handled by the window;
+// its commands by id (CQuillexDlg::CommandId), each handled by the window or
+// by the part of it that holds the command (CQueueCommands, CHelpCommands);
 // and the Language submenu in Tools, one item per language file, with the
 // choice of the language at the first start and by a language command.
 class CMainMenu : public QObject {
@@ -39,7 +40,8 @@ public:
     const QStringList& LanguageNames() const { return m_languageNames; }
 
 private:
-    QAction* AddCommand(QMenu* menu, int id, const QString& text, void (CQuillexDlg::*handler)());
+    template <class Receiver>
+    QAction* AddCommand(QMenu* menu, int id, const QString& text, Receiver* receiver, void (Receiver::*handler)());
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
     CQuillexApp* m_app;

@@ -1,6 +1,8 @@
 // The main window's application-wide event filter: client area and queue keys.
 #include "ui/mainwindow/CMainWindowFilter.h"
 
+#include "ui/mainwindow/CMainWindowEnabling.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -59,7 +61,7 @@ bool CMainWindowFilter::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(e);
             if (mouse->button() == Qt::LeftButton)
-                m_window->OnLogoClick(mouse->position().toPoint());
+                m_window->HelpCommands()->OnLogoClick(mouse->position().toPoint());
             break;
         }
         case QEvent::MouseMove: {
@@ -91,7 +93,7 @@ bool CMainWindowFilter::eventFilter(QObject* watched, QEvent* e)
                 m_window->Request(QStringLiteral("RemoveSelectedItems"));
                 if (CRixoListCtrl* list = m_window->QueueListCtrl())
                     list->RemoveSelectedItems();
-                m_window->OnQueueChanged();
+                m_window->Enabling()->OnQueueChanged();
             }
             return true;
         }

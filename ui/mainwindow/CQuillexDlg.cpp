@@ -1,13 +1,18 @@
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
-#include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CGuidePlace.h"
+#include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CMainWindowFilter.h"
 #include "ui/mainwindow/CMainWindowLayout.h"
 #include "ui/mainwindow/CProfileView.h"
+#include "ui/mainwindow/CQueueCommands.h"
+#include "ui/mainwindow/CQueueStateFollower.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/update/CNewUpdateDlg.h"
 #include "ui/options/COptionsDlg.h"
@@ -16,10 +21,9 @@
 #include "ui/queue/CShowLogDlg.h"
 #include "ui/CSingleInstance.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
-#include "ui/update/CUpdateDialog.h"
-#include "ui/desktop/CUrlOpener.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/notices/CPrompter.h"
 #include "ui/notices/CSoundPlayer.h"
@@ -33,25 +37,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
-
-const char* const CQuillexDlg::kWebHost = "https://www.ravix-software.example";
 
 CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* parent)
     : QDialog(parent), m_app(app), m_instance(instance)
@@ -64,9 +60,6 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     InitQuillexResources();
     setWindowIcon(art::AppIcon());
 
-    m_splitSizeText = m_app->m_splitSize;
-    m_splitTimeText = m_app->m_splitTime;
-
     QString dir = m_app->ProgramFolder();
     while (dir.size() > 1 && dir.endsWith(u'/'))
         dir.chop(1);
@@ -74,14 +67,12 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_layout = std::make_unique<CMainWindowLayout>(m_exeDir);
     m_layout->ApplySkin();
 
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setObjectName(QStringLiteral("progressTimer"));
-    m_progressTimer->setInterval(TIMER_PROGRESS_MS);
-    connect(m_progressTimer, &QTimer::timeout, this, [this] { OnTimer(0xFF0); });
+    m_queueStates = new CQueueStateFollower(m_convertService, this, [this] { OnTimer(0xFF0); },
+                                            [this] { m_enabling->UpdateEnabling(); });
     m_closeCountdown = new CCloseCountdown(m_app, this, [this] { OnTimer(1); }, [this] {
         // The dialogs the list ran, the About box and the close prompt.
         QList<QPointer<QWidget>> own = m_ownDialogs;
-        own.append(m_aboutBox.data());
+        own.append(m_helpCommands->AboutBox().data());
         own.append(m_closePrompt.data());
         return own;
     });
@@ -89,6 +80,8 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_dragScrollTimer->setInterval(TIMER_DRAG_SCROLL_MS);
     connect(m_dragScrollTimer, &QTimer::timeout, this, [this] { OnTimer(2); });
 
+    m_helpCommands = new CHelpCommands(m_app, this, m_exeDir);
+    m_queueCommands = new CQueueCommands(this);
     m_mainMenu = new CMainMenu(m_app, this, m_exeDir);
     m_mainMenu->BuildMenus();
     BuildControls();
@@ -134,15 +127,7 @@ void CQuillexDlg::BuildControls()
     m_outputProfileLabel = c.outputProfileLabel;
     m_summaryLabel = c.summaryLabel;
     m_chooseProfileButton = c.chooseProfileButton;
-    m_splitCheck = c.splitCheck;
-    m_splitSizeRadio = c.splitSizeRadio;
-    m_splitSizeCombo = c.splitSizeCombo;
-    m_splitMbLabel = c.splitMbLabel;
-    m_splitTimeRadio = c.splitTimeRadio;
-    m_splitTimeCombo = c.splitTimeCombo;
-    m_splitMinutesLabel = c.splitMinutesLabel;
     m_outputDirLabel = c.outputDirLabel;
-    m_outputDirCombo = c.outputDirCombo;
     m_browseButton = c.browseButton;
     m_openButton = c.openButton;
     m_pauseButton = c.pauseButton;
@@ -151,22 +136,14 @@ void CQuillexDlg::BuildControls()
     m_profileView = std::make_unique<CProfileView>(m_app, m_exeDir, m_client, m_summaryLabel, c.deviceImageRect,
                                                    c.logoRect);
     m_guidePlace = new CGuidePlace(m_app, this);
+    m_outputFolder = new COutputFolder(m_app, this, c.outputDirCombo);
+    m_splitControls = new CSplitControls(m_app, this, c);
+    m_enabling = new CMainWindowEnabling(this, m_convertService, c, m_splitControls, m_mainMenu, m_client);
 
-    connect(m_addButton, &CGdipButton::clicked, this, &CQuillexDlg::OnAddFilesCommand);
-    connect(m_removeButton, &CGdipButton::clicked, this, &CQuillexDlg::OnRemoveSelectedCommand);
-    connect(m_upButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveUp);
-    connect(m_downButton, &CGdipButton::clicked, this, &CQuillexDlg::OnMoveDown);
-    connect(m_openButton, &QPushButton::clicked, this, &CQuillexDlg::OnOpenOutputFolder);
+    m_queueCommands->ConnectButtons(m_addButton, m_removeButton, m_upButton, m_downButton);
+    connect(m_openButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnOpenOutputFolder);
     connect(m_chooseProfileButton, &QPushButton::clicked, this, &CQuillexDlg::OnChooseProfile);
-    connect(m_browseButton, &QPushButton::clicked, this, &CQuillexDlg::OnBrowseOutputDir);
-    connect(m_startButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStartConversion);
-    connect(m_stopButton, &CGdipButton::clicked, this, &CQuillexDlg::OnStopAll);
-    connect(m_pauseButton, &CGdipButton::clicked, this, &CQuillexDlg::OnPauseAll);
-    connect(m_splitCheck, &QCheckBox::clicked, this, &CQuillexDlg::OnSplitCommand);
-    connect(m_splitSizeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(1); });
-    connect(m_splitTimeRadio, &QRadioButton::clicked, this, [this] { OnSplitKindCommand(2); });
-    connect(m_addButton, &CGdipButton::menuCommand, this, &CQuillexDlg::OnAddMenuCommand);
-    connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
+    connect(m_browseButton, &QPushButton::clicked, m_outputFolder, &COutputFolder::OnBrowseOutputDir);
 
     // One filter for the whole program's events: the client area's painting
     // and mouse, and the queue keys before any control sees them (the
@@ -196,83 +173,31 @@ void CQuillexDlg::OnInitDialog()
 
     m_layout->LoadButtonPictures(this);
     CreateQueueList();
-    CreateOutputDirHistory();
-    SetupSplitControls();
+    m_outputFolder->CreateOutputDirHistory();
+    m_splitControls->Setup(m_jobPreparation);
 
     // The guide over the list's rectangle, or the list.
     m_guidePlace->CreateGuide(m_client, m_listRect, m_chooseProfileButton);
     m_guidePlace->ShowGuideOrList();
 
-    // The output folder's text is shown, not typed.
-    if (QLineEdit* edit = m_outputDirCombo->lineEdit())
-        edit->setReadOnly(true);
-
     // Split kind and split texts.
-    m_splitKind = m_splitKind == 2 ? 2 : 1;
-    m_splitSizeRadio->setChecked(m_splitKind == 1);
-    m_splitTimeRadio->setChecked(m_splitKind == 2);
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
-    m_splitCheck->setChecked(m_splitEnabled != 0);
+    m_splitControls->ShowChoice();
 
     m_mainMenu->BuildLanguageMenu();
-    SetOutputDirectory(m_app->m_defaultOutputDir);
+    m_outputFolder->SetOutputDirectory(m_app->m_defaultOutputDir);
     UpdateProfileSummary();
     m_profileView->UpdateDeviceImage();
     m_profileView->DrawLogoImage();
     m_layout->SetButtonFonts();
-    UpdateMoveButtons(1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
+    m_enabling->OnQueueChanged();
 
     if (m_app->m_checkUpdate)
         m_startupUpdate.StartupVersionCheckThread(this, &m_convertService);
 }
 
-void CQuillexDlg::ShowQueueList()
-{
-    m_guidePlace->ShowQueueList();
-}
-
 QMenu* CQuillexDlg::AddMenu() const
 {
     return m_addButton->DropDownMenu();
-}
-
-void CQuillexDlg::OnAddMenuCommand(int id)
-{
-    if (id == ID_FILE_ADD_VIDEO)
-        OnAddFilesCommand();
-    else if (id == ID_FILE_ADD_FOLDER)
-        OnAddFolderCommand();
-}
-
-void CQuillexDlg::SetButtonOff(CGdipButton* button, bool off)
-{
-    button->SetButtonOff(off);
-}
-
-void CQuillexDlg::SetOutputDirectory(const QString& dir)
-{
-    // The history knows the folder from now on and shows the folder used.
-    if (m_dirHistory) {
-        m_dirHistory->SetOutputDirectory(dir);
-        m_outputDir = m_dirHistory->m_outputDir;
-        m_historyIndex = m_dirHistory->m_historyIndex;
-    } else {
-        m_outputDir = dir;
-        m_outputDirCombo->setEditText(dir);
-    }
-    m_outputDirCombo->setToolTip(m_outputDir);
-    // The folder is read from its beginning.
-    if (QLineEdit* edit = m_outputDirCombo->lineEdit())
-        edit->setCursorPosition(0);
-}
-
-void CQuillexDlg::SetUrlOpener(CUrlOpener* opener)
-{
-    m_urlOpener = opener;
 }
 
 void CQuillexDlg::SetQueueList(QWidget* list)
@@ -289,42 +214,15 @@ void CQuillexDlg::SetQueueList(QWidget* list)
     delete old;
     // The list tells when files were added; the guide then gives way.
     if (m_queueListCtrl)
-        connect(m_queueListCtrl, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::ShowQueueList,
+        connect(m_queueListCtrl, &CRixoListCtrl::ShowQueueList, m_guidePlace, &CGuidePlace::ShowQueueList,
                 Qt::UniqueConnection);
     m_guidePlace->ShowGuideOrList();
-}
-
-void CQuillexDlg::SetSelectionSource(std::function<std::vector<int32_t>()> source)
-{
-    m_selectionSource = std::move(source);
-    OnQueueChanged();
-}
-
-std::vector<int32_t> CQuillexDlg::GetSelectedRows() const
-{
-    return m_selectionSource ? m_selectionSource() : std::vector<int32_t>{};
-}
-
-int CQuillexDlg::RowCount() const
-{
-    return m_convertService.Queue().RowCount();
 }
 
 void CQuillexDlg::Request(const QString& handler)
 {
     m_requests.append(handler);
     emit commandRequested(handler);
-}
-
-void CQuillexDlg::OpenWebPage(const QString& pathAndQuery)
-{
-    if (!m_urlOpener) {
-        if (!m_defaultOpener)
-            m_defaultOpener = std::make_unique<CUrlOpener>();
-        m_urlOpener = m_defaultOpener.get();
-    }
-    // A failure of the desktop is not reported.
-    m_urlOpener->Open(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
 }
 
 // ---------------------------------------------------------------------------
@@ -367,21 +265,14 @@ void CQuillexDlg::LoadUiTexts()
     m_outputProfileLabel->setText(Text("QuillexDialog", "IDS_OPProfile", "Output Profile"));
     m_openButton->setText(Text("QuillexDialog", "IDS_OPEN", "Open"));
     m_browseButton->setText(Text("QuillexDialog", "IDS_BROWSE", "Browse..."));
-    m_splitCheck->setText(Text("QuillexDialog", "IDS_SPLIT_GROUP_TITLE", "Split by"));
-    m_splitSizeRadio->setText(Text("QuillexDialog", "IDS_SPLIT_SIZE", "Size"));
-    m_splitTimeRadio->setText(Text("QuillexDialog", "IDS_SPLIT_TIME", "Time"));
-    m_splitMbLabel->setText(Text("QuillexDialog", "IDS_SPLIT_MB", "MB"));
-    m_splitMinutesLabel->setText(Text("QuillexDialog", "IDS_SPLIT_MINUTES", "Minutes"));
+    m_splitControls->LoadTexts();
     m_mainMenu->LoadMenuTexts();
-    UpdateFileMenu();
+    m_enabling->UpdateFileMenu();
     if (CStartedGuideDlg* guide = m_guidePlace->Guide())
         guide->SetGuideTexts();
     if (m_queueListCtrl)
         m_queueListCtrl->LoadColumnTexts();
-    if (m_dirHistory) {
-        m_dirHistory->FillOutputDirCombo();
-        m_outputDir = m_dirHistory->m_outputDir;
-    }
+    m_outputFolder->FillOutputDirCombo();
     // The summary's pieces do not change with the language, its names do.
     if (!m_profileView->ProfileSummary().isEmpty())
         UpdateProfileSummary();
@@ -394,136 +285,12 @@ void CQuillexDlg::LoadUiTexts()
 void CQuillexDlg::UpdateProfileSummary()
 {
     m_profileView->UpdateProfileSummary();
-    SetOutputDirectory(m_outputDir);
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
-    m_splitCheck->setChecked(m_splitEnabled != 0);
-}
-
-// ---------------------------------------------------------------------------
-// Enabling
-
-void CQuillexDlg::OnQueueChanged()
-{
-    UpdateMoveButtons(1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
-}
-
-void CQuillexDlg::UpdateControlStates()
-{
-    if (m_convertService.Queue().IsServiceIdle()) {
-        for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
-                           static_cast<QWidget*>(m_browseButton), static_cast<QWidget*>(m_openButton),
-                           static_cast<QWidget*>(m_splitCheck)})
-            w->setEnabled(true);
-        const bool split = m_splitEnabled != 0;
-        m_splitSizeRadio->setEnabled(split);
-        m_splitTimeRadio->setEnabled(split);
-        m_splitMbLabel->setEnabled(split);
-        m_splitMinutesLabel->setEnabled(split);
-        m_splitSizeCombo->setEnabled(split && m_splitKind == 1);
-        m_splitTimeCombo->setEnabled(split && m_splitKind != 1);
-    } else {
-        for (QWidget* w : {static_cast<QWidget*>(m_chooseProfileButton), static_cast<QWidget*>(m_outputDirCombo),
-                           static_cast<QWidget*>(m_browseButton), static_cast<QWidget*>(m_splitCheck),
-                           static_cast<QWidget*>(m_splitSizeRadio), static_cast<QWidget*>(m_splitTimeRadio),
-                           static_cast<QWidget*>(m_splitSizeCombo), static_cast<QWidget*>(m_splitTimeCombo)})
-            w->setEnabled(false);
-    }
-
-    int finished = 0;
-    int rows = 0;
-    {
-        const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
-        rows = static_cast<int>(queue.rows.size());
-        for (const CConvertQueue::Row& row : queue.rows)
-            if (row.found && row.record.state == JobState_Finished)
-                ++finished;
-    }
-    m_finishedCount = finished;
-    const bool startBlocked = !m_convertService.Queue().HasStartableRows() && rows != 0 && finished != rows;
-    SetButtonOff(m_startButton, startBlocked);
-    SetButtonOff(m_pauseButton, !m_convertService.Queue().HasConvertingRows());
-    SetButtonOff(m_stopButton, !m_convertService.Queue().HasActiveJobs());
-    m_client->update();
-}
-
-void CQuillexDlg::UpdateMoveButtons(int allow)
-{
-    const int n = RowCount();
-    const std::vector<int32_t> rows = GetSelectedRows();
-    bool up = false;
-    bool down = false;
-    if (allow != 0 && n != 1 && !rows.empty()) {
-        const int first = rows.front();
-        const int last = rows.back();
-        if (first == 0 && last == n - 1) {
-        } else if (first == 0) {
-            down = true;
-        } else if (last == n - 1) {
-            up = true;
-        } else {
-            up = down = true;
-        }
-    }
-    SetButtonOff(m_upButton, !up);
-    SetButtonOff(m_downButton, !down);
-}
-
-void CQuillexDlg::UpdateRemoveButton()
-{
-    const std::vector<int32_t> rows = GetSelectedRows();
-    SetButtonOff(m_removeButton,
-                 !(RowCount() > 0 && !rows.empty() && m_convertService.Queue().CanRemoveSelection(rows)));
-}
-
-void CQuillexDlg::UpdateFileMenu()
-{
-    const std::vector<int32_t> rows = GetSelectedRows();
-    const bool any = RowCount() > 0;
-    m_mainMenu->Command(ID_FILE_REMOVE_SELECTED)
-        ->setEnabled(any && !rows.empty() && m_convertService.Queue().CanRemoveSelection(rows));
-    m_mainMenu->Command(ID_FILE_REMOVE_ALL)->setEnabled(any && m_convertService.Queue().CanRemoveAll());
+    m_outputFolder->SetOutputDirectory(m_outputFolder->OutputDir());
+    m_splitControls->ShowValues();
 }
 
 // ---------------------------------------------------------------------------
 // Commands
-
-void CQuillexDlg::OnAddFilesCommand()
-{
-    m_addButton->m_menuOpen = false;
-    Request(QStringLiteral("OnAddFilesCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->AddVideoFiles();
-    OnQueueChanged();
-}
-
-void CQuillexDlg::OnAddFolderCommand()
-{
-    m_addButton->m_menuOpen = false;
-    Request(QStringLiteral("OnAddFolderCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->AddVideoFolder();
-    OnQueueChanged();
-}
-
-void CQuillexDlg::OnRemoveSelectedCommand()
-{
-    Request(QStringLiteral("OnRemoveSelectedCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->RemoveSelectedItems();
-    OnQueueChanged();
-}
-
-void CQuillexDlg::OnRemoveAllCommand()
-{
-    Request(QStringLiteral("OnRemoveAllCommand"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->RemoveAllItems();
-    OnQueueChanged();
-}
 
 void CQuillexDlg::OnExitCommand()
 {
@@ -537,53 +304,13 @@ void CQuillexDlg::OnOptionsCommand()
     // The dialog writes the settings and the service's running limit itself
     // on OK; the window then takes the output folder and the guide's box.
     // Cancel leaves everything as it was, the output folder too.
-    COptionsDlg options(m_app, &m_convertService, m_outputDir, this);
+    COptionsDlg options(m_app, &m_convertService, m_outputFolder->OutputDir(), this);
     connect(&options, &COptionsDlg::OptionsApplied, this, [this](const QString& folder) {
-        SetOutputDirectory(folder);
+        m_outputFolder->SetOutputDirectory(folder);
         if (CStartedGuideDlg* guide = m_guidePlace->Guide())
             guide->UpdateDontShow();
     });
     options.exec();
-}
-
-void CQuillexDlg::OnHelpTopics()
-{
-    OpenWebPage(QStringLiteral("/help/quillex/?src=quillex_en"));
-}
-
-void CQuillexDlg::OnReportBugs()
-{
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OpenHomePage()
-{
-    OpenWebPage(QStringLiteral("/quillex/?src=quillex_en"));
-}
-
-void CQuillexDlg::OnFeedback()
-{
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OnCheckForUpdates()
-{
-    CUpdateDialog dialog(this);
-    dialog.exec();
-}
-
-void CQuillexDlg::OnUninstallHelp()
-{
-    OpenWebPage(QStringLiteral("/help/quillex/uninstall.html?src=quillex_en"));
-}
-
-void CQuillexDlg::OnAbout()
-{
-    if (m_aboutBox)
-        return;
-    CAboutDlg about(m_app, m_exeDir, this);
-    m_aboutBox = &about;
-    about.exec();
 }
 
 void CQuillexDlg::OnConversionLog()
@@ -591,7 +318,7 @@ void CQuillexDlg::OnConversionLog()
     // The log of the first selected row; with none the viewer gets the log
     // folder, which it cannot open ("<Not Available>").
     QString path = QString::fromStdString(LogFolder());
-    const std::vector<int32_t> rows = GetSelectedRows();
+    const std::vector<int32_t> rows = m_enabling->GetSelectedRows();
     if (!rows.empty()) {
         ListFile_Process row;
         if (m_convertService.Queue().CopyRowAt(rows.front(), &row))
@@ -603,49 +330,10 @@ void CQuillexDlg::OnConversionLog()
     m_logDialog->exec();
 }
 
-void CQuillexDlg::OnSelectAll()
-{
-    Request(QStringLiteral("OnSelectAll"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->OnSelectAll();
-    UpdateFileMenu();
-    UpdateRemoveButton();
-    UpdateMoveButtons(1);
-}
-
-void CQuillexDlg::OnMoveUp()
-{
-    Request(QStringLiteral("OnMoveUp"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->MoveItemUp();
-}
-
-void CQuillexDlg::OnMoveDown()
-{
-    Request(QStringLiteral("OnMoveDown"));
-    if (m_queueListCtrl)
-        m_queueListCtrl->MoveItemDown();
-}
-
-void CQuillexDlg::OnOpenOutputFolder()
-{
-    // Only a folder that exists is handed to the file manager.
-    const QFileInfo folder(m_outputDir);
-    if (!m_outputDir.isEmpty() && folder.isDir()) {
-        if (!m_urlOpener) {
-            if (!m_defaultOpener)
-                m_defaultOpener = std::make_unique<CUrlOpener>();
-            m_urlOpener = m_defaultOpener.get();
-        }
-        m_urlOpener->Open(QUrl::fromLocalFile(folder.absoluteFilePath()));
-    }
-    m_queueList->setFocus();
-}
-
 void CQuillexDlg::OnChooseProfile()
 {
-    SetButtonOff(m_upButton, true);
-    SetButtonOff(m_downButton, true);
+    m_upButton->SetButtonOff(true);
+    m_downButton->SetButtonOff(true);
     {
         // OK makes the chosen profile the application's current one.
         COutputProfileDlg chooser(m_app, this);
@@ -655,66 +343,8 @@ void CQuillexDlg::OnChooseProfile()
     }
     UpdateProfileSummary();
     m_profileView->UpdateDeviceImage();
-    UpdateMoveButtons(1);
+    m_enabling->UpdateMoveButtons(1);
     m_queueList->setFocus();
-}
-
-void CQuillexDlg::OnBrowseOutputDir()
-{
-    Request(QStringLiteral("OnBrowseOutputDir"));
-    if (!m_dirHistory)
-        return;
-    m_dirHistory->OnBrowseOutputDir();
-    m_outputDir = m_dirHistory->m_outputDir;
-    m_historyIndex = m_dirHistory->m_historyIndex;
-    m_outputDirCombo->setToolTip(m_outputDir);
-}
-
-void CQuillexDlg::OnOutputDirSelChange()
-{
-    // The history has handled the choice already (its handler runs first).
-    Request(QStringLiteral("OnOutputDirSelChange"));
-    if (!m_dirHistory)
-        return;
-    m_outputDir = m_dirHistory->m_outputDir;
-    m_historyIndex = m_dirHistory->m_historyIndex;
-    m_outputDirCombo->setToolTip(m_outputDir);
-}
-
-void CQuillexDlg::ApplySplitChoice()
-{
-    m_splitEnabled = m_splitCheck->isChecked() ? 1 : 0;
-    m_splitSizeRadio->setChecked(m_splitKind == 1);
-    m_splitTimeRadio->setChecked(m_splitKind == 2);
-    Request(QStringLiteral("OnSplitCommand"));
-    UpdateControlStates();
-}
-
-void CQuillexDlg::OnSplitCommand()
-{
-    ApplySplitChoice();
-    UpdateMoveButtons(1);
-    m_queueList->setFocus();
-}
-
-void CQuillexDlg::OnSplitKindCommand(int kind)
-{
-    m_splitKind = kind;
-    ApplySplitChoice();
-    UpdateMoveButtons(1);
-}
-
-
-void CQuillexDlg::OnNewVersionAvailable()
-{
-    m_startupUpdate.OnNewVersionAvailable();
-}
-
-void CQuillexDlg::OnLogoClick(const QPoint& point)
-{
-    if (m_profileView->LogoRect().contains(point))
-        OpenWebPage(QStringLiteral("/?ref=tovo"));
-    m_outputDirCombo->hidePopup();
 }
 
 void CQuillexDlg::BringToFront()
@@ -746,7 +376,7 @@ bool CQuillexDlg::event(QEvent* e)
         else if (message->Message() == WM_JOB_ENDED)
             OnQueueFinished(message->WParam(), message->LParam());
         else
-            OnNewVersionAvailable();
+            m_startupUpdate.OnNewVersionAvailable();
         return true;
     }
     return QDialog::event(e);
@@ -756,8 +386,8 @@ void CQuillexDlg::moveEvent(QMoveEvent* e)
 {
     QDialog::moveEvent(e);
     // The output folder's drop-down list does not stay behind at the old place.
-    if (m_outputDirCombo)
-        m_outputDirCombo->hidePopup();
+    if (m_outputFolder)
+        m_outputFolder->HidePopup();
 }
 
 void CQuillexDlg::keyPressEvent(QKeyEvent* e)
@@ -801,7 +431,7 @@ void CQuillexDlg::closeEvent(QCloseEvent* e)
 
 bool CQuillexDlg::OnClose()
 {
-    if (m_app->m_promptConverting && JobsActiveNow()) {
+    if (m_app->m_promptConverting && m_queueStates->JobsActiveNow()) {
         m_closing = true;
         QMessageBox box(QMessageBox::Warning, Text("QuillexDialog", "IDS_MSG_TITLE", "Ravix Video Converter"),
                         Text("QuillexDialog", "IDS_MSG_ON_CLOSEMSG",
@@ -829,7 +459,7 @@ void CQuillexDlg::ShutdownWindow()
     m_startupUpdate.CancelAndJoin();
     if (m_instance)
         m_instance->StopListening();
-    m_progressTimer->stop();
+    m_queueStates->Stop();
     m_closeCountdown->StopTimer();
     m_dragScrollTimer->stop();
     m_convertService.ShutdownService();
@@ -839,8 +469,8 @@ void CQuillexDlg::ShutdownWindow()
         m_threadLibStarted = false;
     }
     Request(QStringLiteral("SaveOutputDirHistory"));
-    if (m_dirHistory)
-        m_dirHistory->SaveOutputDirHistory(m_app->m_outputDirHistory);
+    if (COutputDirHistory* history = m_outputFolder->History())
+        history->SaveOutputDirHistory(m_app->m_outputDirHistory);
     DeleteConversionLogs();
 }
 

@@ -20,28 +20,28 @@
 class CQuillexApp;
 class CCloseCountdown;
 class CGuidePlace;
+class CHelpCommands;
 class CMainMenu;
 class CMainWindowLayout;
 class CMainWindowFilter;
 class CProfileView;
+class CMainWindowEnabling;
+class CQueueCommands;
+class CQueueStateFollower;
+class CSplitControls;
 class CConversionNotification;
-class COutputDirHistory;
+class COutputFolder;
 class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
 class IPrompter;
 class CSingleInstance;
-class CUrlOpener;
-class CAboutDlg;
 class CShowLogDlg;
 class CGdipButton;
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QMessageBox;
 class QPushButton;
-class QRadioButton;
 class QTimer;
 class QWidget;
 
@@ -55,12 +55,19 @@ class QWidget;
 // dialogs and the getting-started guide are opened from here.
 //
 // Its parts with a job of their own live in their own classes: the menus
-// (CMainMenu), the controls' places and skin (CMainWindowLayout), the
+// (CMainMenu), the commands on the queue's rows (CQueueCommands), the Help
+// menu's commands with the logo's link and the About
+// box (CHelpCommands), the controls' places and skin (CMainWindowLayout), the
 // program-wide event filter (CMainWindowFilter), the profile summary and
 // pictures (CProfileView), the guide or list in the list's rectangle
-// (CGuidePlace), the start-up update check (CStartupUpdate) and the close
-// countdown (CCloseCountdown). The window keeps every command handler and
-// hands such work on.
+// (CGuidePlace), the split controls (CSplitControls), the output folder
+// (COutputFolder), the enabling of the controls (CMainWindowEnabling), the
+// progress timer and the rows' states it follows (CQueueStateFollower),
+// Start, Pause all and Stop all (CConversionCommands), the start-up update
+// check (CStartupUpdate) and the close countdown (CCloseCountdown). The
+// window builds them and connects their controls and menu commands straight
+// to them; it keeps Exit, the Tools commands, Choose Profile, the language
+// texts, its messages and the close sequence.
 class CQuillexDlg : public QDialog, public IQueueHost {
     Q_OBJECT
     // Start, Pause all and Stop all work on the window's queue, split
@@ -91,24 +98,16 @@ public:
     static constexpr int TIMER_PROGRESS_MS = 166;
     static constexpr int TIMER_CLOSE_COUNTDOWN_MS = 1000;
     static constexpr int TIMER_DRAG_SCROLL_MS = 700;
-    // The web site of the help, feedback, home and uninstall pages.
-    static const char* const kWebHost;
 
     // `app` must outlive the window; `instance` (may be null) is the
     // single-instance guard through which a second start finds this window.
     explicit CQuillexDlg(CQuillexApp* app, CSingleInstance* instance = nullptr, QWidget* parent = nullptr);
     ~CQuillexDlg() override;
 
-    // Seam for the tests: what opens web addresses and folders (the desktop's
-    // default when never set). The window does not own it.
-    void SetUrlOpener(CUrlOpener* opener);
     // The queue list: put the real list in the list's rectangle in place of
     // the stand-in frame. The window takes ownership.
     void SetQueueList(QWidget* list);
     QWidget* QueueList() const { return m_queueList; }
-    // The selected rows of the queue list in ascending order; none until the
-    // list is put in.
-    void SetSelectionSource(std::function<std::vector<int32_t>()> source);
 
     CConvertService& Service() { return m_convertService; }
     // Every handler request of a window or command not built here, in order.
@@ -121,7 +120,11 @@ public:
     // them); the Add button's drop-down menu.
     CMainMenu* MainMenu() const { return m_mainMenu; }
     QMenu* AddMenu() const;
-    QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
+    // The queue's File commands, Select All, Move Up and Move Down.
+    CQueueCommands* QueueCommands() const { return m_queueCommands; }
+    // The Help menu's commands, the About box and the opener of web
+    // addresses and folders (a seam for the tests).
+    CHelpCommands* HelpCommands() const { return m_helpCommands; }
     // The getting-started guide over the queue's rectangle, or the list.
     CGuidePlace* GuidePlace() const { return m_guidePlace; }
     // The start-up update check and the new-version notice.
@@ -130,12 +133,16 @@ public:
 
     // The profile summary, the device picture and the logo.
     CProfileView* ProfileView() const { return m_profileView.get(); }
+    // The enabling of the controls and the selected rows it follows.
+    CMainWindowEnabling* Enabling() const { return m_enabling; }
     QWidget* Client() const { return m_client; }
     const QString& ExeDir() const { return m_exeDir; }
 
     // --- the road of a conversion: queue, output folder, split, Start ---
     CRixoListCtrl* QueueListCtrl() const { return m_queueListCtrl; }
-    COutputDirHistory* OutputDirHistory() const { return m_dirHistory; }
+    // The output folder, its combo box with the folders used before,
+    // Browse... and Open.
+    COutputFolder* OutputFolder() const { return m_outputFolder; }
     // Seams for the tests (the window does not own them; null gives back the
     // real ones): the completion sound and the window's own message boxes.
     void SetSoundPlayer(CSoundPlayer* player);
@@ -145,7 +152,7 @@ public:
     CCloseCountdown* CloseCountdown() const { return m_closeCountdown; }
 
     // IQueueHost
-    QString OutputDir() const override { return m_outputDir; }
+    QString OutputDir() const override;
     SplitValues ReadSplitControls() override;
     void WriteSplitControls(const SplitValues& split) override;
     int CheckSettingsUnchanged() override;
@@ -157,52 +164,18 @@ signals:
     void commandRequested(const QString& handler);
 
 public slots:
-    // The queue changed or redrew: enabling of every control.
-    void OnQueueChanged();
-
     // --- commands (message map) ---
-    void OnAddFilesCommand();
-    void OnAddFolderCommand();
-    void OnRemoveSelectedCommand();
-    void OnRemoveAllCommand();
     void OnExitCommand();
     void OnOptionsCommand();
-    void OnHelpTopics();
-    void OnReportBugs();
-    void OpenHomePage();
-    void OnFeedback();
-    void OnCheckForUpdates();
-    void OnUninstallHelp();
-    void OnAbout();
     void OnConversionLog();
-    void OnSelectAll();
-    void OnMoveUp();
-    void OnMoveDown();
-    void OnOpenOutputFolder();
     void OnChooseProfile();
-    void OnBrowseOutputDir();
-    void OnOutputDirSelChange();
-    void OnStartConversion();
-    void OnStopAll();
-    void OnPauseAll();
-    // The Split By check box; the Size and Time radios (1 by size, 2 by time).
-    void OnSplitCommand();
-    void OnSplitKindCommand(int kind);
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
 
     // --- window parts ---
     void UpdateProfileSummary();
-    void UpdateControlStates();
-    void UpdateMoveButtons(int allow);
-    void UpdateRemoveButton();
-    void UpdateFileMenu();
     void LoadUiTexts();
     void CheckLanguageMenu();
-    // Rows were added: the list takes the guide's place.
-    void ShowQueueList();
-    // A left click on the client area: the logo opens the home page.
-    void OnLogoClick(const QPoint& point);
 
 protected:
     bool event(QEvent* e) override;
@@ -220,56 +193,21 @@ private:
     void OnInitDialog();
     bool OnClose();
     void ShutdownWindow();
-    void SetOutputDirectory(const QString& dir);
     void DeleteConversionLogs();
     void BringToFront();
-    void OnAddMenuCommand(int id);
-    void SetButtonOff(CGdipButton* button, bool off);
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
     // --- the road of a conversion ---
     void CreateQueueList();
-    void CreateOutputDirHistory();
-    void SetupSplitControls();
-    void OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits);
-    void ApplySplitChoice();
-    // The rows' keys in queue order.
-    std::vector<uint32_t> QueueKeys() const;
-    void OnProgressTick();
-    // The rows' keys, statuses and states and whether a command waits, runs
-    // or waits for its rows, read at one moment (CConvertQueue::Read).
-    // `working`: a row converts, starts or is queued, or a command is under
-    // way.
-    std::vector<int64_t> ReadQueueStates(bool* working) const;
-    // Runs the progress timer; its tick stops it once no work is under way.
-    void RunProgressTimer();
-    // The rows' states may have changed (a row finished, a job ended): the
-    // rows that changed are painted again, every control's enabling follows
-    // a change of the rows' states, and the timer runs while work is under
-    // way.
-    void FollowQueueStates();
-    // Move Up / Move Down, Remove, the File menu and the other controls.
-    void UpdateEnabling();
-    // Asked of the job table itself, never of a remembered answer.
-    bool JobsActiveNow() const;
-    void OnNewVersionAvailable();
-    std::vector<int32_t> GetSelectedRows() const;
-    int RowCount() const;
-    void OpenWebPage(const QString& pathAndQuery);
     QString Text(const char* section, const char* key, const char* englishDefault) const;
 
     CQuillexApp* m_app;
     CSingleInstance* m_instance;
-    CUrlOpener* m_urlOpener = nullptr;
-    std::unique_ptr<CUrlOpener> m_defaultOpener;
 
     // --- the members of the window, in the order they are built ---
     CConvertService m_convertService;
     QWidget* m_queueList = nullptr;  // the stand-in frame until the real list is put in
     QString m_exeDir;
-    QString m_outputDir;
-    int m_historyIndex = -1;
-    QComboBox* m_outputDirCombo = nullptr;  // CTTComboBox once it can be built
     QRect m_listRect;
     std::unique_ptr<CProfileView> m_profileView;  // summary, device picture, logo
     CGdipButton* m_startButton = nullptr;
@@ -284,17 +222,8 @@ private:
     QPushButton* m_browseButton = nullptr;
     std::unique_ptr<CMainWindowLayout> m_layout;  // controls' places, skin, fonts, pictures
     CMainMenu* m_mainMenu = nullptr;  // the menu bar and the Language submenu
-    int m_finishedCount = 0;
-    int m_splitEnabled = 0;
-    int m_splitKind = 1;  // 1 by size, 2 by time
-    QString m_splitSizeText, m_splitTimeText;
-    QCheckBox* m_splitCheck = nullptr;
-    QRadioButton* m_splitSizeRadio = nullptr;
-    QRadioButton* m_splitTimeRadio = nullptr;
-    QComboBox* m_splitSizeCombo = nullptr;
-    QComboBox* m_splitTimeCombo = nullptr;
-    QLabel* m_splitMbLabel = nullptr;
-    QLabel* m_splitMinutesLabel = nullptr;
+    CSplitControls* m_splitControls = nullptr;  // Split By, by size or by time
+    CMainWindowEnabling* m_enabling = nullptr;  // what can be used now; the selected rows
     QLabel* m_outputDirLabel = nullptr;
     QLabel* m_outputProfileLabel = nullptr;
     QLabel* m_summaryLabel = nullptr;
@@ -302,16 +231,15 @@ private:
 
     QWidget* m_client = nullptr;  // the client area below the menu bar
     CMainWindowFilter* m_windowFilter = nullptr;  // the program-wide event filter
-    QTimer* m_progressTimer = nullptr;  // runs only while work is under way
-    std::vector<int64_t> m_enabledStates;  // the rows' states the enabling last followed
+    CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
-    // Our own pop-ups, never looked up by their titles.
-    QPointer<CAboutDlg> m_aboutBox;
+    CHelpCommands* m_helpCommands = nullptr;  // Help menu, About box, the opener of addresses
+    CQueueCommands* m_queueCommands = nullptr;  // Add, Remove, Select All, Move Up / Down
+    // Our own pop-up, never looked up by its title.
     QPointer<QMessageBox> m_closePrompt;
     CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
     CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life
     CStartupUpdate m_startupUpdate;
-    std::function<std::vector<int32_t>()> m_selectionSource;
     QStringList m_requests;
     bool m_threadLibStarted = false;
     bool m_serviceStarted = false;
@@ -320,7 +248,7 @@ private:
 
     // --- the road of a conversion ---
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
-    COutputDirHistory* m_dirHistory = nullptr;
+    COutputFolder* m_outputFolder = nullptr;  // the folder used, its history, Browse... and Open
     CJobPreparation* m_jobPreparation = nullptr;
     CConversionCommands* m_conversionCommands = nullptr;  // Start, Pause all, Stop all
     CTovoFile m_file;  // reserved output names of one naming pass

@@ -1,17 +1,22 @@
-// The main window's side of a conversion: the queue list, the output folder
-// and split controls, the Start / Pause all / Stop all buttons (their work is
-// CConversionCommands'), the progress timer, the completion of a row and the
-// end of the queue (whose close countdown is CCloseCountdown's).
+// The main window's side of a conversion: the queue list and its ties to the
+// window's parts, the Start / Pause all / Stop all buttons (their work is
+// CConversionCommands'), the queue host's split values, the timers, the
+// completion of a row and the end of the queue (whose close countdown is
+// CCloseCountdown's).
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
+#include "ui/mainwindow/CQueueStateFollower.h"
+#include "ui/mainwindow/CSplitControls.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/controls/CGdipButton.h"
 #include "ui/queue/CJobPreparation.h"
 #include "ui/mainwindow/COutputDirHistory.h"
+#include "ui/mainwindow/COutputFolder.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
@@ -21,30 +26,12 @@
 #include "common/JobCodes.h"
 #include "core/CQuillexApp.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QRadioButton>
-#include <QTimer>
-
-#include <algorithm>
-#include <climits>
-
-namespace {
-
-// Six ticks of the progress timer are shown as one second.
-constexpr int kTicksPerSecond = 6;
-// The lists of the split fields: sizes in MB, times in minutes.
-const char* const kSplitSizes = "200 640 700 800 1000 1400 4700";
-const char* const kSplitMinutes = "1 10 30 60 120";
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
-// Queue list, output folder, split controls
+// Queue list and the test seams
 
 void CQuillexDlg::CreateQueueList()
 {
@@ -52,9 +39,9 @@ void CQuillexDlg::CreateQueueList()
     m_soundPlayer = m_realSoundPlayer.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
     m_conversionCommands = new CConversionCommands(*this);
-    connect(m_jobPreparation, &CJobPreparation::FocusSplitCombo, this, [this](int kind) {
-        (kind == 1 ? m_splitSizeCombo : m_splitTimeCombo)->setFocus();
-    });
+    connect(m_startButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStartConversion);
+    connect(m_stopButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStopAll);
+    connect(m_pauseButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnPauseAll);
 
     auto* list = new CRixoListCtrl(m_app, &m_convertService);
     list->setObjectName(QStringLiteral("queueList"));
@@ -65,22 +52,22 @@ void CQuillexDlg::CreateQueueList()
     SetQueueList(list);
     m_queueListCtrl = list;
 
-    connect(list, &CRixoListCtrl::UpdateFileMenu, this, &CQuillexDlg::UpdateFileMenu);
-    connect(list, &CRixoListCtrl::UpdateRemoveButton, this, [this] {
-        UpdateRemoveButton();
-        UpdateControlStates();
+    connect(list, &CRixoListCtrl::UpdateFileMenu, m_enabling, &CMainWindowEnabling::UpdateFileMenu);
+    connect(list, &CRixoListCtrl::UpdateRemoveButton, m_enabling, [this] {
+        m_enabling->UpdateRemoveButton();
+        m_enabling->UpdateControlStates();
     });
-    connect(list, &CRixoListCtrl::UpdateMoveButtons, this, &CQuillexDlg::UpdateMoveButtons);
+    connect(list, &CRixoListCtrl::UpdateMoveButtons, m_enabling, &CMainWindowEnabling::UpdateMoveButtons);
     // Files were added: the guide gives way (connected by SetQueueList), then
     // the window's enabling follows the new rows.
-    connect(list, &CRixoListCtrl::ShowQueueList, this, &CQuillexDlg::OnQueueChanged);
+    connect(list, &CRixoListCtrl::ShowQueueList, m_enabling, &CMainWindowEnabling::OnQueueChanged);
     connect(list, &CRixoListCtrl::ConversionStarted, this, [this] { m_startedSinceEnd = 1; });
-    connect(list, &CRixoListCtrl::SetProgressTimer, this, &CQuillexDlg::RunProgressTimer);
+    connect(list, &CRixoListCtrl::SetProgressTimer, m_queueStates, &CQueueStateFollower::RunProgressTimer);
     connect(list, &CRixoListCtrl::DialogShown, this, [this](QDialog* dialog) {
         m_ownDialogs.removeAll(QPointer<QWidget>());
         m_ownDialogs.append(dialog);
     });
-    SetSelectionSource([list] {
+    m_enabling->SetSelectionSource([list] {
         std::vector<int32_t> rows;
         int first = -1;
         int last = -1;
@@ -89,70 +76,19 @@ void CQuillexDlg::CreateQueueList()
     });
 }
 
-void CQuillexDlg::CreateOutputDirHistory()
+QString CQuillexDlg::OutputDir() const
 {
-    // The history handles a choice in the combo first; the window then takes
-    // the folder it settled on.
-    disconnect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
-    m_dirHistory = new COutputDirHistory(m_app, m_outputDirCombo, this);
-    connect(m_outputDirCombo, qOverload<int>(&QComboBox::activated), this, &CQuillexDlg::OnOutputDirSelChange);
-    connect(m_dirHistory, &COutputDirHistory::UpdateMoveButtons, this, &CQuillexDlg::UpdateMoveButtons);
-    connect(m_dirHistory, &COutputDirHistory::FocusQueueList, this, [this] { m_queueList->setFocus(); });
-    m_dirHistory->LoadOutputDirHistory(m_app->m_outputDirHistory, QString());
-}
-
-void CQuillexDlg::SetupSplitControls()
-{
-    // Stored values outside the fields' ranges are set right when read.
-    SplitValues stored;
-    m_jobPreparation->ReadStoredSplitValues(stored);
-    m_splitSizeText = stored.splitSizeText;
-    m_splitTimeText = stored.splitTimeText;
-    m_splitSizeCombo->addItems(QString::fromLatin1(kSplitSizes).split(u' '));
-    m_splitTimeCombo->addItems(QString::fromLatin1(kSplitMinutes).split(u' '));
-    m_splitSizeCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_splitTimeCombo->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_splitSizeCombo->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { OnSplitEditUpdate(m_splitSizeCombo, &m_splitSizeText, 4); });
-    connect(m_splitTimeCombo->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { OnSplitEditUpdate(m_splitTimeCombo, &m_splitTimeText, 3); });
-    connect(m_splitSizeCombo, &QComboBox::textActivated, this, [this](const QString& t) { m_splitSizeText = t; });
-    connect(m_splitTimeCombo, &QComboBox::textActivated, this, [this](const QString& t) { m_splitTimeText = t; });
-}
-
-void CQuillexDlg::OnSplitEditUpdate(QComboBox* combo, QString* text, int maxDigits)
-{
-    // Only digits, at most maxDigits of them: anything else puts the
-    // previous text back.
-    const QString typed = combo->lineEdit()->text();
-    const bool digits = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (digits && typed.size() <= maxDigits) {
-        *text = typed;
-        return;
-    }
-    combo->lineEdit()->setText(*text);
-    combo->lineEdit()->setCursorPosition(static_cast<int>(text->size()));
+    return m_outputFolder->OutputDir();
 }
 
 SplitValues CQuillexDlg::ReadSplitControls()
 {
-    m_splitEnabled = m_splitCheck->isChecked() ? 1 : 0;
-    m_splitSizeText = m_splitSizeCombo->currentText();
-    m_splitTimeText = m_splitTimeCombo->currentText();
-    SplitValues split;
-    split.splitEnabled = m_splitEnabled;
-    split.splitKind = m_splitKind;
-    split.splitSizeText = m_splitSizeText;
-    split.splitTimeText = m_splitTimeText;
-    return split;
+    return m_splitControls->Read();
 }
 
 void CQuillexDlg::WriteSplitControls(const SplitValues& split)
 {
-    m_splitSizeText = split.splitSizeText;
-    m_splitTimeText = split.splitTimeText;
-    m_splitSizeCombo->setEditText(m_splitSizeText);
-    m_splitTimeCombo->setEditText(m_splitTimeText);
+    m_splitControls->Write(split);
 }
 
 void CQuillexDlg::SetSoundPlayer(CSoundPlayer* player)
@@ -165,47 +101,15 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
     m_conversionCommands->SetPrompter(prompter);
-    m_dirHistory->SetPrompter(prompter);
+    m_outputFolder->History()->SetPrompter(prompter);
 }
 
 // ---------------------------------------------------------------------------
 // Conversion commands
 
-std::vector<uint32_t> CQuillexDlg::QueueKeys() const
-{
-    return m_convertService.Queue().RowKeys();
-}
-
-bool CQuillexDlg::JobsActiveNow() const
-{
-    for (const CConvertQueue::Row& row : m_convertService.Queue().Read().rows) {
-        if (!row.found)
-            continue;
-        const int32_t status = row.record.job.status;
-        if (status == JobStatus_Converting || status == JobStatus_Paused || status == JobStatus_Waiting)
-            return true;
-    }
-    return false;
-}
-
 int CQuillexDlg::CheckSettingsUnchanged()
 {
     return m_conversionCommands->CheckSettingsUnchanged();
-}
-
-void CQuillexDlg::OnStartConversion()
-{
-    m_conversionCommands->OnStartConversion();
-}
-
-void CQuillexDlg::OnPauseAll()
-{
-    m_conversionCommands->OnPauseAll();
-}
-
-void CQuillexDlg::OnStopAll()
-{
-    m_conversionCommands->OnStopAll();
 }
 
 // ---------------------------------------------------------------------------
@@ -214,106 +118,10 @@ void CQuillexDlg::OnStopAll()
 void CQuillexDlg::OnTimer(int timer)
 {
     if (timer == 0xFF0)
-        OnProgressTick();
+        m_queueStates->OnProgressTick();
     else if (timer == 1)
         m_closeCountdown->OnCountdownTick();
     // The drag scroll timer is the queue list's own.
-}
-
-void CQuillexDlg::OnProgressTick()
-{
-    for (uint32_t key : QueueKeys()) {
-        m_convertService.ModifyRow(key, [](ListFile_Process& row) {
-            ConvertJob& job = row.job;
-            if (job.status == JobStatus_Converting) {
-                // The estimate in 64 bits: a long source converting for hours
-                // neither wraps nor goes below zero.
-                if (job.secondsDone != 0) {
-                    int64_t remaining = 0;
-                    if (job.totalSeconds >= job.secondsDone) {
-                        const int64_t estimate =
-                            static_cast<int64_t>(job.totalSeconds) * job.elapsedTicks / job.secondsDone;
-                        remaining = std::max<int64_t>(0, estimate - job.elapsedTicks);
-                    }
-                    job.remainingTicks = static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX));
-                }
-                if (job.elapsedTicks < INT32_MAX)
-                    ++job.elapsedTicks;
-            } else if (job.status == JobStatus_Completed) {
-                job.remainingTicks = 0;
-                if (job.elapsedTicks < kTicksPerSecond && job.totalSeconds != 0)
-                    job.elapsedTicks = kTicksPerSecond;
-            }
-        });
-    }
-    // Only rows whose shown values changed are painted again, and the
-    // enabling runs only when a row's state changed; with no work under way
-    // the timer stops (Start and the row commands run it again).
-    bool working = false;
-    std::vector<int64_t> states = ReadQueueStates(&working);
-    if (m_queueListCtrl)
-        m_queueListCtrl->RefreshRows();
-    if (states != m_enabledStates) {
-        m_enabledStates = std::move(states);
-        UpdateEnabling();
-    }
-    if (!working)
-        m_progressTimer->stop();
-}
-
-std::vector<int64_t> CQuillexDlg::ReadQueueStates(bool* working) const
-{
-    std::vector<int64_t> states;
-    const CConvertQueue::Snapshot queue = m_convertService.Queue().Read();
-    bool busy = queue.commandsUnderWay;
-    states.reserve(queue.rows.size() * 3 + 2);
-    states.push_back(static_cast<int64_t>(queue.rows.size()));
-    for (const CConvertQueue::Row& entry : queue.rows) {
-        states.push_back(entry.key);
-        if (!entry.found) {
-            states.push_back(-1);
-            states.push_back(-1);
-            continue;
-        }
-        const ListFile_Process& row = entry.record;
-        states.push_back(row.job.status);
-        states.push_back(row.state);
-        if (row.job.status == JobStatus_Converting || row.state == JobState_Converting ||
-            row.state == JobState_Starting || row.state == JobState_Queued)
-            busy = true;
-    }
-    states.push_back(busy ? 1 : 0);
-    *working = busy;
-    return states;
-}
-
-void CQuillexDlg::RunProgressTimer()
-{
-    if (!m_shutDown && !m_progressTimer->isActive())
-        m_progressTimer->start();
-}
-
-void CQuillexDlg::FollowQueueStates()
-{
-    bool working = false;
-    std::vector<int64_t> states = ReadQueueStates(&working);
-    if (m_queueListCtrl)
-        m_queueListCtrl->RefreshRows();
-    if (states != m_enabledStates) {
-        m_enabledStates = std::move(states);
-        UpdateEnabling();
-    }
-    if (working)
-        RunProgressTimer();
-}
-
-void CQuillexDlg::UpdateEnabling()
-{
-    // A drag-reorder under way keeps Move Up / Move Down off.
-    UpdateMoveButtons(m_queueListCtrl && m_queueListCtrl->m_dragging ? 0 : 1);
-    UpdateRemoveButton();
-    UpdateFileMenu();
-    UpdateControlStates();
 }
 
 // ---------------------------------------------------------------------------
@@ -322,7 +130,7 @@ void CQuillexDlg::UpdateEnabling()
 void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 {
     Request(QStringLiteral("OnItemEvent"));
-    FollowQueueStates();
+    m_queueStates->FollowQueueStates();
     if (status != JobStatus_Completed)
         return;
     ListFile_Process row;
@@ -340,7 +148,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
         notice->SetFileName(name);
         notice->SetOutputFile(QString::fromStdString(row.job.outputPath));
         QPointer<CQuillexDlg> self(this);
-        notice->SetOutputFolderSource([self] { return self ? self->m_outputDir : QString(); });
+        notice->SetOutputFolderSource([self] { return self ? self->OutputDir() : QString(); });
         notice->ShowNotification(m_app->m_optionTime);
         m_notification = notice;
         activateWindow();
@@ -353,7 +161,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 void CQuillexDlg::OnQueueFinished(uintptr_t, intptr_t lParam)
 {
     Request(QStringLiteral("OnQueueFinished"));
-    FollowQueueStates();
+    m_queueStates->FollowQueueStates();
     if (lParam != 4 || !m_app->m_closeWhenDone)
         return;
     bool allDone = true;

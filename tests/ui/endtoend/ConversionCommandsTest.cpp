@@ -9,6 +9,8 @@
 #include "support/ServiceTestAccess.h"
 #include "support/TestClips.h"
 #include "ui/mainwindow/CCloseCountdown.h"
+#include "ui/mainwindow/CGuidePlace.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/notices/CConversionNotification.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -392,9 +394,9 @@ void ConversionCommandsTest::screensOfEveryRowState()
     }
     // The rows went straight into the service, so the list never announced
     // them: make way for the list as adding files would.
-    s.dlg->ShowQueueList();
+    s.dlg->GuidePlace()->ShowQueueList();
     s.List()->RebuildQueueRows();
-    s.dlg->OnQueueChanged();
+    s.dlg->Enabling()->OnQueueChanged();
     QVERIFY(s.List()->isVisible());
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_row_states"));
 

@@ -10,7 +10,10 @@
 #include "core/PostedMessage.h"
 #include "core/RegValues.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/CGuidePlace.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainMenu.h"
+#include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/update/CNewUpdateDlg.h"
 
@@ -353,7 +356,7 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::addColumn<QString>("request");  // handler requested, "modal:<name>" for a dialog, or empty
     QTest::addColumn<QString>("url");      // address opened, or empty
 
-    const QString web = QString::fromLatin1(CQuillexDlg::kWebHost);
+    const QString web = QString::fromLatin1(CHelpCommands::kWebHost);
     QTest::newRow("File > Add Video Files") << "menu:32788" << "OnAddFilesCommand" << "";
     QTest::newRow("File > Add Folder") << "menu:32805" << "OnAddFolderCommand" << "";
     QTest::newRow("Tools > Conversion Log") << "menu:32800" << "modal:ShowLogDialog" << "";
@@ -406,11 +409,11 @@ void MainWindowTest::everyCommandAndButtonIsBound()
             AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
         s.app->m_confirmRemove = 0;
         dlg->QueueListCtrl()->RebuildQueueRows();
-        dlg->SetSelectionSource([] { return std::vector<int32_t>{1}; });
+        dlg->Enabling()->SetSelectionSource([] { return std::vector<int32_t>{1}; });
         control = control.mid(5);
     } else if (control.startsWith(QLatin1String("busy:"))) {
         AddRow(dlg->Service(), 9001, JobState_Converting, JobStatus_Converting);
-        dlg->OnQueueChanged();
+        dlg->Enabling()->OnQueueChanged();
         control = control.mid(5);
     }
     dlg->ClearRequests();
@@ -520,7 +523,7 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
         version = about->findChild<QLabel*>(QStringLiteral("versionText"))->text();
         product = about->findChild<QLabel*>(QStringLiteral("productName"))->text();
         shot = !uitest::SaveScreen(about, QStringLiteral("about_box")).isEmpty();
-        QVERIFY(dlg->AboutBox() == about);
+        QVERIFY(dlg->HelpCommands()->AboutBox() == about);
         auto* ok = about->findChild<QPushButton*>(QStringLiteral("okButton"));
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     });
@@ -531,7 +534,7 @@ void MainWindowTest::aboutBoxShowsVersionAndTexts()
     QCOMPARE(title, QStringLiteral("About Ravix Video Converter"));
     QCOMPARE(product, QStringLiteral("Ravix Video Converter"));
     QVERIFY(shot);
-    QTRY_VERIFY(dlg->AboutBox().isNull());
+    QTRY_VERIFY(dlg->HelpCommands()->AboutBox().isNull());
     s.Close();
 }
 
@@ -692,7 +695,7 @@ void MainWindowTest::enablingFollowsQueueState()
                                                             : JobStatus_None;
         AddRow(dlg->Service(), key++, state, status);
     }
-    dlg->OnQueueChanged();  // as the queue list does after each change
+    dlg->Enabling()->OnQueueChanged();  // as the queue list does after each change
 
     QCOMPARE(Child<QAbstractButton>(dlg, "startButton")->isEnabled(), start);
     QCOMPARE(Child<QAbstractButton>(dlg, "pauseButton")->isEnabled(), pause);
@@ -749,7 +752,7 @@ void MainWindowTest::moveAndRemoveFollowSelection()
         AddRow(dlg->Service(), 9001 + i, busy ? JobState_Converting : JobState_Idle,
                busy ? JobStatus_Converting : JobStatus_None);
     }
-    dlg->SetSelectionSource([selected] { return std::vector<int32_t>(selected.begin(), selected.end()); });
+    dlg->Enabling()->SetSelectionSource([selected] { return std::vector<int32_t>(selected.begin(), selected.end()); });
     QCOMPARE(Child<QAbstractButton>(dlg, "upButton")->isEnabled(), up);
     QCOMPARE(Child<QAbstractButton>(dlg, "downButton")->isEnabled(), down);
     QCOMPARE(Child<QAbstractButton>(dlg, "removeButton")->isEnabled(), remove);
@@ -923,11 +926,11 @@ void MainWindowTest::splitControlsReevaluateMoveButtons()
     WindowSession s;
     QVERIFY(s.Start());
     CQuillexDlg* dlg = s.dlg.get();
-    dlg->ShowQueueList();
+    dlg->GuidePlace()->ShowQueueList();
     for (uint32_t key = 9001; key <= 9003; ++key)
         AddRow(dlg->Service(), key, JobState_Idle, JobStatus_None);
     auto selected = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0});
-    dlg->SetSelectionSource([selected] { return *selected; });
+    dlg->Enabling()->SetSelectionSource([selected] { return *selected; });
     QVERIFY(!Child<QAbstractButton>(dlg, "upButton")->isEnabled());
     QVERIFY(Child<QAbstractButton>(dlg, "downButton")->isEnabled());
     auto click = [dlg](const QString& name) {

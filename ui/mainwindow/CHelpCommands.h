@@ -1,0 +1,54 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class CAboutDlg;
+class CQuillexApp;
+class CQuillexDlg;
+class CUrlOpener;
+class QPoint;
+
+// The main window's help and web commands: the help, bug report, home,
+// feedback and uninstall pages on the product's web site, the logo's link,
+// the update check dialog and the About box; and the seam through which web
+// addresses and folders are opened.
+class CHelpCommands : public QObject {
+    Q_OBJECT
+public:
+    // The web site of the help, feedback, home and uninstall pages.
+    static const char* const kWebHost;
+
+    CHelpCommands(CQuillexApp* app, CQuillexDlg* window, const QString& exeDir);
+    ~CHelpCommands() override;
+
+    // Seam for the tests: what opens web addresses and folders (the desktop's
+    // default when never set). Not owned.
+    void SetUrlOpener(CUrlOpener* opener);
+    // The opener in use, the desktop's default when none was set.
+    CUrlOpener* UrlOpener();
+    QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
+
+public slots:
+    void OnHelpTopics();
+    void OnReportBugs();
+    void OpenHomePage();
+    void OnFeedback();
+    void OnCheckForUpdates();
+    void OnUninstallHelp();
+    void OnAbout();
+    // A left click on the client area: the logo opens the home page.
+    void OnLogoClick(const QPoint& point);
+
+private:
+    void OpenWebPage(const QString& pathAndQuery);
+
+    CQuillexApp* m_app;
+    CQuillexDlg* m_window;
+    QString m_exeDir;
+    CUrlOpener* m_urlOpener = nullptr;
+    std::unique_ptr<CUrlOpener> m_defaultOpener;
+    QPointer<CAboutDlg> m_aboutBox;  // our own, never looked up by its title
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class COutputDirHistory;
+class CQuillexApp;
+class CQuillexDlg;
+class QComboBox;
+
+// The main window's output folder: the folder the conversions write to, the
+// combo box that shows it with the folders used before (their history is
+// COutputDirHistory's), Browse... and Open.
+class COutputFolder : public QObject {
+    Q_OBJECT
+public:
+    COutputFolder(CQuillexApp* app, CQuillexDlg* window, QComboBox* combo);
+
+    // The history in the combo box; a choice in it is the history's first,
+    // then the window takes the folder it settled on.
+    void CreateOutputDirHistory();
+    // `dir` becomes the folder used and shown, from its beginning.
+    void SetOutputDirectory(const QString& dir);
+    // The combo's entries in the current language.
+    void FillOutputDirCombo();
+    void HidePopup();
+
+    QString OutputDir() const { return m_outputDir; }
+    COutputDirHistory* History() const { return m_dirHistory; }
+
+public slots:
+    void OnOpenOutputFolder();
+    void OnBrowseOutputDir();
+    void OnOutputDirSelChange();
+
+private:
+    CQuillexApp* m_app;
+    CQuillexDlg* m_window;
+    QComboBox* m_outputDirCombo;  // CTTComboBox once it can be built
+    COutputDirHistory* m_dirHistory = nullptr;
+    QString m_outputDir;
+};
