@@ -8,6 +8,16 @@ function(qx_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# Test time limits are multiplied by QX_TEST_TIMEOUT_SCALE: the sanitizer
+# presets raise it, as their builds run several times slower.
+set(QX_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor applied to every test's time limit")
+
+# qx_test_timeout(<var> <seconds>): the time limit for this build.
+function(qx_test_timeout var seconds)
+  math(EXPR _scaled "${seconds} * ${QX_TEST_TIMEOUT_SCALE}")
+  set(${var} ${_scaled} PARENT_SCOPE)
+endfunction()
+
 # qx_gtest(<name> [LOCK <resource>] DEPS <targets...>): one GoogleTest program
 # per test folder, made of every .cpp in it, registered test by test with CTest.
 # Tests that use the per-user named objects of the job protocol take the
@@ -22,11 +32,23 @@ function(qx_gtest name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} qx_testsupport GTest::gtest_main)
   add_dependencies(${name} qx_data)
-  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QX_BIN_DIR=${QX_BIN_DIR}" TIMEOUT 600)
+  qx_test_timeout(_timeout 600)
+  set(_props TIMEOUT ${_timeout})
   if(ARG_LOCK)
     list(APPEND _props RESOURCE_LOCK ${ARG_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+  # gtest_discover_tests hands PROPERTIES on as one flat list, which splits a
+  # list value such as a two-variable ENVIRONMENT into loose arguments. The
+  # environment is set instead by a script that CTest reads after the file
+  # that adds the discovered tests, on the list of their names.
+  set(_envScript ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_envScript}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;QX_BIN_DIR=${QX_BIN_DIR}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_envScript})
 endfunction()
 
 # qx_qtest(<prefix> [LOCK <resource>] [XCB <stems...>] DEPS <targets...>):
@@ -40,6 +62,7 @@ function(qx_qtest prefix)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _helpers EXCLUDE REGEX ".*Test\\.cpp$")
+  qx_test_timeout(_timeout 900)
   foreach(_src ${_tests})
     get_filename_component(_stem ${_src} NAME_WE)
     set(_exe ${prefix}_${_stem})
@@ -50,7 +73,7 @@ function(qx_qtest prefix)
     add_dependencies(${_exe} qx_data)
     set(_env "QX_BIN_DIR=${QX_BIN_DIR};QX_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens")
     add_test(NAME ${_exe} COMMAND ${_exe})
-    set_tests_properties(${_exe} PROPERTIES TIMEOUT 900
+    set_tests_properties(${_exe} PROPERTIES TIMEOUT ${_timeout}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")
     if(ARG_LOCK)
       set_tests_properties(${_exe} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
@@ -58,7 +81,7 @@ function(qx_qtest prefix)
     if(_stem IN_LIST ARG_XCB)
       add_test(NAME ${_exe}_xcb COMMAND xvfb-run --auto-servernum
         --server-args=-screen\ 0\ 1280x1024x24 $<TARGET_FILE:${_exe}>)
-      set_tests_properties(${_exe}_xcb PROPERTIES TIMEOUT 900
+      set_tests_properties(${_exe}_xcb PROPERTIES TIMEOUT ${_timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QX_SCREEN_SUFFIX=_xcb;${_env}"
         RESOURCE_LOCK "xvfb;${ARG_LOCK}")
     endif()

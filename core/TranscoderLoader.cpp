@@ -1,3 +1,5 @@
+// Loading the transcoder module from the program's folder and making FFmpeg
+// engines with its factory.
 #include "core/TranscoderLoader.h"
 
 #include <cstdio>
@@ -5,6 +7,19 @@
 #include <dlfcn.h>
 
 #include "engine/TranscoderModuleAbi.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers symbolise their reports at the end of the process, when a
+// closed module's code is gone: under them the module stays mapped after
+// dlclose, so that a report from inside it still names its functions.
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
+}  // namespace
 
 TranscoderLoader::~TranscoderLoader()
 {
@@ -25,7 +40,7 @@ std::unique_ptr<CTranscoder> TranscoderLoader::Create(const std::string& folder)
             path += '/';
         path += kTranscoderModuleFile;
         dlerror();
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | kKeepMapped);
         if (!handle) {
             const char* reason = dlerror();
             std::fprintf(stderr, "Quillex: no media information: cannot load %s: %s\n", path.c_str(),

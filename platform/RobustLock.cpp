@@ -52,14 +52,26 @@ timespec DeadlineAfter(int timeoutMs)
 namespace {
 
 #if defined(__SANITIZE_THREAD__)
-// GCC 12's ThreadSanitizer does not intercept pthread_mutex_clocklock, so it
-// would see every unlock after one as an unlock of an unlocked mutex and bury
-// real reports. Under it the wait takes the form it knows: a deadline on the
-// real-time clock.
+// GCC 12's ThreadSanitizer does not intercept pthread_mutex_clocklock, and
+// its timed-lock interceptor counts only a plain success as taken: a mutex
+// recovered from a dead holder (EOWNERDEAD) would look free to it, and the
+// unlock that follows would be reported as an unlock of an unlocked mutex.
+// Its try-lock interceptor knows both outcomes, so under it the bounded wait
+// is a try-lock repeated in short sleeps until the monotonic deadline.
 int TimedLock(pthread_mutex_t* m, int timeoutMs)
 {
-    const timespec deadline = ClockAfter(CLOCK_REALTIME, timeoutMs);
-    return pthread_mutex_timedlock(m, &deadline);
+    const timespec deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        const int rc = pthread_mutex_trylock(m);
+        if (rc != EBUSY)
+            return rc;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec))
+            return ETIMEDOUT;
+        const timespec pause{0, 200 * 1000};
+        nanosleep(&pause, nullptr);
+    }
 }
 #else
 // The deadline is on the monotonic clock, so a change of the system time

@@ -19,7 +19,7 @@ using coretest::WriteFile;
 
 namespace {
 
-const QString kFixtures = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/fixtures";
+const QString kFixtures = QStringLiteral(QX_SOURCE_DIR "/tests/core/fixtures");
 
 // A program folder with the fixture "Profiles" in it and a user of our own.
 class ProfileLibrary : public ::testing::Test {

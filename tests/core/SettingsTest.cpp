@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kFixtures = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/fixtures";
+const QString kFixtures = QStringLiteral(QX_SOURCE_DIR "/tests/core/fixtures");
 
 const char* const kSaveList[] = {"Device Type", "Brand", "Model", "Configuration Type", "Original",
                                  "Default Directory", "Started Guide", "Language Path",

@@ -39,10 +39,7 @@ std::vector<CatalogueModel> ShippedModels()
 
 std::string SourceDir()
 {
-    std::string here = __FILE__;  // <root>/tests/data/ShippedCatalogue.cpp
-    for (int i = 0; i < 3; ++i)
-        here = here.substr(0, here.find_last_of('/'));
-    return here;
+    return QX_SOURCE_DIR;
 }
 
 }  // namespace datatest

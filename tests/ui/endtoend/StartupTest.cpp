@@ -67,6 +67,9 @@ void StartupTest::secondStartBringsFirstToFrontAndSavesNothing()
     const QByteArray settings = ReadFile(SettingsFile());
 
     QProcess second;
+    // Whatever the program says on stderr (a sanitizer's report, say) shows
+    // in this test's output.
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     second.start(ProgramPath(), {});
     QVERIFY(second.waitForStarted(10000));
     // The first window answers from its event loop while the second waits.
@@ -100,6 +103,7 @@ void StartupTest::secondStartWithoutWindowLogsBothAndStarts()
 void StartupTest::staleLockOfKilledInstanceDoesNotBlock()
 {
     QProcess killed;
+    killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     killed.start(ProgramPath(), {});
     QVERIFY(killed.waitForStarted(10000));
     const std::string server = QFile::encodeName(CSingleInstance(AppDataDir()).SocketPath()).toStdString();
