@@ -221,7 +221,6 @@ int Queue(const std::string& folder, const std::vector<std::string>& sources)
     return finished == static_cast<int>(keys.size()) ? 0 : 1;
 }
 
-
 double ProcessCpuMs()
 {
     timespec now{};

@@ -12,8 +12,7 @@ CSemLock::CSemLock(int32_t initialCount, int32_t maximumCount)
 {
 }
 
-CSemLock::CSemLock(int32_t initialCount, int32_t maximumCount, Steadfast)
-    : CSemLock(initialCount, maximumCount)
+CSemLock::CSemLock(int32_t initialCount, int32_t maximumCount, Steadfast) : CSemLock(initialCount, maximumCount)
 {
     m_endAware = false;
 }
@@ -35,9 +34,7 @@ int CSemLock::Wait(bool limited, int timeoutMs)
     if (m_endAware)
         endAware.emplace(m_mutex, m_cv);
     std::unique_lock lock(m_mutex);
-    auto ready = [&] {
-        return m_closed || m_count > 0 || (endAware && endAware->Ended());
-    };
+    auto ready = [&] { return m_closed || m_count > 0 || (endAware && endAware->Ended()); };
     if (limited)
         m_cv.wait_until(lock, deadline, ready);
     else

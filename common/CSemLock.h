@@ -37,10 +37,10 @@ private:
     int Wait(bool limited, int timeoutMs);
 
     std::mutex m_mutex;
-    std::condition_variable m_cv;   // count changes and closing, under m_mutex
-    int32_t m_count;                // under m_mutex
-    int32_t m_initialCount;         // fixed
-    int32_t m_maximumCount;         // fixed
-    bool m_closed = false;          // under m_mutex
-    bool m_endAware = true;         // fixed
+    std::condition_variable m_cv;  // count changes and closing, under m_mutex
+    int32_t m_count;               // under m_mutex
+    int32_t m_initialCount;        // fixed
+    int32_t m_maximumCount;        // fixed
+    bool m_closed = false;         // under m_mutex
+    bool m_endAware = true;        // fixed
 };

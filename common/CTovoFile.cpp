@@ -33,8 +33,7 @@ bool MatchesPieces(const std::string& name, const std::vector<std::string>& piec
             return false;
         pos = found + pieces[i].size();
     }
-    return name.size() >= pos + last.size()
-        && name.compare(name.size() - last.size(), last.size(), last) == 0;
+    return name.size() >= pos + last.size() && name.compare(name.size() - last.size(), last.size(), last) == 0;
 }
 
 // Splits a path at its extension: the last "." of its last component.
@@ -105,8 +104,7 @@ bool CTovoFile::PatternExists(const std::string& folder, const std::vector<std::
 
 // Is there a part of a split output of stem + ext: "stem*--*ext" when
 // anyBeforeDashes, else "stem--*ext"?
-bool CTovoFile::SplitPartExists(const std::string& stem, bool anyBeforeDashes,
-                                const std::string& ext) const
+bool CTovoFile::SplitPartExists(const std::string& stem, bool anyBeforeDashes, const std::string& ext) const
 {
     const size_t slash = stem.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
@@ -127,8 +125,7 @@ void CTovoFile::MakeUniqueName(const std::string& path, std::string& result) con
     for (long long n = 1;; ++n) {
         const std::string candidateStem = stem + "(" + std::to_string(n) + ")";
         const std::string candidate = candidateStem + ext;
-        if (!PathExists(candidate) && !SplitPartExists(candidateStem, false, ext)
-            && !FileExists(candidate)) {
+        if (!PathExists(candidate) && !SplitPartExists(candidateStem, false, ext) && !FileExists(candidate)) {
             result = candidate;
             return;
         }
@@ -164,23 +161,15 @@ int CTovoFile::Open(const std::string& path, int32_t mode, int randomAccess, int
     int flags = O_CLOEXEC | O_NOCTTY;
     bool sequentialOnly = false;
     switch (mode) {
-    case ModeRead:
-        flags |= O_RDONLY;
-        break;
-    case ModeCreateNew:
-        flags |= O_WRONLY | O_CREAT | O_EXCL;
-        break;
-    case ModeAppend:
-        flags |= O_WRONLY | O_CREAT | O_APPEND;
-        break;
+    case ModeRead: flags |= O_RDONLY; break;
+    case ModeCreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
+    case ModeAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case ModeReadWrite:
         flags |= O_RDWR | O_CREAT;
         sequentialOnly = true;
         break;
     case ModeTruncate:
-    default:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
-        break;
+    default: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     }
     if (writeThrough && !sequentialOnly)
         flags |= O_DSYNC;
@@ -193,8 +182,7 @@ int CTovoFile::Open(const std::string& path, int32_t mode, int randomAccess, int
         Close();
         return 0;
     }
-    ::posix_fadvise(fd, 0, 0,
-                    randomAccess && !sequentialOnly ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd, 0, 0, randomAccess && !sequentialOnly ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
     return 1;
 }

@@ -11,11 +11,11 @@ class CTovoFile {
 public:
     // Open modes.
     enum Mode : int32_t {
-        ModeRead = 0,        // read; the file must exist
-        ModeCreateNew = 1,   // create; fails when the file exists; not writable
-        ModeTruncate = 2,    // write; emptied or created
-        ModeAppend = 3,      // write at the end; created when missing
-        ModeReadWrite = 4,   // read and write; created when missing
+        ModeRead = 0,       // read; the file must exist
+        ModeCreateNew = 1,  // create; fails when the file exists; not writable
+        ModeTruncate = 2,   // write; emptied or created
+        ModeAppend = 3,     // write at the end; created when missing
+        ModeReadWrite = 4,  // read and write; created when missing
     };
 
     CTovoFile() = default;
@@ -68,10 +68,10 @@ private:
     static bool PatternExists(const std::string& folder, const std::vector<std::string>& pieces);
     bool SplitPartExists(const std::string& stem, bool anyBeforeDashes, const std::string& ext) const;
 
-    int m_fd = -1;                 // the open file; -1 when closed
-    std::string m_path;            // of the open file; empty when closed
-    int32_t m_mode = 0;            // of the open file; 0 when closed
-    int32_t m_lastWriteOk = 0;     // 1 when the last write succeeded
-    uint32_t m_bytesWritten = 0;   // byte count of the last write
+    int m_fd = -1;                // the open file; -1 when closed
+    std::string m_path;           // of the open file; empty when closed
+    int32_t m_mode = 0;           // of the open file; 0 when closed
+    int32_t m_lastWriteOk = 0;    // 1 when the last write succeeded
+    uint32_t m_bytesWritten = 0;  // byte count of the last write
     std::vector<std::string> m_reservedNames;
 };

@@ -56,6 +56,6 @@ struct ConvertJob {
 // One queue row: the job, the row's worker and its state.
 struct ListFile_Process {
     ConvertJob job;
-    int32_t pid = -1;    // -1: no worker
-    int32_t state = 0;   // JobState
+    int32_t pid = -1;   // -1: no worker
+    int32_t state = 0;  // JobState
 };

@@ -8,15 +8,15 @@
 // decimal (for 4242: the status block "4242", the mutex "4242MutexPROCESS"
 // and the events "4242ExecPROCESS" and "4242DonePROCESS").
 
-inline constexpr const char* kJobBlockName = "Tovo";         // SharedJobBlock
-inline constexpr const char* kJobFreeMutexName = "TovoSMFree"; // held by a sender for one send
-inline constexpr const char* kJobExecEventName = "TovoSMExec"; // manual reset: a command waits
-inline constexpr const char* kJobDoneEventName = "TovoSMDone"; // automatic reset: the command was taken
+inline constexpr const char* kJobBlockName = "Tovo";            // SharedJobBlock
+inline constexpr const char* kJobFreeMutexName = "TovoSMFree";  // held by a sender for one send
+inline constexpr const char* kJobExecEventName = "TovoSMExec";  // manual reset: a command waits
+inline constexpr const char* kJobDoneEventName = "TovoSMDone";  // automatic reset: the command was taken
 
-std::string StatusBlockName(int32_t pid);       // "4242"
-std::string StatusMutexName(int32_t pid);       // "4242MutexPROCESS"
-std::string StatusExecEventName(int32_t pid);   // "4242ExecPROCESS"
-std::string StatusDoneEventName(int32_t pid);   // "4242DonePROCESS"
+std::string StatusBlockName(int32_t pid);      // "4242"
+std::string StatusMutexName(int32_t pid);      // "4242MutexPROCESS"
+std::string StatusExecEventName(int32_t pid);  // "4242ExecPROCESS"
+std::string StatusDoneEventName(int32_t pid);  // "4242DonePROCESS"
 
 // How long a sender waits for "TovoSMFree" before the command is dropped.
 inline constexpr int kSendFreeWaitMs = 10;

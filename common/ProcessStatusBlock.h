@@ -37,7 +37,6 @@ inline void StoreStatusField(int32_t& field, int32_t value)
 // A copy of all six fields.
 inline ProcessStatusBlock LoadStatusBlock(const ProcessStatusBlock& block)
 {
-    return {LoadStatusField(block.pid),       LoadStatusField(block.state),
-            LoadStatusField(block.status),    LoadStatusField(block.heartbeat),
-            LoadStatusField(block.secondsDone), LoadStatusField(block.totalSeconds)};
+    return {LoadStatusField(block.pid),       LoadStatusField(block.state),       LoadStatusField(block.status),
+            LoadStatusField(block.heartbeat), LoadStatusField(block.secondsDone), LoadStatusField(block.totalSeconds)};
 }

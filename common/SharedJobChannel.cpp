@@ -23,7 +23,7 @@ constexpr int kClaimedDoneWaitMs = 1000;
 bool ClearTarget(int32_t& target, int32_t from)
 {
     return std::atomic_ref<int32_t>(target).compare_exchange_strong(from, 0, std::memory_order_acq_rel,
-                                                                     std::memory_order_acquire);
+                                                                    std::memory_order_acquire);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ using platform::PlatformThread;
 struct ThreadRecord {
     std::shared_ptr<PlatformThread> handle;  // none once the thread is ended
     uint32_t id = 0;
-    int32_t state = 0;           // 0 ended, 1 created, 2 running, 3/4/5 rendezvous
-    std::string name;            // empty: none
+    int32_t state = 0;  // 0 ended, 1 created, 2 running, 3/4/5 rendezvous
+    std::string name;   // empty: none
     ThreadRoutine routine = nullptr;
     void* argument = nullptr;
     // Shared so that a thread still inside its wait keeps it alive when its
@@ -64,16 +64,16 @@ namespace {
 // Never destroyed: a thread may still be finishing its clean-up while the
 // process exits.
 ThreadLibLocks& g_locks = *new ThreadLibLocks;
-std::mutex g_initMutex;          // the first release of the locks
-bool g_locksReleased = false;    // under g_initMutex
+std::mutex g_initMutex;        // the first release of the locks
+bool g_locksReleased = false;  // under g_initMutex
 
-PtrList* g_buckets = nullptr;    // under g_locks.table (and api)
-int g_threadCount = 0;           // under g_locks.table
+PtrList* g_buckets = nullptr;          // under g_locks.table (and api)
+int g_threadCount = 0;                 // under g_locks.table
 ThreadRecord* g_mainRecord = nullptr;  // under g_locks.api
-int g_readers = 0;               // under g_locks.reader
-bool g_shutDown = false;         // under g_locks.exit (set also under api)
-bool g_initialised = false;      // under g_locks.api
-int g_baseNice = 0;              // under g_locks.api
+int g_readers = 0;                     // under g_locks.reader
+bool g_shutDown = false;               // under g_locks.exit (set also under api)
+bool g_initialised = false;            // under g_locks.api
+int g_baseNice = 0;                    // under g_locks.api
 
 class ApiLock {
 public:
@@ -361,9 +361,8 @@ bool MakeThread(ThreadRoutine routine, void* argument, ThreadRelease release, in
     id = 0;
     if (!g_initialised)
         return false;
-    auto handle = PlatformThread::CreateHeld(
-        [routine, argument, release] { ThreadEntry(routine, argument, release); },
-        stackKb > 0 ? static_cast<size_t>(stackKb) * 1024 : 0);
+    auto handle = PlatformThread::CreateHeld([routine, argument, release] { ThreadEntry(routine, argument, release); },
+                                             stackKb > 0 ? static_cast<size_t>(stackKb) * 1024 : 0);
     if (!handle)
         return false;
     ThreadRecord* rec = NewRecord(handle->Id());
@@ -616,8 +615,7 @@ uint32_t Receive(ThreadMessage buffer, bool limited, int timeoutMs)
             auto* sender = static_cast<ThreadRecord*>(node->data);
             if (!sender) {
                 self->messages->RemoveNode(node);
-            } else if (sender->state == StateSending && sender->partnerId == selfId
-                       && sender->message) {
+            } else if (sender->state == StateSending && sender->partnerId == selfId && sender->message) {
                 buffer[1] = sender->message[1];
                 buffer[2] = sender->message[2];
                 buffer[3] = sender->message[3];
@@ -679,8 +677,8 @@ int ThreadReplyMessageFrom(ThreadMessage answer, uint32_t senderId, uint32_t rep
     answer[1] = replierId;
     ThreadRecord* replier = Find(replierId);
     ThreadRecord* sender = Find(senderId);
-    if (!replier || !sender || sender->state != StateAwaitingReply || !sender->message
-        || sender->partnerId != replierId || !replier->replies->Remove(sender))
+    if (!replier || !sender || sender->state != StateAwaitingReply || !sender->message ||
+        sender->partnerId != replierId || !replier->replies->Remove(sender))
         return 0;
     sender->message[1] = answer[1];
     sender->message[2] = answer[2];

@@ -12,7 +12,9 @@
 #include "common/ServiceCommand.h"
 #include "core/CConvertService.h"
 
-CConvertQueue::CConvertQueue(CConvertService& service) : m_service(service) {}
+CConvertQueue::CConvertQueue(CConvertService& service) : m_service(service)
+{
+}
 
 int32_t CConvertQueue::RowCount() const
 {
@@ -46,8 +48,8 @@ CConvertQueue::Snapshot CConvertQueue::Read() const
 {
     Snapshot snapshot;
     auto guard = m_service.Lock();
-    snapshot.commandsUnderWay = m_service.m_commandQueue.Count() > 0 || m_service.m_executing != nullptr ||
-                                !m_service.m_waitList.empty();
+    snapshot.commandsUnderWay =
+        m_service.m_commandQueue.Count() > 0 || m_service.m_executing != nullptr || !m_service.m_waitList.empty();
     snapshot.rows.resize(static_cast<size_t>(std::max(m_service.m_rowCount, 0)));
     for (size_t i = 0; i < snapshot.rows.size(); ++i) {
         Row& row = snapshot.rows[i];
@@ -146,9 +148,8 @@ bool CConvertQueue::CanPauseSelection(const std::vector<int32_t>& rows) const
 
 bool CConvertQueue::CanRemoveSelection(const std::vector<int32_t>& rows) const
 {
-    return !AnyRowIn(rows, [](const ListFile_Process& row) {
-        return IsBusyRow(row) || row.state == JobState_Starting;
-    });
+    return !AnyRowIn(rows,
+                     [](const ListFile_Process& row) { return IsBusyRow(row) || row.state == JobState_Starting; });
 }
 
 bool CConvertQueue::CanRemoveAll() const

@@ -597,18 +597,11 @@ void CConvertService::RunExecutor()
             m_pending.push_back(key);
             bool stays = true;
             switch (code) {
-            case JobCommand_Pause:
-                stays = ApplyPauseRule(key);
-                break;
-            case JobCommand_Stop:
-                stays = ApplyStopRule(key);
-                break;
+            case JobCommand_Pause: stays = ApplyPauseRule(key); break;
+            case JobCommand_Stop: stays = ApplyStopRule(key); break;
             case JobCommand_Start:
-            case JobCommand_StartQueued:
-                stays = ApplyStartRule(key, code);
-                break;
-            default:
-                break;
+            case JobCommand_StartQueued: stays = ApplyStartRule(key, code); break;
+            default: break;
             }
             if (!stays)
                 m_pending.pop_back();
@@ -703,9 +696,8 @@ bool CConvertService::ApplyStopRule(uint32_t key)
             return false;
         ListFile_Process& row = it->second;
         const int32_t status = row.job.status;
-        if (row.state != JobState_Starting &&
-            (status == JobStatus_Stopped || status == JobStatus_Completed || status == JobStatus_Failed ||
-             status == JobStatus_None))
+        if (row.state != JobState_Starting && (status == JobStatus_Stopped || status == JobStatus_Completed ||
+                                               status == JobStatus_Failed || status == JobStatus_None))
             return false;
         if (row.state == JobState_Queued ||
             (row.state == JobState_Starting && status == JobStatus_Waiting && row.pid == -1)) {
@@ -734,8 +726,8 @@ bool CConvertService::ApplyStopRule(uint32_t key)
     if (!KillWorker(pid))
         return true;  // Stop goes to the worker through the block
     // It finished between the look and the kill: its report stands.
-    const bool finishedFirst = worker && worker->channel.Block() &&
-                               LoadStatusField(worker->channel.Block()->state) == JobState_Finished;
+    const bool finishedFirst =
+        worker && worker->channel.Block() && LoadStatusField(worker->channel.Block()->state) == JobState_Finished;
 
     auto guard = Lock();
     auto it = m_fileTable.find(key);
@@ -823,8 +815,8 @@ bool CConvertService::ClaimStartSlot(uint32_t key, int32_t code, ListFile_Proces
         return false;
 
     // A row that already has its (paused) worker needs a running slot only.
-    const bool slotFree = CountRunningWorkers() < m_maxRunning.load() &&
-                          (CountLiveWorkers() < m_maxLive.load() || row.pid != -1);
+    const bool slotFree =
+        CountRunningWorkers() < m_maxRunning.load() && (CountLiveWorkers() < m_maxLive.load() || row.pid != -1);
     if (!slotFree) {
         row.job.status = JobStatus_Waiting;
         row.state = state == JobState_Paused ? JobState_QueuedPaused : JobState_Queued;
@@ -863,8 +855,7 @@ void CConvertService::SendPending(int32_t code)
             worker = FindWorker(row.pid);
         }
         switch (SendWithRetries(worker, row, code)) {
-        case SendResult_Taken:
-            break;
+        case SendResult_Taken: break;
         case SendResult_Refused: {
             // Nothing was sent (the job does not fit the block, or the block
             // is missing): nothing to wait for. A worker that cannot get its
@@ -987,8 +978,7 @@ bool CConvertService::IsKeyDone(uint32_t key, int32_t code) const
         return true;
     const int32_t status = it->second.job.status;
     switch (code) {
-    case 0:
-        return status == JobStatus_None;
+    case 0: return status == JobStatus_None;
     case JobCommand_Start:
     case JobCommand_StartQueued:
         return status == JobStatus_Converting || status == JobStatus_Completed || status == JobStatus_Failed;
@@ -996,8 +986,7 @@ bool CConvertService::IsKeyDone(uint32_t key, int32_t code) const
         return status == JobStatus_Paused || status == JobStatus_Completed || status == JobStatus_Failed;
     case JobCommand_Stop:
         return status == JobStatus_Stopped || status == JobStatus_Completed || status == JobStatus_Failed;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -1147,8 +1136,8 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
             if (found)
                 OutputCleanup::DeleteOutputs(OutputCleanup::WrittenOutputs(row.job, worker.get()));
         }
-        HandleReport(worker, {block.pid, block.state, block.status, block.heartbeat, block.secondsDone,
-                              block.totalSeconds});
+        HandleReport(worker,
+                     {block.pid, block.state, block.status, block.heartbeat, block.secondsDone, block.totalSeconds});
         return;
     }
     const int32_t heartbeat = LoadStatusField(view->heartbeat);

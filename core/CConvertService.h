@@ -26,8 +26,8 @@ class QObject;
 // The settings the service takes when it is initialised (the application's
 // "Max Process Num" and "Added Max Files"), and the bounds of its waits.
 struct ServiceSettings {
-    int32_t maxProcessNum = 10;    // most rows with a live worker
-    int32_t addedMaxFiles = 100;   // rows the scheduler looks at
+    int32_t maxProcessNum = 10;   // most rows with a live worker
+    int32_t addedMaxFiles = 100;  // rows the scheduler looks at
     // A worker whose row is Converting or Starting and whose heartbeat has not
     // moved for this long is taken as hung: it is ended and its row fails.
     int32_t stallTimeoutMs = 10000;
@@ -126,7 +126,7 @@ public:
 
     // ---- members the design rests on ----
     std::atomic<int32_t> m_quit{0};
-    CSemLock m_quitDone;                          // released once by the executor after Quit
+    CSemLock m_quitDone;  // released once by the executor after Quit
     std::string m_tempImageName;
     // Existence tests of the window thread; created by InitService, deleted
     // by ShutdownService (the service threads use CTovoFile's static tests).
@@ -147,7 +147,7 @@ public:
     std::vector<std::string> m_deleteList;  // executor only
     std::atomic<int32_t> m_activeMemo{0};
     std::string m_testFileName;
-    CSemLock m_waitDrained;                 // released by the scheduler when m_waitList drained
+    CSemLock m_waitDrained;  // released by the scheduler when m_waitList drained
     // Wake-ups, so that no slot and no command waits for a thread's next
     // tick: the executor's when a command is queued or the last command's
     // rows may have moved on; the scheduler's when a report changed a row,
@@ -175,7 +175,7 @@ private:
     std::array<uint32_t, MaxRows> m_rowKeys{};                   // m_lock
     int32_t m_rowCount = 0;                                      // m_lock
     LinkedQueue m_commandQueue;                                  // m_lock
-    ServiceCommand* m_executing = nullptr;  // m_lock (written by the executor, read by the scheduler)
+    ServiceCommand* m_executing = nullptr;              // m_lock (written by the executor, read by the scheduler)
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     CConvertQueue m_queue{*this};
 
@@ -213,8 +213,8 @@ private:
     // and no queued row.
     bool NothingToDo() const;
 
-    bool IsKeyDone(uint32_t key, int32_t code) const;  // under m_lock
-    std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;  // under m_lock
+    bool IsKeyDone(uint32_t key, int32_t code) const;                    // under m_lock
+    std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;          // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
     std::string ProgramFolderFile(const std::string& name) const;
 

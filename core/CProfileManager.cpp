@@ -94,8 +94,7 @@ bool LoadDoc(pugi::xml_document& doc, const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     const QByteArray native = QFile::encodeName(path);
-    return doc.load_file(native.constData(), pugi::parse_default | pugi::parse_declaration)
-               .status == pugi::status_ok;
+    return doc.load_file(native.constData(), pugi::parse_default | pugi::parse_declaration).status == pugi::status_ok;
 }
 
 bool SaveDoc(const pugi::xml_document& doc, const QString& path)
@@ -225,8 +224,7 @@ int CProfileManager::GetCategories(QStringList& langIds, QStringList& icons) con
     return 1;
 }
 
-int CProfileManager::GetSubCategories(const QString& category, QStringList& langIds,
-                                      QStringList& icons) const
+int CProfileManager::GetSubCategories(const QString& category, QStringList& langIds, QStringList& icons) const
 {
     langIds.clear();
     icons.clear();
@@ -293,8 +291,7 @@ QString CProfileManager::DefinitionPath(const QString& definitionFile) const
 // A failed load resets the eight groups; the name, extension and FFmpeg flag
 // read before the failure stay. An entry without "AudioParam" keeps its
 // video groups and resets only the audio groups.
-int CProfileManager::LoadProfile(ProfileSettings& out, const QString& definitionFile,
-                                 const QString& profId)
+int CProfileManager::LoadProfile(ProfileSettings& out, const QString& definitionFile, const QString& profId)
 {
     out.useFFmpeg = 0;
     out.fileExt.clear();
@@ -303,8 +300,7 @@ int CProfileManager::LoadProfile(ProfileSettings& out, const QString& definition
         ResetProfileSettings(out);
         return 0;
     };
-    if (definitionFile.isEmpty() || profId.isEmpty() ||
-        !LoadDoc(m_definitionDoc, DefinitionPath(definitionFile)))
+    if (definitionFile.isEmpty() || profId.isEmpty() || !LoadDoc(m_definitionDoc, DefinitionPath(definitionFile)))
         return fail();
     pugi::xml_node container = Container(m_definitionDoc);
     const QByteArray tag = profId.toUtf8();
@@ -349,8 +345,8 @@ int CProfileManager::SaveUserProfile(const ProfileSettings& profile, int refuseI
     auto catalog = std::make_unique<pugi::xml_document>();
     catalog->reset(*m_catalogDoc);
     pugi::xml_node brand = FindByLangId(ProfileLib(*catalog), "SubCategory", kUserDefineBrand);
-    if (!brand || !brand.attribute("DefID") || !brand.attribute("Appearance") ||
-        !brand.attribute("Icon") || !*brand.attribute("DefID").value())
+    if (!brand || !brand.attribute("DefID") || !brand.attribute("Appearance") || !brand.attribute("Icon") ||
+        !*brand.attribute("DefID").value())
         return kSaveFailed;
     const QString defId = Attr(brand, "DefID");
     const QByteArray name = profile.name.toUtf8();

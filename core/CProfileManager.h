@@ -38,8 +38,7 @@ public:
     int GetCategories(QStringList& langIds, QStringList& icons) const;
     int GetSubCategories(const QString& category, QStringList& langIds, QStringList& icons) const;
     // Models of a brand. The icons are appended to, so pass an empty list.
-    int GetProfiles(const QString& brand, QStringList& names, QStringList& profIds,
-                    QStringList& icons) const;
+    int GetProfiles(const QString& brand, QStringList& names, QStringList& profIds, QStringList& icons) const;
     QString GetDefinitionFile(const QString& brand) const;
     QString GetAppearance(const QString& brand, const QString& model) const;
 
@@ -63,8 +62,8 @@ public:
     // The per-user copy of the catalogue, written by the save and delete.
     QString UserCatalogPath() const;
 
-    static const char* const kUserDefinedFile;   // "UserDefined.xml"
-    static const char* const kUserDefineBrand;   // "IDS_USER_DEFINE_BRAND"
+    static const char* const kUserDefinedFile;  // "UserDefined.xml"
+    static const char* const kUserDefineBrand;  // "IDS_USER_DEFINE_BRAND"
 
 private:
     pugi::xml_node FindBrand(const QString& brand) const;

@@ -43,30 +43,29 @@ struct Setting {
     const char* name;
     SaveList list;
     Kind kind;
-    int CQuillexApp::*number;            // Number
-    QString CQuillexApp::*text;          // Text, NumberText, LanguagePath
-    int CQuillexApp::*savedNumber;       // saved copy of a Number, or null
-    QString CQuillexApp::*savedText;     // saved copy of a Text, or null
-    int defaultNumber;                   // Number, NumberText
-    const char* defaultText;             // Text; null: the empty text
-    int lowest;                          // accepted: lowest..highest
+    int CQuillexApp::*number;         // Number
+    QString CQuillexApp::*text;       // Text, NumberText, LanguagePath
+    int CQuillexApp::*savedNumber;    // saved copy of a Number, or null
+    QString CQuillexApp::*savedText;  // saved copy of a Text, or null
+    int defaultNumber;                // Number, NumberText
+    const char* defaultText;          // Text; null: the empty text
+    int lowest;                       // accepted: lowest..highest
     int highest;
 };
 
-constexpr Setting TextSetting(const char* name, SaveList list, QString CQuillexApp::*member,
-                              const char* def = nullptr, QString CQuillexApp::*saved = nullptr)
+constexpr Setting TextSetting(const char* name, SaveList list, QString CQuillexApp::*member, const char* def = nullptr,
+                              QString CQuillexApp::*saved = nullptr)
 {
     return {name, list, Kind::Text, nullptr, member, nullptr, saved, 0, def, 0, 0};
 }
 
-constexpr Setting NumberSetting(const char* name, SaveList list, int CQuillexApp::*member, int def,
-                                int lowest, int highest, int CQuillexApp::*saved = nullptr)
+constexpr Setting NumberSetting(const char* name, SaveList list, int CQuillexApp::*member, int def, int lowest,
+                                int highest, int CQuillexApp::*saved = nullptr)
 {
     return {name, list, Kind::Number, member, nullptr, saved, nullptr, def, nullptr, lowest, highest};
 }
 
-constexpr Setting NumberTextSetting(const char* name, SaveList list, QString CQuillexApp::*member, int def,
-                                    int highest)
+constexpr Setting NumberTextSetting(const char* name, SaveList list, QString CQuillexApp::*member, int def, int highest)
 {
     return {name, list, Kind::NumberText, nullptr, member, nullptr, nullptr, def, nullptr, 1, highest};
 }
@@ -119,8 +118,7 @@ constexpr Setting kSettings[] = {
     NumberSetting("CPU State", kOption, &App::m_cpuState, 0, 0, 1, &App::m_savedCpuState),
     // Index of the tasks list "1", "2", "3".
     NumberSetting("Max Process Number", kOption, &App::m_maxProcessNumber, 2, 0, 2, &App::m_savedMaxProcessNumber),
-    NumberSetting("Confirm remove items message", kOption, &App::m_confirmRemove, 1, 0, 1,
-                  &App::m_savedConfirmRemove),
+    NumberSetting("Confirm remove items message", kOption, &App::m_confirmRemove, 1, 0, 1, &App::m_savedConfirmRemove),
     NumberSetting("Unsupported format warning", kOption, &App::m_unsupportedWarning, 1, 0, 1,
                   &App::m_savedUnsupportedWarning),
 };
@@ -131,7 +129,7 @@ void ReadSetting(const QSettings& s, const Setting& setting, CQuillexApp& app)
     const QVariant stored = s.value(QLatin1String(setting.name));
     switch (setting.kind) {
     case Kind::Text:
-        app.*setting.text = stored.isValid()       ? stored.toString()
+        app.*setting.text = stored.isValid()      ? stored.toString()
                             : setting.defaultText ? QString::fromLatin1(setting.defaultText)
                                                   : QString();
         break;
@@ -157,9 +155,7 @@ void WriteSetting(QSettings& s, const Setting& setting, const CQuillexApp& app)
 {
     const QLatin1String name(setting.name);
     switch (setting.kind) {
-    case Kind::Number:
-        s.setValue(name, app.*setting.number);
-        break;
+    case Kind::Number: s.setValue(name, app.*setting.number); break;
     case Kind::Text:
     case Kind::NumberText: {
         const QString& value = app.*setting.text;
@@ -191,15 +187,14 @@ void WriteList(SaveList list, const CQuillexApp& app)
 
 }  // namespace
 
-CQuillexApp::CQuillexApp(const QString& programDir)
-    : m_programDir(programDir.isEmpty() ? ProgramDir() : programDir)
+CQuillexApp::CQuillexApp(const QString& programDir) : m_programDir(programDir.isEmpty() ? ProgramDir() : programDir)
 {
     m_selectedLanguage = -1;
     m_audioOnly = 0;
     m_userProfileSaved = 0;
     // The documents folder, not created when missing.
-    m_defaultOutputDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                         QStringLiteral("/Ravix Video Converter");
+    m_defaultOutputDir =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Ravix Video Converter");
     m_splitSize = QStringLiteral("200");
     m_splitTime = QStringLiteral("10");
     m_maxProcessNum = 10;
@@ -225,8 +220,7 @@ CQuillexApp* CQuillexApp::Instance()
 
 QString CQuillexApp::SetLanguageFile(const QString& languageName)
 {
-    m_languageFile = FolderPrefix(m_programDir) + QStringLiteral("/Languages/") + languageName +
-                     QStringLiteral(".ini");
+    m_languageFile = FolderPrefix(m_programDir) + QStringLiteral("/Languages/") + languageName + QStringLiteral(".ini");
     return m_languageFile;
 }
 

@@ -65,31 +65,31 @@ public:
     static constexpr int kMaxLanguages = 40;
 
     // --- settings (value name in the store) ---
-    QString m_deviceType;             // "Device Type"
-    QString m_brand;                  // "Brand"
-    QString m_model;                  // "Model"
-    QString m_configurationType;      // "Configuration Type"
-    QString m_defaultDirectory;       // "Default Directory"; empty: m_defaultOutputDir
-    int m_original = 0;               // "Original"
-    int m_checkUpdate = 0;            // "Check Update"
-    int m_promptConverting = 0;       // "Prompt Converting"
-    int m_showNotification = 0;       // "Show Notification"
-    int m_playSound = 0;              // "Play Sound"
-    int m_closeWhenDone = 0;          // "Close Tovo"
-    int m_aspectRatio = 0;            // "Aspect Ratio": 0 keep, 1 pad, 2 crop
-    int m_optionTime = 0;             // "Option Time": seconds the completion notice stays
-    QString m_soundPath;              // "Sound Path"
-    int m_showStartedGuide = 0;       // "Show Started Guide" (also "Started Guide")
-    QString m_splitSize;              // "Split Size", MB as typed
-    QString m_splitTime;              // "Split Time", minutes as typed
-    int m_cpuState = 0;               // "CPU State"
-    int m_maxProcessNumber = 0;       // "Max Process Number": running limit - 1
-    int m_confirmRemove = 0;          // "Confirm remove items message"
-    int m_unsupportedWarning = 0;     // "Unsupported format warning"
-    int m_maxProcessNum = 0;          // "Max Process Num": most live workers
-    int m_hdOriginalFlag = 0;         // "HD Original Flag"
-    int m_addedMaxFiles = 0;          // "Added Max Files": most rows in the queue
-    int m_selectedLanguage = 0;       // "Selected language": language menu index, -1 none
+    QString m_deviceType;          // "Device Type"
+    QString m_brand;               // "Brand"
+    QString m_model;               // "Model"
+    QString m_configurationType;   // "Configuration Type"
+    QString m_defaultDirectory;    // "Default Directory"; empty: m_defaultOutputDir
+    int m_original = 0;            // "Original"
+    int m_checkUpdate = 0;         // "Check Update"
+    int m_promptConverting = 0;    // "Prompt Converting"
+    int m_showNotification = 0;    // "Show Notification"
+    int m_playSound = 0;           // "Play Sound"
+    int m_closeWhenDone = 0;       // "Close Tovo"
+    int m_aspectRatio = 0;         // "Aspect Ratio": 0 keep, 1 pad, 2 crop
+    int m_optionTime = 0;          // "Option Time": seconds the completion notice stays
+    QString m_soundPath;           // "Sound Path"
+    int m_showStartedGuide = 0;    // "Show Started Guide" (also "Started Guide")
+    QString m_splitSize;           // "Split Size", MB as typed
+    QString m_splitTime;           // "Split Time", minutes as typed
+    int m_cpuState = 0;            // "CPU State"
+    int m_maxProcessNumber = 0;    // "Max Process Number": running limit - 1
+    int m_confirmRemove = 0;       // "Confirm remove items message"
+    int m_unsupportedWarning = 0;  // "Unsupported format warning"
+    int m_maxProcessNum = 0;       // "Max Process Num": most live workers
+    int m_hdOriginalFlag = 0;      // "HD Original Flag"
+    int m_addedMaxFiles = 0;       // "Added Max Files": most rows in the queue
+    int m_selectedLanguage = 0;    // "Selected language": language menu index, -1 none
 
     // --- saved copies of the option settings ---
     QString m_savedDefaultDirectory;
@@ -108,15 +108,15 @@ public:
     int m_savedUnsupportedWarning = 0;
 
     // --- the other members ---
-    QString m_languageFile;           // full path of the current language file
-    ProfileSettings m_currentProfile; // the chosen output profile
-    CProfileManager m_profileManager; // the profile library
-    QString m_defaultOutputDir;       // documents folder + "/Ravix Video Converter"
-    QStringList m_outputDirHistory;   // output-folder history of the main window
-    int m_audioOnly = 0;              // the chosen category is the audio-only one
-    int m_userProfileSaved = 0;       // a user-defined profile was saved since the chooser cleared it
-    QString m_soundFolder;            // folder of the sound file last chosen (not stored)
-    QString m_appDataDir;             // the per-user application-data folder
+    QString m_languageFile;            // full path of the current language file
+    ProfileSettings m_currentProfile;  // the chosen output profile
+    CProfileManager m_profileManager;  // the profile library
+    QString m_defaultOutputDir;        // documents folder + "/Ravix Video Converter"
+    QStringList m_outputDirHistory;    // output-folder history of the main window
+    int m_audioOnly = 0;               // the chosen category is the audio-only one
+    int m_userProfileSaved = 0;        // a user-defined profile was saved since the chooser cleared it
+    QString m_soundFolder;             // folder of the sound file last chosen (not stored)
+    QString m_appDataDir;              // the per-user application-data folder
 
 private:
     QString m_programDir;

@@ -6,7 +6,9 @@
 
 #include "core/PostedMessage.h"
 
-DelayedPosts::DelayedPosts(const std::atomic<QObject*>& receiver) : m_receiver(receiver) {}
+DelayedPosts::DelayedPosts(const std::atomic<QObject*>& receiver) : m_receiver(receiver)
+{
+}
 
 void DelayedPosts::PostAfter(int delayMs, int message, uintptr_t wParam, intptr_t lParam)
 {

@@ -34,9 +34,8 @@ int GetImageFitRect(const QString& path, const FitRect& bounds, QRectF& out)
     QImageReader reader(path);
     const QSize size = reader.size();
     FitRect fit;
-    FitImageRect(size.isValid() ? unsigned(size.width()) : 0u,
-                 size.isValid() ? unsigned(size.height()) : 0u, bounds, fit);
-    out = QRectF(float(fit.left), float(fit.top), float(fit.right - fit.left),
-                 float(fit.bottom - fit.top));
+    FitImageRect(size.isValid() ? unsigned(size.width()) : 0u, size.isValid() ? unsigned(size.height()) : 0u, bounds,
+                 fit);
+    out = QRectF(float(fit.left), float(fit.top), float(fit.right - fit.left), float(fit.bottom - fit.top));
     return 0;
 }

@@ -23,8 +23,8 @@ QString FitBuffer(QString text)
 
 }  // namespace
 
-QString LoadLangString(const QString& section, const QString& key,
-                       const QString& englishDefault, const QString& languageFile)
+QString LoadLangString(const QString& section, const QString& key, const QString& englishDefault,
+                       const QString& languageFile)
 {
     if (const auto file = LanguageFileCache::Instance().Get(languageFile)) {
         if (std::optional<QString> value = file->Value(section, key))

@@ -9,5 +9,5 @@ constexpr int kLangTextMax = 259;
 // empty value gives the empty text; every result is cut to 259 characters.
 // Every call sees the file as it is then (a changed file is read again);
 // the parsed file is shared between calls, and any thread may call it.
-QString LoadLangString(const QString& section, const QString& key,
-                       const QString& englishDefault, const QString& languageFile);
+QString LoadLangString(const QString& section, const QString& key, const QString& englishDefault,
+                       const QString& languageFile);

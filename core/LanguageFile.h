@@ -28,11 +28,11 @@ public:
 
 private:
     struct Entry {
-        QString key;                  // trimmed
-        std::optional<QString> value; // trimmed, quotes kept; none without "="
+        QString key;                   // trimmed
+        std::optional<QString> value;  // trimmed, quotes kept; none without "="
     };
     struct Section {
-        QString name;                 // trimmed
+        QString name;  // trimmed
         std::vector<Entry> entries;
     };
     std::vector<Section> m_sections;

@@ -48,7 +48,7 @@ bool StatFile(const QString& path, Identity& id)
 
 int64_t NowNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return Ns(now);
 }
@@ -67,8 +67,8 @@ struct Kept {
     Identity identity;
     bool racy = false;
     bool readable = false;
-    QByteArray bytes;                           // what was parsed
-    std::shared_ptr<const LanguageFile> parsed; // null when not readable
+    QByteArray bytes;                            // what was parsed
+    std::shared_ptr<const LanguageFile> parsed;  // null when not readable
     uint64_t lastUse = 0;
 };
 
@@ -87,7 +87,9 @@ LanguageFileCache& LanguageFileCache::Instance()
     return cache;
 }
 
-LanguageFileCache::LanguageFileCache() : m_state(std::make_unique<State>()) {}
+LanguageFileCache::LanguageFileCache() : m_state(std::make_unique<State>())
+{
+}
 
 LanguageFileCache::~LanguageFileCache() = default;
 

@@ -18,9 +18,7 @@ const ProfileParam& ProfileSettings::Group(int index) const
     case 4: return videoCodec;
     case 5: return videoBitrate;
     case 6: return frameRate;
-    default:
-        assert(index == 7);
-        return videoSize;
+    default: assert(index == 7); return videoSize;
     }
 }
 

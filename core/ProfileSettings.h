@@ -12,9 +12,9 @@ struct ProfileParam {
 
 // One output profile. Plain value type: copying copies every group deeply.
 struct ProfileSettings {
-    QString name;         // display name (the model's LangID)
-    QString fileExt;      // output extension without a dot
-    int useFFmpeg = 0;    // 1 when the FFmpeg transcoder serves the profile
+    QString name;                  // display name (the model's LangID)
+    QString fileExt;               // output extension without a dot
+    int useFFmpeg = 0;             // 1 when the FFmpeg transcoder serves the profile
     ProfileParam audioCodec;       // group 0
     ProfileParam audioChannels;    // group 1
     ProfileParam audioBitrate;     // group 2

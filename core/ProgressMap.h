@@ -27,7 +27,8 @@ struct ProgressMap {
     static int64_t NowMs()
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch()).count();
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
     void Touch() { lastSignMs.store(NowMs()); }
 

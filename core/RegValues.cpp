@@ -8,8 +8,8 @@
 
 std::unique_ptr<QSettings> OpenProductKey()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Ravix Software"), QStringLiteral("Quillex"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Ravix Software"),
+                                       QStringLiteral("Quillex"));
 }
 
 namespace {

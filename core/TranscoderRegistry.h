@@ -50,8 +50,8 @@ private:
     mutable std::mutex m_transcoderLock;
     // The module the engine comes from; declared before the engine, so that
     // it is closed after the engine it made is deleted.
-    mutable TranscoderLoader m_transcoderLoader;                    // m_transcoderLock
-    mutable std::unique_ptr<CTranscoder> m_pTranscoder;             // m_transcoderLock
+    mutable TranscoderLoader m_transcoderLoader;                   // m_transcoderLock
+    mutable std::unique_ptr<CTranscoder> m_pTranscoder;            // m_transcoderLock
     mutable std::map<TRANSCODER_T, CTranscoder*> m_transcoderMap;  // m_transcoderLock
     // True from Open until the engine has been tried (made or not) or the
     // registry closed.

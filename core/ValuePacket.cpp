@@ -9,12 +9,12 @@
 // One record: its bytes in the flat form, either in a block of its own or
 // inside the packet's flat buffer.
 struct ValuePacket::Record {
-    uint8_t* bytes = nullptr;          // the name-length word
-    QString name;                      // decoded copy, for comparisons
+    uint8_t* bytes = nullptr;  // the name-length word
+    QString name;              // decoded copy, for comparisons
     const uint8_t* value = nullptr;
     uint32_t valueLength = 0;
-    uint32_t size = 0;                 // N + V + 8
-    std::unique_ptr<uint8_t[]> own;    // the block of its own, when not in the flat buffer
+    uint32_t size = 0;               // N + V + 8
+    std::unique_ptr<uint8_t[]> own;  // the block of its own, when not in the flat buffer
 };
 
 namespace {
@@ -42,7 +42,9 @@ QString DecodeName(const uint8_t* p, uint32_t bytes)
 
 }  // namespace
 
-ValuePacket::ValuePacket(bool caseSensitive) : m_caseSensitive(caseSensitive) {}
+ValuePacket::ValuePacket(bool caseSensitive) : m_caseSensitive(caseSensitive)
+{
+}
 
 ValuePacket::ValuePacket(const ValuePacket& other) : m_caseSensitive(other.m_caseSensitive)
 {
@@ -148,8 +150,7 @@ bool ValuePacket::Set(QStringView name, const void* value, uint32_t length)
     // Rebuild the record in a block of its own at the same place.
     const uint64_t nameBytes = uint64_t(old->name.size()) * 2;
     const uint64_t size = nameBytes + length + 8;
-    if (size > UINT32_MAX || uint64_t(m_totalSize) - old->size + size > UINT32_MAX ||
-        (length && !value))
+    if (size > UINT32_MAX || uint64_t(m_totalSize) - old->size + size > UINT32_MAX || (length && !value))
         return false;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[size]);
     if (!block)

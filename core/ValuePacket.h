@@ -62,9 +62,9 @@ private:
     void FreeRecord(Record* record);
 
     bool m_caseSensitive;
-    uint32_t m_totalSize = 0;             // sum of the record sizes
-    uint32_t m_flatSize = 0;              // size of m_flat
-    bool m_flatCurrent = false;           // m_flat holds every record, in order
+    uint32_t m_totalSize = 0;    // sum of the record sizes
+    uint32_t m_flatSize = 0;     // size of m_flat
+    bool m_flatCurrent = false;  // m_flat holds every record, in order
     std::unique_ptr<uint8_t[]> m_flat;
-    PtrList m_records;                    // Record*, owned
+    PtrList m_records;  // Record*, owned
 };

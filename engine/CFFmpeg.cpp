@@ -15,7 +15,9 @@ extern "C" {
 #include "engine/MediaInfoReader.h"
 #include "engine/Transcode.h"
 
-CFFmpeg::CFFmpeg() : kind(TRANSCODER_FFMPEG) {}
+CFFmpeg::CFFmpeg() : kind(TRANSCODER_FFMPEG)
+{
+}
 
 CFFmpeg::~CFFmpeg() = default;
 

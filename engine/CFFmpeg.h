@@ -65,11 +65,11 @@ private:
     std::atomic<int> secondsDone{0};
     std::atomic<int> totalSeconds{0};
 
-    TranscodeOptions m_options;      // converting thread only
-    std::string m_logFile;           // copy of logPath taken by ResetOptions
+    TranscodeOptions m_options;         // converting thread only
+    std::string m_logFile;              // copy of logPath taken by ResetOptions
     std::function<void()> m_safePoint;  // set before Convert, called by the converting thread
-    int m_threadCount = 1;           // set before Convert, read by the converting thread
-    WrittenOutputs m_written;        // written by the converting thread, read by any
-    std::string m_failureReason;     // converting thread; read after Convert
-    bool m_outputKept = false;       // converting thread; read after Convert
+    int m_threadCount = 1;              // set before Convert, read by the converting thread
+    WrittenOutputs m_written;           // written by the converting thread, read by any
+    std::string m_failureReason;        // converting thread; read after Convert
+    bool m_outputKept = false;          // converting thread; read after Convert
 };

@@ -12,8 +12,8 @@ extern "C" {
 
 namespace {
 
-std::mutex g_logMutex;              // guards g_logFile and g_printPrefix
-std::FILE* g_logFile = nullptr;     // the open log file while a redirect lives
+std::mutex g_logMutex;           // guards g_logFile and g_printPrefix
+std::FILE* g_logFile = nullptr;  // the open log file while a redirect lives
 int g_printPrefix = 1;
 
 void AppendToLog(void* avcl, int level, const char* fmt, va_list vl)

@@ -79,8 +79,7 @@ std::string CodecFailureReason(const std::string& role, const std::string& name,
 
 std::string NoPacketReason(const std::string& inputPath)
 {
-    return std::string(kPrefix) + "not a single packet of the input file " + Quoted(inputPath) +
-           " could be converted.";
+    return std::string(kPrefix) + "not a single packet of the input file " + Quoted(inputPath) + " could be converted.";
 }
 
 std::string CutOffReason(const std::string& inputPath, const std::vector<std::string>& outputs)
@@ -103,37 +102,24 @@ std::string DefaultFailureReason(int code, const ConvertJob& job)
     const std::string input = Quoted(job.sourcePath);
     const std::string prefix = kPrefix;
     switch (code) {
-    case -1:
-        return prefix + "the engine ran out of memory.";
+    case -1: return prefix + "the engine ran out of memory.";
     case 0:
         return WithReason(prefix + "the input file " + input + " cannot be opened or converted",
                           SourceState(job.sourcePath));
     case 1:
         return prefix + "a conversion step for the output file " + Quoted(job.outputPath) +
                " could not be set up or carried out (the error above names it).";
-    case 2:
-        return prefix + "the stream mappings do not match the output streams.";
-    case 3:
-        return prefix + "an output stream finds no stream of its kind in the input file " + input + ".";
-    case 4:
-        return prefix + "a stream of the input file " + input + " is of a kind that cannot be copied.";
-    case 7:
-        return prefix + "the two-pass statistics file cannot be written.";
-    case 8:
-        return prefix + "the two-pass statistics file cannot be read.";
-    case 9:
-        return prefix + "the two-pass statistics do not fit in memory.";
-    case 10:
-        return prefix + "no encoder is available for an output stream.";
-    case 11:
-        return prefix + "an encoder refuses its settings (bit rate, sample rate, frame size or the like).";
-    case 12:
-        return prefix + "no decoder is available for a stream of the input file " + input + ".";
-    case 13:
-        return prefix + "a decoder for the input file " + input + " cannot be opened.";
-    case 14:
-        return prefix + "the input file " + input + " has no video stream, and the output needs one.";
-    default:
-        return prefix + "failure code " + std::to_string(code) + ".";
+    case 2: return prefix + "the stream mappings do not match the output streams.";
+    case 3: return prefix + "an output stream finds no stream of its kind in the input file " + input + ".";
+    case 4: return prefix + "a stream of the input file " + input + " is of a kind that cannot be copied.";
+    case 7: return prefix + "the two-pass statistics file cannot be written.";
+    case 8: return prefix + "the two-pass statistics file cannot be read.";
+    case 9: return prefix + "the two-pass statistics do not fit in memory.";
+    case 10: return prefix + "no encoder is available for an output stream.";
+    case 11: return prefix + "an encoder refuses its settings (bit rate, sample rate, frame size or the like).";
+    case 12: return prefix + "no decoder is available for a stream of the input file " + input + ".";
+    case 13: return prefix + "a decoder for the input file " + input + " cannot be opened.";
+    case 14: return prefix + "the input file " + input + " has no video stream, and the output needs one.";
+    default: return prefix + "failure code " + std::to_string(code) + ".";
     }
 }

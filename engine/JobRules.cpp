@@ -26,8 +26,8 @@ const int kFlvRates[] = {11025, 22050, 44100};
 const int kMpeg1Rates[] = {44100, 48000, 32000};
 const int kAc3Rates[] = {48000, 44100, 32000};
 const int kAc3BitRates[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448, 512, 576, 640};
-const AVRational kMpegFrameRates[] = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001},
-                                      {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+const AVRational kMpegFrameRates[] = {{24000, 1001}, {24, 1}, {25, 1},       {30000, 1001},
+                                      {30, 1},       {50, 1}, {60000, 1001}, {60, 1}};
 
 template <typename T, size_t N>
 bool Contains(const T (&table)[N], T value)
@@ -232,8 +232,7 @@ void ApplyJobValues(TranscodeOptions& opt, const JobValues& job, int keepSource,
 
     if (job.frameRate != -1) {
         opt.frameRate = FrameRateFraction(job.frameRate);
-        if (opt.frameRate.num == 0 || opt.frameRate.den == 0)
-        {
+        if (opt.frameRate.num == 0 || opt.frameRate.den == 0) {
             char rate[32];
             std::snprintf(rate, sizeof rate, "%g", job.frameRate);
             Fail(0, std::string("Conversion failed: the frame rate ") + rate + " of the job gives no usable rate.");

@@ -15,9 +15,9 @@ struct JobValues {
     int width = -1;
     int height = -1;
     int sampleRate = -1;
-    int channels = -1;          // 5 is read as 6
-    int videoBitRate = -1;      // kbit/s
-    float audioBitRate = -1;    // kbit/s
+    int channels = -1;        // 5 is read as 6
+    int videoBitRate = -1;    // kbit/s
+    float audioBitRate = -1;  // kbit/s
     double frameRate = -1;
 };
 

@@ -67,8 +67,8 @@ int ReadMediaInfo(const std::string& path, MediaInfo& info)
     if (raw->nb_streams == 0)
         return 0;
 
-    const bool flvOrMp4 = std::strcmp(raw->iformat->name, "flv") == 0 ||
-                          std::strcmp(raw->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
+    const bool flvOrMp4 =
+        std::strcmp(raw->iformat->name, "flv") == 0 || std::strcmp(raw->iformat->name, "mov,mp4,m4a,3gp,3g2,mj2") == 0;
     int video = -1, audio = -1;
     int channels = 0, sampleRate = 0, bitsPerSample = 0, width = 0, height = 0;
     std::vector<std::string> names(raw->nb_streams);
@@ -123,9 +123,9 @@ int ReadMediaInfo(const std::string& path, MediaInfo& info)
         info.width = width;
         info.height = height;
         if (bitRates[video] == 0 && audio >= 0 && durationKnown)
-            bitRates[video] = EstimateVideoBitRate(static_cast<uint32_t>(info.fileSize),
-                                                   static_cast<uint32_t>(bitRates[audio]),
-                                                   static_cast<uint32_t>(seconds));
+            bitRates[video] =
+                EstimateVideoBitRate(static_cast<uint32_t>(info.fileSize), static_cast<uint32_t>(bitRates[audio]),
+                                     static_cast<uint32_t>(seconds));
         info.videoBitrate = static_cast<int>(bitRates[video]);
     }
     return 1;

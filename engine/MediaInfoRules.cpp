@@ -27,32 +27,26 @@ int PcmSampleBits(AVCodecID id)
     case AV_CODEC_ID_PCM_S16BE:
     case AV_CODEC_ID_PCM_U16LE:
     case AV_CODEC_ID_PCM_U16BE:
-    case AV_CODEC_ID_PCM_S16LE_PLANAR:
-        return 16;
+    case AV_CODEC_ID_PCM_S16LE_PLANAR: return 16;
     case AV_CODEC_ID_PCM_S8:
     case AV_CODEC_ID_PCM_U8:
     case AV_CODEC_ID_PCM_MULAW:
     case AV_CODEC_ID_PCM_ALAW:
-    case AV_CODEC_ID_PCM_ZORK:
-        return 8;
+    case AV_CODEC_ID_PCM_ZORK: return 8;
     case AV_CODEC_ID_PCM_S24LE:
     case AV_CODEC_ID_PCM_S24BE:
     case AV_CODEC_ID_PCM_U24LE:
     case AV_CODEC_ID_PCM_U24BE:
-    case AV_CODEC_ID_PCM_S24DAUD:
-        return 24;
+    case AV_CODEC_ID_PCM_S24DAUD: return 24;
     case AV_CODEC_ID_PCM_S32LE:
     case AV_CODEC_ID_PCM_S32BE:
     case AV_CODEC_ID_PCM_U32LE:
     case AV_CODEC_ID_PCM_U32BE:
     case AV_CODEC_ID_PCM_F32BE:
-    case AV_CODEC_ID_PCM_F32LE:
-        return 32;
+    case AV_CODEC_ID_PCM_F32LE: return 32;
     case AV_CODEC_ID_PCM_F64BE:
-    case AV_CODEC_ID_PCM_F64LE:
-        return 64;
-    default:
-        return 0;
+    case AV_CODEC_ID_PCM_F64LE: return 64;
+    default: return 0;
     }
 }
 

@@ -20,10 +20,7 @@ extern "C" {
 #include "engine/SplitPartName.h"
 
 Transcode::Transcode(TranscodeOptions& options, Progress progress, std::function<void()> safePoint)
-    : m_opt(options),
-      m_progress(progress),
-      m_safePoint(std::move(safePoint)),
-      m_readPacket(av_packet_alloc())
+    : m_opt(options), m_progress(progress), m_safePoint(std::move(safePoint)), m_readPacket(av_packet_alloc())
 {
     if (!m_readPacket)
         Fail(1);
@@ -150,10 +147,8 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
             break;
         case AVMEDIA_TYPE_DATA:
         case AVMEDIA_TYPE_ATTACHMENT:
-        case AVMEDIA_TYPE_UNKNOWN:
-            break;
-        default:
-            Fail(0);
+        case AVMEDIA_TYPE_UNKNOWN: break;
+        default: Fail(0);
         }
         m_inputStreams.push_back(std::move(ist));
     }
@@ -381,8 +376,8 @@ Transcode::LoopEnd Transcode::PacketLoop()
         if (!ist.decodingNeeded) {
             const int64_t ts = PacketTime(ist, pkt);
             if (ts != INT64_MIN)
-                ist.deliveredEnd = std::max(ist.deliveredEnd,
-                                            ts + av_rescale_q(pkt->duration, ist.st->time_base, AV_TIME_BASE_Q));
+                ist.deliveredEnd =
+                    std::max(ist.deliveredEnd, ts + av_rescale_q(pkt->duration, ist.st->time_base, AV_TIME_BASE_Q));
         }
 
         const bool ok = ProcessPacket(ist, pkt);

@@ -33,11 +33,11 @@ struct InputStream {
     CodecContextPtr dec;
     FramePtr frame;
     bool discarded = false;
-    int rotation = 0;               // clockwise turn that shows the picture upright
-    bool used = false;              // taken by an output stream
-    bool packetRead = false;        // the input delivered a packet of this stream
-    bool decodingNeeded = false;    // feeds an encoder
-    int64_t pts = 0;                // current timestamp, microseconds
+    int rotation = 0;             // clockwise turn that shows the picture upright
+    bool used = false;            // taken by an output stream
+    bool packetRead = false;      // the input delivered a packet of this stream
+    bool decodingNeeded = false;  // feeds an encoder
+    int64_t pts = 0;              // current timestamp, microseconds
     int64_t nextPts = AV_NOPTS_VALUE;
 
     // Split parts. Frames of this stream at or past the current part's end
@@ -77,7 +77,7 @@ struct OutputStream {
     int swrInFormat = -1, swrInChannels = 0, swrInRate = 0;
     bool resampleNeeded = false;
     AudioFifoPtr fifo;
-    int64_t nextAudioPts = 0;       // first sample not yet given to the encoder
+    int64_t nextAudioPts = 0;  // first sample not yet given to the encoder
 
     // Subtitles.
     std::vector<uint8_t> subtitleBuffer;
@@ -203,14 +203,14 @@ private:
     Progress m_progress;
     std::function<void()> m_safePoint;
 
-    InputFile m_inputFile;          // outlives m_input, which reads through it
+    InputFile m_inputFile;  // outlives m_input, which reads through it
     InputContextPtr m_input;
     std::vector<std::unique_ptr<InputStream>> m_inputStreams;
-    int64_t m_inputOffset = 0;      // microseconds added to every input timestamp
+    int64_t m_inputOffset = 0;  // microseconds added to every input timestamp
     bool m_inputEof = false;
-    int64_t m_inputReached = 0;     // end of the furthest packet read, microseconds
-    bool m_anyPacket = false;       // at least one packet processed in the conversion
-    int64_t m_partPackets = 0;      // packets processed in the current part
+    int64_t m_inputReached = 0;  // end of the furthest packet read, microseconds
+    bool m_anyPacket = false;    // at least one packet processed in the conversion
+    int64_t m_partPackets = 0;   // packets processed in the current part
 
     OutputContextPtr m_output;
     std::vector<std::unique_ptr<OutputStream>> m_outputStreams;
@@ -220,11 +220,11 @@ private:
     std::string m_containerKey;
     PacketPtr m_readPacket;
     // Split parts (converting thread only).
-    int64_t m_partEnd = INT64_MAX;  // microseconds of input where the current part ends; INT64_MAX open
-    bool m_lastPart = false;        // no further part: the rest of the input goes into this one
-    std::deque<PacketPtr> m_heldPackets;  // read for a later part, in reading order
-    std::deque<PacketPtr> m_replay;       // held packets the current part takes before reading on
-    int64_t m_heldPacketsEnd = INT64_MIN; // latest timestamp among the held packets
-    int64_t m_partHeaderBytes = 0;        // bytes of the part's header
-    double m_bytesPerFrame[2] = {0, 0};   // video, audio: average of the finished parts
+    int64_t m_partEnd = INT64_MAX;         // microseconds of input where the current part ends; INT64_MAX open
+    bool m_lastPart = false;               // no further part: the rest of the input goes into this one
+    std::deque<PacketPtr> m_heldPackets;   // read for a later part, in reading order
+    std::deque<PacketPtr> m_replay;        // held packets the current part takes before reading on
+    int64_t m_heldPacketsEnd = INT64_MIN;  // latest timestamp among the held packets
+    int64_t m_partHeaderBytes = 0;         // bytes of the part's header
+    double m_bytesPerFrame[2] = {0, 0};    // video, audio: average of the finished parts
 };

@@ -119,8 +119,8 @@ void Transcode::AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
         }
         if (got > 0 && av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(buffer.Data()), got) < got)
             Fail(1);
-    } else if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(frame->extended_data),
-                                   frame->nb_samples) < frame->nb_samples) {
+    } else if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
+               frame->nb_samples) {
         Fail(1);
     }
     EncodeFromFifo(ost, false);
@@ -213,8 +213,8 @@ void Transcode::SubtitleOut(OutputStream& ost, AVSubtitle* source)
     for (int i = 0; i < passes; ++i) {
         if (i == 1)
             sub.num_rects = 0;  // the second DVB packet clears the picture
-        const int size = avcodec_encode_subtitle(enc, ost.subtitleBuffer.data(),
-                                                 static_cast<int>(ost.subtitleBuffer.size()), &sub);
+        const int size =
+            avcodec_encode_subtitle(enc, ost.subtitleBuffer.data(), static_cast<int>(ost.subtitleBuffer.size()), &sub);
         if (size < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Subtitle encoding failed\n");
             Fail(1);
@@ -248,8 +248,9 @@ void Transcode::CopyPacket(OutputStream& ost, InputStream& ist, const AVPacket* 
     const AVRational otb = ost.st->time_base;
     const int64_t start = av_rescale_q(m_opt.startTime, AV_TIME_BASE_Q, otb);
     pkt->pts = in->pts != AV_NOPTS_VALUE ? av_rescale_q(in->pts, itb, otb) - start : AV_NOPTS_VALUE;
-    pkt->dts = (in->dts != AV_NOPTS_VALUE ? av_rescale_q(in->dts, itb, otb) : av_rescale_q(ist.pts, AV_TIME_BASE_Q, otb)) -
-               start;
+    pkt->dts =
+        (in->dts != AV_NOPTS_VALUE ? av_rescale_q(in->dts, itb, otb) : av_rescale_q(ist.pts, AV_TIME_BASE_Q, otb)) -
+        start;
     pkt->duration = av_rescale_q(in->duration, itb, otb);
     WritePacket(ost, pkt);
     if (ost.type == AVMEDIA_TYPE_VIDEO) {

@@ -18,19 +18,19 @@ struct TranscodeOptions {
     std::string formatName;
 
     // Video.
-    int frameWidth = 0;             // encoder picture size
+    int frameWidth = 0;  // encoder picture size
     int frameHeight = 0;
-    float frameAspectRatio = 0;     // display aspect; 0 none
-    float sourcePixelRatio = 0;     // input width / height
-    float targetPixelRatio = 0;     // job width / height
-    int targetWidth = 0;            // the job's size before pad or crop
+    float frameAspectRatio = 0;  // display aspect; 0 none
+    float sourcePixelRatio = 0;  // input width / height
+    float targetPixelRatio = 0;  // job width / height
+    int targetWidth = 0;         // the job's size before pad or crop
     int targetHeight = 0;
-    int pixelFormat = -1;           // AVPixelFormat; -1 none
-    Rational frameRate;             // 0/0 none
-    std::string videoCodecName;     // encoder name; empty: guess from the muxer
+    int pixelFormat = -1;        // AVPixelFormat; -1 none
+    Rational frameRate;          // 0/0 none
+    std::string videoCodecName;  // encoder name; empty: guess from the muxer
     bool videoStreamCopy = false;
     int videoDisabled = 0;
-    int64_t videoBitRate = 0;       // bit/s
+    int64_t videoBitRate = 0;  // bit/s
 
     // Audio.
     std::string audioCodecName;
@@ -38,15 +38,15 @@ struct TranscodeOptions {
     int audioDisabled = 0;
     int audioSampleRate = 44100;
     int audioChannels = 1;
-    float audioBitRate = 64000;     // bit/s
-    float audioQScale = -99999;     // none
-    int audioSampleFormat = -1;     // AVSampleFormat; -1 none
+    float audioBitRate = 64000;       // bit/s
+    float audioQScale = -99999;       // none
+    int audioSampleFormat = -1;       // AVSampleFormat; -1 none
     uint64_t audioChannelLayout = 0;  // channel mask; 0 none
 
     int subtitleDisabled = 0;
 
     // Pad or crop.
-    std::string videoFilter;        // filter graph text; empty none
+    std::string videoFilter;  // filter graph text; empty none
     int padTop = 0, padBottom = 0, padLeft = 0, padRight = 0;
     int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
 
@@ -55,18 +55,18 @@ struct TranscodeOptions {
     int64_t fileSizeLimit = 0;          // bytes per part; 0 none
     int64_t startTime = 0;              // microseconds of input
 
-    int videoSyncMethod = -1;           // -1 automatic, 0 none, 1 constant, 2 variable
+    int videoSyncMethod = -1;  // -1 automatic, 0 none, 1 constant, 2 variable
     int audioSyncMethod = 0;
-    float audioDriftThreshold = 0.1f;   // seconds
-    float dtsDeltaThreshold = 10;       // seconds
-    int audioVolume = 256;              // 256 unchanged
+    float audioDriftThreshold = 0.1f;  // seconds
+    float dtsDeltaThreshold = 10;      // seconds
+    int audioVolume = 256;             // 256 unchanged
     int intraDcPrecision = 8;
     int maxFrames[4] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};  // video, audio, data, subtitle
     int threadCount = 1;
     int verbose = 1;
-    float muxPreload = 0.5f;            // seconds
-    float muxMaxDelay = 0.7f;           // seconds
-    int videoBufferSize = 262144;       // encoded-picture buffer, bytes
+    float muxPreload = 0.5f;       // seconds
+    float muxMaxDelay = 0.7f;      // seconds
+    int videoBufferSize = 262144;  // encoded-picture buffer, bytes
     std::string rcEquation = "tex^qComp";
     bool deinterlace = false;
     int captureChannel = 0;

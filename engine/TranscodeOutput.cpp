@@ -158,8 +158,8 @@ void Transcode::NewVideoStream(const char* filename)
     else if (!m_opt.videoCodecName.empty())
         ost->codec = avcodec_find_encoder_by_name(m_opt.videoCodecName.c_str());
     else
-        ost->codec = avcodec_find_encoder(
-            av_guess_codec(m_output->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_VIDEO));
+        ost->codec =
+            avcodec_find_encoder(av_guess_codec(m_output->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_VIDEO));
     if (!ost->codec)
         av_log(nullptr, AV_LOG_ERROR, "Unknown video encoder '%s'\n", m_opt.videoCodecName.c_str());
 
@@ -215,8 +215,8 @@ void Transcode::NewAudioStream(const char* filename)
     else if (!m_opt.audioCodecName.empty())
         ost->codec = avcodec_find_encoder_by_name(m_opt.audioCodecName.c_str());
     else
-        ost->codec = avcodec_find_encoder(
-            av_guess_codec(m_output->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_AUDIO));
+        ost->codec =
+            avcodec_find_encoder(av_guess_codec(m_output->oformat, nullptr, filename, nullptr, AVMEDIA_TYPE_AUDIO));
     if (!ost->codec) {
         av_log(nullptr, AV_LOG_ERROR, "Error, Can not get audio encode. \n");
         Fail(1);
@@ -243,8 +243,8 @@ void Transcode::NewAudioStream(const char* filename)
         enc->sample_rate = sampleRate;
     if (channels != 0) {
         AVChannelLayout layout{};
-        if (m_opt.audioChannelLayout &&
-            av_channel_layout_from_mask(&layout, m_opt.audioChannelLayout) == 0 && layout.nb_channels == channels)
+        if (m_opt.audioChannelLayout && av_channel_layout_from_mask(&layout, m_opt.audioChannelLayout) == 0 &&
+            layout.nb_channels == channels)
             enc->ch_layout = layout;
         else
             av_channel_layout_default(&enc->ch_layout, channels);
@@ -367,8 +367,8 @@ void Transcode::PrepareStreams()
             }
             if (ost.type == AVMEDIA_TYPE_VIDEO && m_opt.frameWidth > 0 && m_opt.frameHeight > 0 &&
                 ost.frameAspectRatio > 0) {
-                AVRational sar = av_d2q(static_cast<double>(ost.frameAspectRatio) * m_opt.frameHeight /
-                                            m_opt.frameWidth, 255);
+                AVRational sar =
+                    av_d2q(static_cast<double>(ost.frameAspectRatio) * m_opt.frameHeight / m_opt.frameWidth, 255);
                 // The sizes are those of the upright picture; the copied
                 // pictures stay turned and keep their display matrix.
                 if ((ist.rotation == 90 || ist.rotation == 270) && sar.num > 0)
@@ -393,8 +393,8 @@ void Transcode::PrepareStreams()
                         best = *r;
                 }
                 if (best != enc->sample_rate) {
-                    av_log(nullptr, AV_LOG_WARNING, "Requested sampling rate unsupported using closest supported (%d)\n",
-                           best);
+                    av_log(nullptr, AV_LOG_WARNING,
+                           "Requested sampling rate unsupported using closest supported (%d)\n", best);
                     enc->sample_rate = best;
                 }
             }
@@ -493,8 +493,8 @@ void Transcode::OpenCodecs(bool firstPart)
                                      std::string(m_input->url) + "\"";
             if (!codec) {
                 av_log(nullptr, AV_LOG_ERROR, "Decoder not found for input stream #%d\n", ist->st->index);
-                Fail(12, CodecFailureReason(role, avcodec_get_name(ist->st->codecpar->codec_id), "is not available",
-                                            0));
+                Fail(12,
+                     CodecFailureReason(role, avcodec_get_name(ist->st->codecpar->codec_id), "is not available", 0));
             }
             ist->dec.reset(avcodec_alloc_context3(codec));
             ist->frame.reset(av_frame_alloc());
@@ -573,8 +573,8 @@ void Transcode::CopyChapters()
         ch->start = std::max<int64_t>(0, in_ch->start - offset);
         ch->end = limit != INT64_MAX ? std::min(limit, in_ch->end - offset) : in_ch->end - offset;
         av_dict_copy(&ch->metadata, in_ch->metadata, 0);
-        AVChapter** grown = static_cast<AVChapter**>(
-            av_realloc_array(out->chapters, out->nb_chapters + 1, sizeof(AVChapter*)));
+        AVChapter** grown =
+            static_cast<AVChapter**>(av_realloc_array(out->chapters, out->nb_chapters + 1, sizeof(AVChapter*)));
         if (!grown) {
             av_dict_free(&ch->metadata);
             av_free(ch);

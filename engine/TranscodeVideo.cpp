@@ -47,8 +47,8 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
     if (!graph->scale_sws_opts)
         Fail(1);
 
-    AVRational sar = ost.source->st->sample_aspect_ratio.num ? ost.source->st->sample_aspect_ratio
-                                                              : in->sample_aspect_ratio;
+    AVRational sar =
+        ost.source->st->sample_aspect_ratio.num ? ost.source->st->sample_aspect_ratio : in->sample_aspect_ratio;
     if (!sar.num || !sar.den)
         sar = AVRational{0, 1};
     char args[256];
@@ -83,7 +83,8 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
         char scaleArgs[64];
         std::snprintf(scaleArgs, sizeof scaleArgs, "%d:%d:flags=0x%X", enc->width, enc->height, kScalerFlags);
         AVFilterContext* scale = nullptr;
-        if (avfilter_graph_create_filter(&scale, avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph) < 0 ||
+        if (avfilter_graph_create_filter(&scale, avfilter_get_by_name("scale"), "scale", scaleArgs, nullptr, graph) <
+                0 ||
             avfilter_link(last, 0, scale, 0) < 0)
             Fail(1);
         last = scale;

@@ -78,17 +78,22 @@ bool ParseDotted(const char* text, int length, in_addr& out)
 
 }  // namespace
 
-TcpClient::TcpClient() { ResetAddress(); }
+TcpClient::TcpClient()
+{
+    ResetAddress();
+}
 
-TcpClient::TcpClient(int socket, const sockaddr* peer, socklen_t peerLength)
-    : m_socket(socket), m_connected(1)
+TcpClient::TcpClient(int socket, const sockaddr* peer, socklen_t peerLength) : m_socket(socket), m_connected(1)
 {
     ResetAddress();
     if (peer && peerLength > 0)
         std::memcpy(&m_address, peer, std::min<size_t>(peerLength, sizeof m_address));
 }
 
-TcpClient::~TcpClient() { Close(); }
+TcpClient::~TcpClient()
+{
+    Close();
+}
 
 void TcpClient::ResetAddress()
 {
@@ -374,9 +379,15 @@ int TcpClient::PollConnected()
     return 1;
 }
 
-int TcpClient::IsWritable() { return m_socket >= 0 && Wait(WaitFor::Write, 0) == 1 ? 1 : 0; }
+int TcpClient::IsWritable()
+{
+    return m_socket >= 0 && Wait(WaitFor::Write, 0) == 1 ? 1 : 0;
+}
 
-int TcpClient::IsReadable() { return m_socket >= 0 && Wait(WaitFor::Read, 0) == 1 ? 1 : 0; }
+int TcpClient::IsReadable()
+{
+    return m_socket >= 0 && Wait(WaitFor::Read, 0) == 1 ? 1 : 0;
+}
 
 int TcpClient::WaitAndMarkClosed()
 {
@@ -409,7 +420,10 @@ uint16_t TcpClient::LocalPort() const
 
 // ---------------------------------------------------------------- transfers
 
-int TcpClient::Send(const void* data, int length) { return SendWithTimeout(data, length, kNoLimit); }
+int TcpClient::Send(const void* data, int length)
+{
+    return SendWithTimeout(data, length, kNoLimit);
+}
 
 int TcpClient::SendWithTimeout(const void* data, int length, int seconds)
 {
@@ -507,7 +521,10 @@ int TcpClient::SendChunk(const uint8_t* data, int length, int seconds, bool piec
     return 1;
 }
 
-int TcpClient::SendAll(const void* data, int length) { return SendAllWithTimeout(data, length, kNoLimit); }
+int TcpClient::SendAll(const void* data, int length)
+{
+    return SendAllWithTimeout(data, length, kNoLimit);
+}
 
 int TcpClient::SendAllWithTimeout(const void* data, int length, int seconds)
 {
@@ -571,7 +588,10 @@ int TcpClient::SendPacedImpl(const void* data, int length, uint32_t bytesPerSeco
     return 1;
 }
 
-int TcpClient::ReceiveAll(void* buffer, int length) { return ReceiveAllImpl(buffer, length, kNoLimit); }
+int TcpClient::ReceiveAll(void* buffer, int length)
+{
+    return ReceiveAllImpl(buffer, length, kNoLimit);
+}
 
 int TcpClient::ReceiveAllWithTimeout(void* buffer, int length, int seconds)
 {
@@ -697,15 +717,14 @@ int TcpClient::IsLocalAddress(const char* addressText)
 
 // The handshake requests go out as one block each: proxies commonly read a
 // request with a single receive and drop one that arrives in pieces.
-int TcpClient::SendSocks4Connect(uint16_t port, const char* host, int hostLength, const char* userId,
-                                 int userIdLength)
+int TcpClient::SendSocks4Connect(uint16_t port, const char* host, int hostLength, const char* userId, int userIdLength)
 {
     if (!host || hostLength < 0)
         return 0;
     in_addr address{};
     const bool dotted = ParseDotted(host, hostLength, address);
-    std::vector<uint8_t> request = {0x04, 0x01, static_cast<uint8_t>(port >> 8),
-                                    static_cast<uint8_t>(port & 0xFF), 0, 0, 0, 1};
+    std::vector<uint8_t> request = {
+        0x04, 0x01, static_cast<uint8_t>(port >> 8), static_cast<uint8_t>(port & 0xFF), 0, 0, 0, 1};
     if (dotted)
         std::memcpy(request.data() + 4, &address.s_addr, 4);
     if (userIdLength > 0 && userId)
@@ -809,12 +828,8 @@ int TcpClient::ReadSocks5ConnectReply(int& reply)
         return 0;
     int addressLength = 0;
     switch (kind[1]) {
-    case 0x01:
-        addressLength = 4;
-        break;
-    case 0x04:
-        addressLength = 16;
-        break;
+    case 0x01: addressLength = 4; break;
+    case 0x04: addressLength = 16; break;
     case 0x03: {
         uint8_t length = 0;
         if (!ReceiveAll(&length, 1))
@@ -822,9 +837,7 @@ int TcpClient::ReadSocks5ConnectReply(int& reply)
         addressLength = length;
         break;
     }
-    default:
-        StoreErrno(EPROTO);
-        return 0;
+    default: StoreErrno(EPROTO); return 0;
     }
     uint8_t address[1024];
     uint8_t port[2];

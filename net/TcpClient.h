@@ -101,13 +101,11 @@ public:
 
     // --- SOCKS client handshakes (on a connection to the proxy) ---
     // Every reply is read to its exact length.
-    int SendSocks4Connect(uint16_t port, const char* host, int hostLength, const char* userId,
-                          int userIdLength);
+    int SendSocks4Connect(uint16_t port, const char* host, int hostLength, const char* userId, int userIdLength);
     int ReadSocks4Reply(int& status);
     int SendSocks5Greeting();
     int ReadSocks5MethodReply(int& method);
-    int SendSocks5Login(const char* userName, int userNameLength, const char* password,
-                        int passwordLength);
+    int SendSocks5Login(const char* userName, int userNameLength, const char* password, int passwordLength);
     int ReadSocks5LoginReply(int& status);
     // A host name longer than 255 bytes is refused before anything is sent.
     int SendSocks5Connect(const char* host, int hostLength, uint16_t port);
@@ -130,10 +128,10 @@ private:
     void StoreErrno(int error) { m_lastError = kTcpSystemErrorBase + error; }
     void ResetAddress();
 
-    int m_socket = -1;         // the stream socket; -1 when none
-    sockaddr_in m_address{};   // family, port (network order), address
-    int32_t m_connected = 0;   // 1 after a connect or for an accepted connection
-    int32_t m_lastError = 0;   // 0, an own code, or kTcpSystemErrorBase + errno
+    int m_socket = -1;           // the stream socket; -1 when none
+    sockaddr_in m_address{};     // family, port (network order), address
+    int32_t m_connected = 0;     // 1 after a connect or for an accepted connection
+    int32_t m_lastError = 0;     // 0, an own code, or kTcpSystemErrorBase + errno
     bool m_nonBlocking = false;  // set by SetNonBlocking
     int m_connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
     std::function<bool()> m_aborted;

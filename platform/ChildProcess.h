@@ -60,12 +60,12 @@ private:
     bool ReapLocked();  // reaps without waiting; true when ended
 
     mutable std::mutex m_lock;
-    int m_pidfd = -1;           // m_lock
-    int m_pid = -1;             // m_lock
-    bool m_ended = false;       // m_lock: reaped
-    int m_exitStatus = 0;       // m_lock: si_status of the reaped child
-    bool m_signalled = false;   // m_lock: ended by a signal
-    bool m_statusUnknown = false;  // m_lock: ended, reaped elsewhere
-    int m_terminateCode = -1;   // m_lock: -1 until Terminate sent its signal
+    int m_pidfd = -1;                             // m_lock
+    int m_pid = -1;                               // m_lock
+    bool m_ended = false;                         // m_lock: reaped
+    int m_exitStatus = 0;                         // m_lock: si_status of the reaped child
+    bool m_signalled = false;                     // m_lock: ended by a signal
+    bool m_statusUnknown = false;                 // m_lock: ended, reaped elsewhere
+    int m_terminateCode = -1;                     // m_lock: -1 until Terminate sent its signal
     std::vector<std::string> m_extraEnvironment;  // m_lock: "NAME=value" entries for the child
 };

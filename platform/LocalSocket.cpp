@@ -149,8 +149,8 @@ bool LocalSocket::PeerIsThisUser() const
 {
     ucred peer{};
     socklen_t length = sizeof(peer);
-    return m_fd >= 0 && ::getsockopt(m_fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           length == sizeof(peer) && peer.uid == ::geteuid();
+    return m_fd >= 0 && ::getsockopt(m_fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && length == sizeof(peer) &&
+           peer.uid == ::geteuid();
 }
 
 bool LocalListener::Listen(const std::string& path)

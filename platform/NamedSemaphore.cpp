@@ -34,13 +34,13 @@ bool NamedSemaphore::CreateOrOpen(const std::string& name, int initialCount, int
     if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
         return false;
     bool initOk = true;
-    bool ok = m_segment.CreateOrOpen(NamedObjectKind::Semaphore, name, sizeof(SemaphoreState),
-                                     [&](void* p, std::size_t) {
-                                         auto* s = static_cast<SemaphoreState*>(p);
-                                         initOk = robust::InitMutex(&s->lock, false);
-                                         s->count = initialCount;
-                                         s->maximum = maximumCount;
-                                     });
+    bool ok =
+        m_segment.CreateOrOpen(NamedObjectKind::Semaphore, name, sizeof(SemaphoreState), [&](void* p, std::size_t) {
+            auto* s = static_cast<SemaphoreState*>(p);
+            initOk = robust::InitMutex(&s->lock, false);
+            s->count = initialCount;
+            s->maximum = maximumCount;
+        });
     if (ok && !initOk) {
         m_segment.Close();
         return false;

@@ -42,7 +42,8 @@ std::string NamedObjectSystemName(NamedObjectKind kind, const std::string& name)
 {
     if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return {};
-    std::string full = "/quillex." + std::to_string(static_cast<unsigned long>(geteuid())) + Namespace() + "." + KindTag(kind) + "." + name;
+    std::string full = "/quillex." + std::to_string(static_cast<unsigned long>(geteuid())) + Namespace() + "." +
+                       KindTag(kind) + "." + name;
     if (full.size() > 250)
         return {};
     return full;

@@ -202,8 +202,7 @@ int PlatformThread::CurrentNice()
     return value;
 }
 
-EndAwareWait::EndAwareWait(std::mutex& mutex, std::condition_variable& cv)
-    : m_self(PlatformThread::Current())
+EndAwareWait::EndAwareWait(std::mutex& mutex, std::condition_variable& cv) : m_self(PlatformThread::Current())
 {
     if (!m_self)
         return;

@@ -74,15 +74,15 @@ private:
     static void* Entry(void* self);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_cv;      // gates and the end, under m_mutex
-    uint32_t m_id = 0;                 // under m_mutex until published
-    bool m_idKnown = false;            // under m_mutex
-    bool m_started = false;            // under m_mutex
-    bool m_suspended = false;          // under m_mutex
+    std::condition_variable m_cv;             // gates and the end, under m_mutex
+    uint32_t m_id = 0;                        // under m_mutex until published
+    bool m_idKnown = false;                   // under m_mutex
+    bool m_started = false;                   // under m_mutex
+    bool m_suspended = false;                 // under m_mutex
     std::atomic<bool> m_endRequested{false};  // set once; read anywhere
-    bool m_ended = false;              // under m_mutex
-    bool m_ownsEntry = false;          // fixed at creation
-    Body m_body;                       // run once by Entry
+    bool m_ended = false;                     // under m_mutex
+    bool m_ownsEntry = false;                 // fixed at creation
+    Body m_body;                              // run once by Entry
     // The end-aware wait the thread is in, woken by RequestEnd. m_waitLock
     // is taken alone or before the wait's own mutex, never inside another.
     std::mutex m_waitLock;

@@ -32,13 +32,13 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free);
 // True when `name` still names the object open on `fd`.
 bool StillNamed(const std::string& name, int fd)
 {
-    struct stat mine{};
+    struct stat mine {};
     if (fstat(fd, &mine) != 0)
         return false;
     int probe = shm_open(name.c_str(), O_RDONLY, 0);
     if (probe < 0)
         return false;
-    struct stat now{};
+    struct stat now {};
     bool same = fstat(probe, &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino;
     close(probe);
     return same;
@@ -46,7 +46,7 @@ bool StillNamed(const std::string& name, int fd)
 
 bool PrivateToUser(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0)
         return false;
     return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
@@ -159,7 +159,7 @@ bool SharedObjectSegment::CreateOrOpen(NamedObjectKind kind, const std::string& 
                 close(fd);
                 continue;
             }
-            struct stat st{};
+            struct stat st {};
             if (fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != mapSize) {
                 // In use with another size (or being made right now).
                 close(fd);

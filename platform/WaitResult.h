@@ -5,7 +5,7 @@ enum class WaitResult {
     Signaled,   // obtained
     Abandoned,  // a mutex obtained from an owner that died holding it
     Timeout,
-    Failed,     // no object, or the system refused
+    Failed,  // no object, or the system refused
 };
 
 // Time-out value that waits without limit.

@@ -3,8 +3,7 @@
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 
-CQuillexStartup::CQuillexStartup(CQuillexApp& app)
-    : m_app(app), m_log(app.m_appDataDir), m_instance(app.m_appDataDir)
+CQuillexStartup::CQuillexStartup(CQuillexApp& app) : m_app(app), m_log(app.m_appDataDir), m_instance(app.m_appDataDir)
 {
 }
 

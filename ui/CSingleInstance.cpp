@@ -27,8 +27,7 @@ CSingleInstance::CSingleInstance(const QString& appDataDir, QObject* parent)
 {
     // One socket per user and per data folder: the name carries the user id
     // and a digest of the lock file's path.
-    const QByteArray digest =
-        QCryptographicHash::hash(m_lockPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray digest = QCryptographicHash::hash(m_lockPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     m_serverName = QStringLiteral("quillex-%1-%2").arg(geteuid()).arg(QString::fromLatin1(digest));
 }
 

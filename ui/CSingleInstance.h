@@ -67,5 +67,5 @@ private:
     bool m_alreadyRunning = false;
     LocalListener m_listener;
     std::unique_ptr<QSocketNotifier> m_listenerNotifier;  // while listening
-    std::map<int, std::unique_ptr<Caller>> m_callers;      // by descriptor
+    std::map<int, std::unique_ptr<Caller>> m_callers;     // by descriptor
 };

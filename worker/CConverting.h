@@ -78,37 +78,37 @@ private:
     // The current state (and status), read together.
     int32_t CurrentState(int32_t* status = nullptr) const;
 
-    SharedJobChannel m_channel;             // listener only, after set-up
-    ProcessStatusChannel m_statusChannel;   // reporter only, after set-up
+    SharedJobChannel m_channel;            // listener only, after set-up
+    ProcessStatusChannel m_statusChannel;  // reporter only, after set-up
     std::atomic<uint32_t> m_conversionThread{0};
-    uint32_t m_listenerThread = 0;          // written before the threads start
+    uint32_t m_listenerThread = 0;  // written before the threads start
     std::atomic<uint32_t> m_reporterThread{0};
-    CSemLock m_startSignal;                 // released once: the conversion may begin
-    CSemLock m_quitSignal;                  // released once: the process ends
-    CSemLock m_reporterClock;               // never released: the reporter's 100 ms sleep
-    std::unique_ptr<CFFmpeg> m_engine;      // created by set-up, kept until the end
-    mutable std::mutex m_stateLock;         // guards m_state and m_status
-    int32_t m_state = 0;                    // JobState (m_stateLock); listener and conversion thread change it, reporter reads
-    int32_t m_status = 0;                   // JobStatus (m_stateLock); changes with m_state
-    ConvertJob m_job;                       // listener writes before the start signal, conversion thread reads after
-    int32_t m_secondsDone = 0;              // reporter only
-    int32_t m_totalSeconds = 0;             // reporter only
-    int32_t m_heartbeat = 0;                // reporter only
-    int32_t m_shownSecondsDone = -1;        // reporter only: the progress of the last Converting
-    int32_t m_shownTotalSeconds = -1;       //   report that was acknowledged; -1 before the first
-    int m_progressAttempts = 0;             // reporter only: Converting reports sent after the end
+    CSemLock m_startSignal;             // released once: the conversion may begin
+    CSemLock m_quitSignal;              // released once: the process ends
+    CSemLock m_reporterClock;           // never released: the reporter's 100 ms sleep
+    std::unique_ptr<CFFmpeg> m_engine;  // created by set-up, kept until the end
+    mutable std::mutex m_stateLock;     // guards m_state and m_status
+    int32_t m_state = 0;         // JobState (m_stateLock); listener and conversion thread change it, reporter reads
+    int32_t m_status = 0;        // JobStatus (m_stateLock); changes with m_state
+    ConvertJob m_job;            // listener writes before the start signal, conversion thread reads after
+    int32_t m_secondsDone = 0;   // reporter only
+    int32_t m_totalSeconds = 0;  // reporter only
+    int32_t m_heartbeat = 0;     // reporter only
+    int32_t m_shownSecondsDone = -1;   // reporter only: the progress of the last Converting
+    int32_t m_shownTotalSeconds = -1;  //   report that was acknowledged; -1 before the first
+    int m_progressAttempts = 0;        // reporter only: Converting reports sent after the end
     static constexpr int kProgressAttempts = 4;
-    SharedJobPart m_blockCopy{};            // listener only
-    int32_t m_receivedTarget = 0;           // listener only
-    int32_t m_receivedCommand = 0;          // listener only
-    bool m_jobTaken = false;                // listener only: the job was filled by a start
-    CTovoFile m_logFile;                    // conversion thread only
+    SharedJobPart m_blockCopy{};    // listener only
+    int32_t m_receivedTarget = 0;   // listener only
+    int32_t m_receivedCommand = 0;  // listener only
+    bool m_jobTaken = false;        // listener only: the job was filled by a start
+    CTovoFile m_logFile;            // conversion thread only
     int32_t m_ownPid = 0;
-    int32_t m_parentPid = 0;                // set-up: the window program that launched this worker
-    std::string m_logPath;                  // the log folder; the log file's path once converting (conversion thread)
-    bool m_logFolderReady = false;          // set-up
-    std::atomic<int32_t> m_started{0};      // 1 once the conversion thread has begun
-    std::atomic<int32_t> m_endRequested{0}; // stop or quit: the conversion must not finish its work
+    int32_t m_parentPid = 0;                 // set-up: the window program that launched this worker
+    std::string m_logPath;                   // the log folder; the log file's path once converting (conversion thread)
+    bool m_logFolderReady = false;           // set-up
+    std::atomic<int32_t> m_started{0};       // 1 once the conversion thread has begun
+    std::atomic<int32_t> m_endRequested{0};  // stop or quit: the conversion must not finish its work
     std::atomic<int> m_protocolThreadsRunning{0};  // listener and reporter alive
-    std::atomic<int> m_conversionRunning{0};        // conversion thread alive
+    std::atomic<int> m_conversionRunning{0};       // conversion thread alive
 };

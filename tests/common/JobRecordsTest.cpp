@@ -51,10 +51,12 @@ TEST(JobRecords, VideoEquality)
     EXPECT_EQ(a, b);
     for (int field = 0; field < 4; ++field) {
         VideoOptions c = a;
+        // clang-format off
         if (field == 0) c.codecKey = "h264";
         if (field == 1) c.bitrateKbps = 1000;
         if (field == 2) c.width = 640;
         if (field == 3) c.height = 480;
+        // clang-format on
         EXPECT_NE(a, c) << "field " << field;
     }
 }

@@ -99,9 +99,11 @@ TEST(LinkedQueue, PushFrontAndClear)
 
 TEST(FormatHms, Texts)
 {
+    // clang-format off
     struct Case { int seconds; const char* text; };
     for (const Case& c : {Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{3661, "01:01:01"},
                           Case{360000, "100:00:00"}, Case{-5, "00:00:00"}}) {
+        // clang-format on
         EXPECT_EQ(FormatHms(c.seconds), c.text) << c.seconds;
     }
 }

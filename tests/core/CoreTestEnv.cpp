@@ -51,8 +51,10 @@ IsolatedUser::~IsolatedUser()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home + "/config");
 }
 
+// clang-format off
 QString IsolatedUser::DataHome() const { return Root() + "/data"; }
 QString IsolatedUser::ConfigHome() const { return Root() + "/config"; }
+// clang-format on
 QString IsolatedUser::SettingsFile() const
 {
     return ConfigHome() + "/Ravix Software/Quillex.conf";

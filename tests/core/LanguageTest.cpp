@@ -22,8 +22,7 @@ namespace {
 
 QString Lang(const QString& file, const char* section, const char* key, const char* def = "DEF")
 {
-    return LoadLangString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(def),
-                          file);
+    return LoadLangString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(def), file);
 }
 
 const char kSample[] =
@@ -89,33 +88,32 @@ TEST(LanguageText, LookupRules)
         const char* expected;
     } cases[] = {
         {"LANGUAGE", "LANGUAGE", "Deutsch"},
-        {"QuillexDialog", "IDD_TITLE", "Videokonverter"},     // blanks around section, key, value
-        {"QUILLEXDIALOG", "idd_title", "Videokonverter"},     // case of section and key
-        {"  QuillexDialog ", " IDD_TITLE  ", "Videokonverter"}, // blanks around the names asked for
-        {"QuillexDialog", "IDS_EMPTY", ""},                   // empty value is not the default
+        {"QuillexDialog", "IDD_TITLE", "Videokonverter"},        // blanks around section, key, value
+        {"QUILLEXDIALOG", "idd_title", "Videokonverter"},        // case of section and key
+        {"  QuillexDialog ", " IDD_TITLE  ", "Videokonverter"},  // blanks around the names asked for
+        {"QuillexDialog", "IDS_EMPTY", ""},                      // empty value is not the default
         {"QuillexDialog", "IDS_BLANKS", ""},
         {"QuillexDialog", "IDS_QUOTED", "  quoted value  "},  // enclosing quotes go, inner blanks stay
         {"QuillexDialog", "IDS_SINGLE", "single"},
-        {"QuillexDialog", "IDS_MIXED", "\"mixed'"},           // unmatched quotes stay
+        {"QuillexDialog", "IDS_MIXED", "\"mixed'"},  // unmatched quotes stay
         {"QuillexDialog", "IDS_LONE", "\""},
         {"QuillexDialog", "IDS_EMPTYQ", ""},
         {"QuillexDialog", "IDS_INNER", "a \"b\" c"},
-        {"QuillexDialog", "IDS_EQ", "a=b=c"},                 // only the first "=" splits
-        {"QuillexDialog", "IDS_NOEQ", "DEF"},                 // a key without "=" has no value
-        {"QuillexDialog", "IDS_DUP", "first"},                // the first key of a name wins
+        {"QuillexDialog", "IDS_EQ", "a=b=c"},   // only the first "=" splits
+        {"QuillexDialog", "IDS_NOEQ", "DEF"},   // a key without "=" has no value
+        {"QuillexDialog", "IDS_DUP", "first"},  // the first key of a name wins
         {"QuillexDialog", "IDS_TAB", "tabbed"},
-        {"QuillexDialog", "IDS_ONLY_IN_SECOND", "DEF"},       // the first section of a name wins
+        {"QuillexDialog", "IDS_ONLY_IN_SECOND", "DEF"},  // the first section of a name wins
         {"Other", "IDD_TITLE", "Anderes"},
-        {"Other", "IDS_AFTER_BROKEN", "still Other"},         // "[Broken" starts no section
+        {"Other", "IDS_AFTER_BROKEN", "still Other"},  // "[Broken" starts no section
         {"Broken", "IDS_AFTER_BROKEN", "DEF"},
         {"Unicode", "IDS_UMLAUT", "Größe ändern – 🎬"},
-        {"QuillexDialog", "IDS_MISSING", "DEF"},              // missing key
-        {"NoSuchSection", "IDD_TITLE", "DEF"},                // missing section
-        {"", "orphan", "DEF"},                                // lines before any section
+        {"QuillexDialog", "IDS_MISSING", "DEF"},  // missing key
+        {"NoSuchSection", "IDD_TITLE", "DEF"},    // missing section
+        {"", "orphan", "DEF"},                    // lines before any section
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Lang(file, c.section, c.key), QString::fromUtf8(c.expected))
-            << c.section << "/" << c.key;
+        EXPECT_EQ(Lang(file, c.section, c.key), QString::fromUtf8(c.expected)) << c.section << "/" << c.key;
 }
 
 TEST(LanguageText, EncodingsAndByteOrderMarks)
@@ -199,11 +197,11 @@ TEST(LanguageText, ParsedOnceForManyLookups)
     } cases[] = {
         {"LANGUAGE", "LANGUAGE", "english", QStringLiteral("Deutsch")},
         {"quillexdialog", " IDD_TITLE ", "DEF", QStringLiteral("Videokonverter")},
-        {"QuillexDialog", "IDS_EMPTY", "DEF", QString()},                  // present, empty
-        {"QuillexDialog", "IDS_NOEQ", "DEF", QStringLiteral("DEF")},       // no "="
+        {"QuillexDialog", "IDS_EMPTY", "DEF", QString()},                       // present, empty
+        {"QuillexDialog", "IDS_NOEQ", "DEF", QStringLiteral("DEF")},            // no "="
         {"QuillexDialog", "IDS_MISSING", "Time:   ", QStringLiteral("Time:")},  // default, blanks gone
         {"NoSuchSection", "IDD_TITLE", "DEF", QStringLiteral("DEF")},
-        {"S", "LONG", "DEF", QString(259, u'x')},                          // cut to 259
+        {"S", "LONG", "DEF", QString(259, u'x')},  // cut to 259
         {"S", "MISSING", longDefault.c_str(), QString(259, u'd')},
     };
     // A file just written and one unchanged for long: each is parsed once,

@@ -29,8 +29,7 @@ protected:
         m_programDir = m_user.Root() + "/program";
         QDir().mkpath(m_programDir + "/Profiles");
         for (const QString& name : QDir(kFixtures + "/Profiles").entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(kFixtures + "/Profiles/" + name,
-                                    m_programDir + "/Profiles/" + name));
+            ASSERT_TRUE(QFile::copy(kFixtures + "/Profiles/" + name, m_programDir + "/Profiles/" + name));
         m_shippedCatalog = ReadFile(m_programDir + "/Profiles/index.xml");
         m_shippedTemplate = ReadFile(m_programDir + "/Profiles/UserDefined.xml");
         ASSERT_FALSE(m_shippedCatalog.isEmpty());
@@ -50,10 +49,7 @@ protected:
         EXPECT_EQ(lib->InitProfiles(), 1);
         return lib;
     }
-    QString UserDir() const
-    {
-        return m_user.DataHome() + "/Ravix Video Converter/User Defined Profile/";
-    }
+    QString UserDir() const { return m_user.DataHome() + "/Ravix Video Converter/User Defined Profile/"; }
     static QStringList UserNames(const CProfileManager& lib, QStringList* ids = nullptr)
     {
         QStringList names, profIds, icons;
@@ -132,7 +128,7 @@ TEST_F(ProfileLibrary, CatalogueQueries)
     EXPECT_EQ(ids, QStringList({"IDS_GENERAL_VIDEO_BRAND", "IDS_HD_VIDEO"}));
     EXPECT_EQ(lib->GetSubCategories("ids_general_video", ids, icons), 0);  // case counts
     EXPECT_TRUE(ids.isEmpty());
-    EXPECT_EQ(lib->GetSubCategories("IDS_GENERAL*", ids, icons), 0);       // no wildcards
+    EXPECT_EQ(lib->GetSubCategories("IDS_GENERAL*", ids, icons), 0);  // no wildcards
 
     icons.clear();
     ASSERT_EQ(lib->GetProfiles("IDS_GENERAL_VIDEO_BRAND", names, profIds, icons), 1);

@@ -15,9 +15,8 @@ TEST(InstallGuid, CreatedOnceAndKept)
 {
     coretest::IsolatedUser user;
     const QString id = GetInstallGuid();
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
-                    .match(id)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(id).hasMatch())
         << id.toStdString();
     auto key = OpenProductKey();
     EXPECT_EQ(key->value("g").toString(), id);  // top-level value "g"

@@ -19,6 +19,7 @@ namespace {
 
 const QString kFixtures = QStringLiteral(QX_SOURCE_DIR "/tests/core/fixtures");
 
+// clang-format off
 const char* const kSaveList[] = {"Device Type", "Brand", "Model", "Configuration Type", "Original",
                                  "Default Directory", "Started Guide", "Language Path",
                                  "Selected language", "Split Size", "Split Time", "HD Original Flag",
@@ -28,6 +29,7 @@ const char* const kOptionList[] = {"Check Update", "Prompt Converting", "Show No
                                    "Sound Path", "Show Started Guide", "CPU State",
                                    "Max Process Number", "Confirm remove items message",
                                    "Unsupported format warning"};
+// clang-format on
 
 class Settings : public ::testing::Test {
 protected:
@@ -36,8 +38,7 @@ protected:
         m_programDir = m_user.Root() + "/program";
         QDir().mkpath(m_programDir + "/Profiles");
         for (const QString& name : QDir(kFixtures + "/Profiles").entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(kFixtures + "/Profiles/" + name,
-                                    m_programDir + "/Profiles/" + name));
+            ASSERT_TRUE(QFile::copy(kFixtures + "/Profiles/" + name, m_programDir + "/Profiles/" + name));
     }
     // The application as start-up leaves it just before the settings load.
     std::unique_ptr<CQuillexApp> Start()
@@ -50,8 +51,8 @@ protected:
     // The stored values of section "Tovo".
     static QSettings* Store(std::unique_ptr<QSettings>& holder)
     {
-        holder = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             "Ravix Software", "Quillex");
+        holder =
+            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "Ravix Software", "Quillex");
         holder->beginGroup("Tovo");
         return holder.get();
     }
@@ -313,16 +314,13 @@ TEST_F(Settings, EndsOfEachRange)
         QVariant stored;
         QString read;
     } cases[] = {
-        {"Option Time", 60, "60"},           {"Option Time", 61, "3"},
-        {"Aspect Ratio", 3, "2"},            {"CPU State", 1, "1"},
-        {"CPU State", 2, "0"},               {"Check Update", 2, "1"},
-        {"Max Process Number", 3, "2"},      {"Max Process Number", -1, "2"},
-        {"Max Process Num", 1, "1"},         {"Max Process Num", 200, "200"},
-        {"Max Process Num", 201, "10"},      {"Added Max Files", 1, "1"},
-        {"Selected language", 39, "39"},     {"Selected language", 40, "-1"},
-        {"Selected language", -2, "-1"},     {"Split Size", "9999", "9999"},
-        {"Split Size", "10000", "9999"},     {"Split Time", "1", "1"},
-        {"Split Time", "007", "7"},          {"Split Time", " 45 ", "45"},
+        {"Option Time", 60, "60"},       {"Option Time", 61, "3"},        {"Aspect Ratio", 3, "2"},
+        {"CPU State", 1, "1"},           {"CPU State", 2, "0"},           {"Check Update", 2, "1"},
+        {"Max Process Number", 3, "2"},  {"Max Process Number", -1, "2"}, {"Max Process Num", 1, "1"},
+        {"Max Process Num", 200, "200"}, {"Max Process Num", 201, "10"},  {"Added Max Files", 1, "1"},
+        {"Selected language", 39, "39"}, {"Selected language", 40, "-1"}, {"Selected language", -2, "-1"},
+        {"Split Size", "9999", "9999"},  {"Split Size", "10000", "9999"}, {"Split Time", "1", "1"},
+        {"Split Time", "007", "7"},      {"Split Time", " 45 ", "45"},
     };
     for (const Case& c : cases) {
         Put(c.name, c.stored);
@@ -344,11 +342,11 @@ TEST_F(Settings, CurrentProfileFromBrandAndModel)
         const char* deviceType;  // what stays of "Device Type"
     } cases[] = {
         {"IDS_GENERAL_VIDEO_BRAND", "MP4 Video", "MP4 Video", "IDS_GENERAL_VIDEO"},
-        {"IDS_GENERAL_VIDEO_BRAND", "mp4 video", "", ""},   // case counts
+        {"IDS_GENERAL_VIDEO_BRAND", "mp4 video", "", ""},                // case counts
         {"IDS_GENERAL_VIDEO_BRAND", "Video*", "", "IDS_GENERAL_VIDEO"},  // listed, no definition
-        {"IDS_GENERAL_VIDEO_BRAND", "MP4*", "", ""},        // "*" is no wildcard
+        {"IDS_GENERAL_VIDEO_BRAND", "MP4*", "", ""},                     // "*" is no wildcard
         {"IDS_NO_SUCH_BRAND", "MP4 Video", "", ""},
-        {"", "MP4 Video", "", "IDS_GENERAL_VIDEO"},         // no brand: nothing looked up
+        {"", "MP4 Video", "", "IDS_GENERAL_VIDEO"},  // no brand: nothing looked up
     };
     for (const Case& c : cases) {
         Put("Device Type", "IDS_GENERAL_VIDEO");

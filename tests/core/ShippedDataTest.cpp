@@ -128,6 +128,5 @@ TEST(ShippedData, EveryLanguageNamesTheCatalogue)
                 << file.toStdString() << " " << m.name.toStdString();
         }
     }
-    EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "x", BinDir() + "/Languages/English.ini"),
-              "english");
+    EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "x", BinDir() + "/Languages/English.ini"), "english");
 }

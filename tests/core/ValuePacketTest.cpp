@@ -35,9 +35,8 @@ TEST(ValuePacket, FlatFormat)
     // A number, a name outside Latin-1 and an empty value follow in order.
     ASSERT_TRUE(p.AddInt(u"n", 0x01020304));
     ASSERT_TRUE(p.Add(u"€", nullptr, 0));
-    EXPECT_EQ(Flat(p), (Bytes{2, 0, 0, 0, 0x61, 0, 4, 0, 0, 0, 1, 0, 0, 0,
-                              2, 0, 0, 0, 0x6E, 0, 4, 0, 0, 0, 4, 3, 2, 1,
-                              2, 0, 0, 0, 0xAC, 0x20, 0, 0, 0, 0}));
+    EXPECT_EQ(Flat(p), (Bytes{2, 0, 0, 0, 0x61, 0, 4, 0, 0, 0, 1, 0, 0, 0,    2,    0, 0, 0, 0x6E,
+                              0, 4, 0, 0, 0,    4, 3, 2, 1, 2, 0, 0, 0, 0xAC, 0x20, 0, 0, 0, 0}));
     EXPECT_EQ(p.FlatSize(), 38u);
 }
 
@@ -76,8 +75,8 @@ TEST(ValuePacket, ParseRebuildsTheSameRecords)
 TEST(ValuePacket, MalformedBufferLeavesThePacketAsItWas)
 {
     ValuePacket source;
-    source.Add(u"ab", "xyz", 3);   // 4 + 4 + 4 + 3 = 15 bytes
-    source.AddInt(u"c", 7);        // 4 + 2 + 4 + 4 = 14 bytes
+    source.Add(u"ab", "xyz", 3);  // 4 + 4 + 4 + 3 = 15 bytes
+    source.AddInt(u"c", 7);       // 4 + 2 + 4 + 4 = 14 bytes
     const Bytes flat = Flat(source);
     ASSERT_EQ(flat.size(), 29u);
 
@@ -100,7 +99,7 @@ TEST(ValuePacket, MalformedBufferLeavesThePacketAsItWas)
         std::memcpy(b.data() + 8, &bad, 4);  // value length of the first record
         EXPECT_FALSE(p.Parse(b.data(), uint32_t(b.size()))) << bad;
         b = flat;
-        std::memcpy(b.data(), &bad, 4);      // name length of the first record
+        std::memcpy(b.data(), &bad, 4);  // name length of the first record
         EXPECT_FALSE(p.Parse(b.data(), uint32_t(b.size()))) << bad;
     }
     EXPECT_EQ(Flat(p), before);
@@ -114,13 +113,10 @@ TEST(ValuePacket, NamesAndCase)
         const char16_t* second;
         bool secondAdded;
     } cases[] = {
-        {false, u"Name", u"name", false},
-        {true, u"Name", u"name", true},
+        {false, u"Name", u"name", false},   {true, u"Name", u"name", true},
         {false, u"Größe", u"GRÖSSE", true},  // different lengths are different names
-        {false, u"Ärger", u"ärger", false},
-        {true, u"Ärger", u"ärger", true},
-        {false, u"", u"", false},
-        {false, u"ab", u"abc", true},
+        {false, u"Ärger", u"ärger", false}, {true, u"Ärger", u"ärger", true},
+        {false, u"", u"", false},           {false, u"ab", u"abc", true},
     };
     for (const Case& c : cases) {
         ValuePacket p(c.caseSensitive);

@@ -13,8 +13,8 @@ struct CatalogueModel {
     std::string brand;
     std::string model;
     std::string profId;
-    std::string defId;     // the brand's definition file
-    std::string icon;      // paths relative to the program folder
+    std::string defId;  // the brand's definition file
+    std::string icon;   // paths relative to the program folder
     std::string appearance;
 };
 

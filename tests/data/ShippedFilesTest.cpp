@@ -98,8 +98,7 @@ TEST(ShippedLanguages, LanguageNamesAndPaddedTexts)
 {
     const QString english = QString::fromStdString(LanguagePath("English"));
     EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "?", english), "english");
-    EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "?", QString::fromStdString(LanguagePath("German"))),
-              "Deutsch");
+    EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "?", QString::fromStdString(LanguagePath("German"))), "Deutsch");
     EXPECT_EQ(LoadLangString("LANGUAGE", "LANGUAGE", "?", QString::fromStdString(LanguagePath("French"))),
               QString::fromUtf8("Français"));
     // The guide's step 2 is built as begin + button text + end: the blanks
@@ -185,9 +184,9 @@ TEST(ShippedCatalogue, EveryNamedFileExistsAndEveryModelIsDefined)
             EXPECT_TRUE(qxtest::FileExists(bin + "Profiles/" + def.value())) << def.value();
         }
     }
-    for (const char* fixed : {"Profiles/Devices/default.png", "Profiles/Devices/Logo.png",
-                              "Profiles/Devices/StartedGuide1.png", "Sounds/tovoCompleted.wav",
-                              "Styles/NormalBlue.qss", "Profiles/UserDefined.xml"})
+    for (const char* fixed :
+         {"Profiles/Devices/default.png", "Profiles/Devices/Logo.png", "Profiles/Devices/StartedGuide1.png",
+          "Sounds/tovoCompleted.wav", "Styles/NormalBlue.qss", "Profiles/UserDefined.xml"})
         EXPECT_TRUE(qxtest::FileExists(bin + fixed)) << fixed;
 
     std::set<std::string> profIds;

@@ -99,11 +99,11 @@ ConvertJob PrepareJob(ProfileSettings& profile, bool original, bool hdFlag, cons
 std::string ProbedCodec(const std::string& key)
 {
     static const std::map<std::string, std::string> names = {
-        {"h264", "h264"},       {"xvid", "mpeg4"},      {"wmv2", "wmv2"},         {"mpeg2", "mpeg2video"},
-        {"mpeg1", "mpeg1video"}, {"flv", "flv1"},        {"h263", "h263"},         {"libvpx", "vp8"},
-        {"theora", "theora"},   {"dvvideo", "dvvideo"}, {"aac", "aac"},           {"mpeg4aac", "aac"},
-        {"mp3", "mp3"},         {"wma", "wmav2"},       {"ac3", "ac3"},           {"vorbis", "vorbis"},
-        {"mp2", "mp2"},         {"pcm_s16le", "pcm_s16le"}};
+        {"h264", "h264"},        {"xvid", "mpeg4"},         {"wmv2", "wmv2"}, {"mpeg2", "mpeg2video"},
+        {"mpeg1", "mpeg1video"}, {"flv", "flv1"},           {"h263", "h263"}, {"libvpx", "vp8"},
+        {"theora", "theora"},    {"dvvideo", "dvvideo"},    {"aac", "aac"},   {"mpeg4aac", "aac"},
+        {"mp3", "mp3"},          {"wma", "wmav2"},          {"ac3", "ac3"},   {"vorbis", "vorbis"},
+        {"mp2", "mp2"},          {"pcm_s16le", "pcm_s16le"}};
     auto it = names.find(key);
     return it == names.end() ? key : it->second;
 }
@@ -111,10 +111,10 @@ std::string ProbedCodec(const std::string& key)
 std::string ProbedFormat(const std::string& ext)
 {
     static const std::map<std::string, std::string> names = {
-        {"mp4", "mp4"}, {"mov", "mov"},   {"3gp", "3gp"},       {"mkv", "matroska"}, {"webm", "webm"},
-        {"avi", "avi"}, {"wmv", "asf"},   {"wma", "asf"},       {"flv", "flv"},      {"mpg", "mpeg"},
-        {"vob", "mpeg"}, {"ts", "mpegts"}, {"ogv", "ogg"},      {"ogg", "ogg"},      {"dv", "dv"},
-        {"mp3", "mp3"}, {"mp2", "mp3"},   {"wav", "wav"},       {"ac3", "ac3"}};
+        {"mp4", "mp4"},  {"mov", "mov"},   {"3gp", "3gp"}, {"mkv", "matroska"}, {"webm", "webm"},
+        {"avi", "avi"},  {"wmv", "asf"},   {"wma", "asf"}, {"flv", "flv"},      {"mpg", "mpeg"},
+        {"vob", "mpeg"}, {"ts", "mpegts"}, {"ogv", "ogg"}, {"ogg", "ogg"},      {"dv", "dv"},
+        {"mp3", "mp3"},  {"mp2", "mp3"},   {"wav", "wav"}, {"ac3", "ac3"}};
     auto it = names.find(ext);
     return it == names.end() ? ext : it->second;
 }
@@ -161,8 +161,8 @@ TEST_P(ShippedProfile, LoadsAndItsDefaultsConvert)
         EXPECT_FALSE(Value(p).isEmpty()) << "group " << g;
     }
 
-    const bool original = m.model.find("ORIGINAL") != std::string::npos ||
-                          m.brand.find("ORIGINAL") != std::string::npos;
+    const bool original =
+        m.model.find("ORIGINAL") != std::string::npos || m.brand.find("ORIGINAL") != std::string::npos;
     const bool hd = m.brand.find("IDS_HD") != std::string::npos;
     qxtest::TempDir out;
     const std::string ext = Std(profile.fileExt.toLower());
@@ -258,8 +258,7 @@ TEST(ShippedUserTemplate, TakesAUserProfileThatReadsBack)
     EXPECT_EQ(back.fileExt, profile.fileExt);
     EXPECT_EQ(back.videoSize.values, profile.videoSize.values);
     EXPECT_EQ(back.videoSize.selected, 0);
-    EXPECT_EQ(Std(library.GetAppearance("IDS_USER_DEFINE_BRAND", "My Phone Copy")),
-              "Profiles/Devices/userdefined.png");
+    EXPECT_EQ(Std(library.GetAppearance("IDS_USER_DEFINE_BRAND", "My Phone Copy")), "Profiles/Devices/userdefined.png");
     EXPECT_EQ(qxtest::FileSize(shipped), shippedSize);
 }
 

@@ -93,9 +93,9 @@ TEST(ConvertAspect, PadPutsBlackBarsAndCropFillsTheFrame)
 
     std::vector<unsigned char> rgb;
     ASSERT_TRUE(qxtest::GrabFrameRgb(pad.outputPath, 1.0, 640, 480, &rgb));
-    EXPECT_LT(Brightness(rgb, 640, 0, 0, 640, 56), 20);      // top bar
-    EXPECT_LT(Brightness(rgb, 640, 0, 424, 640, 56), 20);    // bottom bar
-    EXPECT_GT(Brightness(rgb, 640, 0, 70, 640, 340), 40);    // the picture
+    EXPECT_LT(Brightness(rgb, 640, 0, 0, 640, 56), 20);    // top bar
+    EXPECT_LT(Brightness(rgb, 640, 0, 424, 640, 56), 20);  // bottom bar
+    EXPECT_GT(Brightness(rgb, 640, 0, 70, 640, 340), 40);  // the picture
     ASSERT_TRUE(qxtest::GrabFrameRgb(crop.outputPath, 1.0, 640, 480, &rgb));
     EXPECT_GT(Brightness(rgb, 640, 0, 0, 640, 56), 20);
     EXPECT_GT(Brightness(rgb, 640, 0, 424, 640, 56), 20);
@@ -388,11 +388,13 @@ TEST(ConvertSubtitles, TextSubtitlesFollowIntoTheOutput)
     qxtest::TempDir dir;
     const std::string srt = dir.File("subs.srt");
     std::ofstream(srt) << "1\n00:00:00,500 --> 00:00:01,500\nHello\n\n2\n00:00:02,000 --> 00:00:02,800\nWorld\n";
+    // clang-format off
     std::string clip = qxtest::CustomClip(
         "h264_aac_subtitles.mkv",
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=44100:duration=3", "-i", srt, "-map", "0:v", "-map", "1:a", "-map", "2:s",
          "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "srt"});
+    // clang-format on
     struct Case {
         const char* file;
         const char* container;
@@ -400,8 +402,9 @@ TEST(ConvertSubtitles, TextSubtitlesFollowIntoTheOutput)
     } cases[] = {{"out.mkv", "mkv", "ass"}, {"out.webm", "webm", "webvtt"}};
     CFFmpeg engine;
     for (const Case& c : cases) {
-        ConvertJob job = MakeJob(clip, dir.File(c.file), c.container, c.container == std::string("mkv") ? "h264" : "libvpx",
-                                 c.container == std::string("mkv") ? "mpeg4aac" : "vorbis");
+        ConvertJob job =
+            MakeJob(clip, dir.File(c.file), c.container, c.container == std::string("mkv") ? "h264" : "libvpx",
+                    c.container == std::string("mkv") ? "mpeg4aac" : "vorbis");
         ASSERT_EQ(0, RunConvert(engine, job)) << c.file;
         auto probe = qxtest::Probe(job.outputPath);
         const auto* s = probe.First("subtitle");

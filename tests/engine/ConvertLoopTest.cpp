@@ -49,12 +49,14 @@ std::vector<std::string> Parts(const qxtest::TempDir& dir, const std::string& st
 
 TEST(ConvertSplit, EveryPartTakesTheSameStreamsAsTheFirst)
 {
+    // clang-format off
     const std::string clip = qxtest::CustomClip(
         "mpeg4_two_audio_20s.mkv",
         {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=20", "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=44100:duration=20", "-f", "lavfi", "-i",
          "sine=frequency=880:sample_rate=44100:duration=20", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-c:v",
          "mpeg4", "-c:a", "aac"});
+    // clang-format on
     for (int threads : {1, 8, 0}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         qxtest::TempDir dir;
@@ -85,12 +87,13 @@ TEST(ConvertSplit, CopiedPartsEndAtKeyFramesAndLoseNoPacket)
 {
     // Key frames every 10 s, and every 4 s with reordered (B) pictures; the
     // parts are asked for every 6 s.
-    const std::vector<std::string> av = {"-f",     "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
-                                         "-f",     "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=30",
-                                         "-c:a",   "aac"};
+    const std::vector<std::string> av = {"-f",   "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=30",
+                                         "-f",   "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=30",
+                                         "-c:a", "aac"};
     std::vector<std::string> mpeg4 = av, h264 = av;
     mpeg4.insert(mpeg4.end(), {"-c:v", "mpeg4", "-g", "250"});
-    h264.insert(h264.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "100", "-pix_fmt", "yuv420p"});
+    h264.insert(h264.end(),
+                {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "100", "-pix_fmt", "yuv420p"});
     struct Case {
         std::string clip;
         const char* container;
@@ -146,8 +149,8 @@ TEST(ConvertStop, AStopEndsTheLoopAlsoAfterAPacketThatFailedToDecode)
     const std::string list = dir.File("list.txt");
     std::ofstream(list) << "file '" << qxtest::CustomClip("mjpeg_good_1s.mkv", good) << "'\nfile '"
                         << qxtest::CustomClip("mjpeg_undecodable_2s.mkv", bad) << "'\n";
-    const std::string clip = qxtest::CustomClip("mjpeg_good_then_undecodable.mkv",
-                                                {"-f", "concat", "-safe", "0", "-i", list, "-c", "copy"});
+    const std::string clip =
+        qxtest::CustomClip("mjpeg_good_then_undecodable.mkv", {"-f", "concat", "-safe", "0", "-i", list, "-c", "copy"});
 
     ConvertJob job = MakeJob(clip, dir.File("out.mp4"), "mp4", "mpeg4", "mpeg4aac");
     CFFmpeg engine;

@@ -84,10 +84,10 @@ std::string ReadAll(const std::string& path)
 // audio.
 std::string OggClip()
 {
-    return qxtest::CustomClip("theora_vorbis_6s.ogg",
-                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
-                               "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libtheora", "-q:v", "5",
-                               "-c:a", "libvorbis"});
+    return qxtest::CustomClip(
+        "theora_vorbis_6s.ogg",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libtheora", "-q:v", "5", "-c:a", "libvorbis"});
 }
 
 }  // namespace
@@ -161,10 +161,9 @@ TEST(ConvertSplitTime, NoEmptyPartAndNoSliverAtTheEnd)
         "flv1_mp3_6s.flv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
                             "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "flv1", "-c:a", "libmp3lame"});
     const std::string mp4 = qxtest::CustomClip(
-        "h264_10bit_60fps_6s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=60:duration=6", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-         "yuv420p10le", "-c:a", "aac"});
+        "h264_10bit_60fps_6s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=60:duration=6", "-f", "lavfi",
+                                    "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:v", "libx264",
+                                    "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-c:a", "aac"});
     struct Case {
         std::string clip;
         const char* container;

@@ -21,8 +21,8 @@ namespace {
 struct ConvertCase {
     const char* name;
     const char* clip;
-    const char* file;          // output file name
-    const char* container;     // container key
+    const char* file;       // output file name
+    const char* container;  // container key
     const char* videoKey;
     const char* audioKey;
     int width, height;         // -1 keeps
@@ -30,11 +30,11 @@ struct ConvertCase {
     int sampleRate, channels;  // -1 keeps
     float audioKbps;
     // Expected.
-    const char* format;        // part of ffprobe's format_name
-    const char* videoCodec;    // nullptr: no video stream
+    const char* format;      // part of ffprobe's format_name
+    const char* videoCodec;  // nullptr: no video stream
     int outWidth, outHeight;
     double outRate;
-    const char* audioCodec;    // nullptr: no audio stream
+    const char* audioCodec;  // nullptr: no audio stream
     int outSampleRate, outChannels;
 };
 
@@ -89,6 +89,7 @@ TEST_P(ConvertTable, OutputHasTheProfileValues)
 }
 
 const ConvertCase kCases[] = {
+    // clang-format off
     {"Mp4H264Aac", "mpeg4_mp3_320x240_ntsc.avi", "out.mp4", "mp4", "h264", "mpeg4aac", 320, 240, "25", 44100, 2, 96,
      "mp4", "h264", 320, 240, 25, "aac", 44100, 2},
     {"AviXvidMp3", "h264_aac_640x360_25.mp4", "out.avi", "avi", "xvid", "mp3", 320, 180, "-1", 44100, 2, 128,
@@ -115,6 +116,7 @@ const ConvertCase kCases[] = {
     {"StreamCopy", "h264_aac_640x360_25.mp4", "out.mkv", "mkv", "copy", "copy", -1, -1, "-1", -1, -1, -1,
      "matroska", "h264", 640, 360, 25, "aac", 44100, 2},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ConvertTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ConvertCase>& info) { return info.param.name; });

@@ -24,8 +24,8 @@
 #include "support/TestClips.h"
 
 using enginetest::MakeJob;
-using enginetest::RunConvert;
 using enginetest::ReadAll;
+using enginetest::RunConvert;
 
 namespace {
 
@@ -103,22 +103,30 @@ TEST(FailureReason, EveryFailureEndsTheLogWithItsReason)
 
     const std::string garbage = dir.File("garbage.mp4");
     std::ofstream(garbage) << "this is not a video file at all, just words";
-    cases.push_back({"garbage input", [&] { return SmallJob(garbage, dir.File("g.mp4")); }, -1,
+    cases.push_back({"garbage input",
+                     [&] { return SmallJob(garbage, dir.File("g.mp4")); },
+                     -1,
                      {"could not open the input file", garbage, "Invalid data found when processing input"}});
 
     const std::string missing = dir.File("missing.mp4");
-    cases.push_back({"missing input", [&] { return SmallJob(missing, dir.File("m.mp4")); }, -1,
+    cases.push_back({"missing input",
+                     [&] { return SmallJob(missing, dir.File("m.mp4")); },
+                     -1,
                      {"input file", missing, "No such file or directory"}});
 
     const std::string folderSource = dir.File("a folder.mp4");
     std::filesystem::create_directory(folderSource);
-    cases.push_back({"folder as input", [&] { return SmallJob(folderSource, dir.File("f.mp4")); }, -1,
+    cases.push_back({"folder as input",
+                     [&] { return SmallJob(folderSource, dir.File("f.mp4")); },
+                     -1,
                      {"input file", folderSource}});
 
     const std::string noFolder = dir.File("no such folder");
+    // clang-format off
     cases.push_back({"missing output folder", [&] { return SmallJob(clip, noFolder + "/out.mp4"); }, 2,
                      {"could not create the output file \"out.mp4\"", "\"" + noFolder + "\"",
                       "No such file or directory"}});
+    // clang-format on
 
     // A folder that refuses writing: a read-only disk for root (whom no
     // permission bits stop), a folder without write permission otherwise.
@@ -135,14 +143,18 @@ TEST(FailureReason, EveryFailureEndsTheLogWithItsReason)
         closedReason = "Permission denied";
     }
     if (!readOnly || readOnly->Ready()) {
-        cases.push_back({"output folder not writable", [&] { return SmallJob(clip, closedFolder + "/out.mp4"); }, 2,
+        cases.push_back({"output folder not writable",
+                         [&] { return SmallJob(clip, closedFolder + "/out.mp4"); },
+                         2,
                          {"could not create the output file \"out.mp4\"", "\"" + closedFolder + "\"", closedReason}});
     } else {
         ADD_FAILURE() << "no read-only disk: " << readOnly->Problem();
     }
 
+    // clang-format off
     cases.push_back({"no video stream", [&] { return SmallJob(qxtest::Clip("audio_only.mp3"), dir.File("a.mp4")); },
                      15, {"has no video stream", qxtest::Clip("audio_only.mp3")}});
+    // clang-format on
 
     cases.push_back({"odd frame size",
                      [&] {
@@ -150,11 +162,14 @@ TEST(FailureReason, EveryFailureEndsTheLogWithItsReason)
                          job.video.width = 321;
                          return job;
                      },
-                     -1, {"321x180", "odd"}});
+                     -1,
+                     {"321x180", "odd"}});
 
+    // clang-format off
     cases.push_back({"unknown encoder",
                      [&] { return MakeJob(clip, dir.File("enc.mp4"), "mp4", "no_such_encoder", "mpeg4aac"); }, 11,
                      {"video encoder", "no_such_encoder", "not available"}, true});
+    // clang-format on
 
     cases.push_back({"encoder refuses its settings",
                      [&] {
@@ -164,7 +179,9 @@ TEST(FailureReason, EveryFailureEndsTheLogWithItsReason)
                          job.video.height = 180;
                          return job;
                      },
-                     12, {"video encoder \"h263\"", "refuses its settings", "Invalid argument"}, true});
+                     12,
+                     {"video encoder \"h263\"", "refuses its settings", "Invalid argument"},
+                     true});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

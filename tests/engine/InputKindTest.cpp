@@ -24,8 +24,8 @@
 #include "support/TestClips.h"
 
 using enginetest::MakeJob;
-using enginetest::RunConvert;
 using enginetest::ReadAll;
+using enginetest::RunConvert;
 using enginetest::WriteAll;
 
 namespace {

@@ -50,7 +50,7 @@ TEST(MediaInfoRules, PcmWidthsFrameRatesAndBitRateEstimates)
 
     // 10 MB over 100 s with 128 kbit/s audio: 1562 KB of audio.
     EXPECT_EQ((10000u - 1562u) / 1562u * 128000u, EstimateVideoBitRate(10240000, 128000, 100));
-    EXPECT_EQ(0u, EstimateVideoBitRate(1024, 128000, 100));   // less file than audio
+    EXPECT_EQ(0u, EstimateVideoBitRate(1024, 128000, 100));    // less file than audio
     EXPECT_EQ(0u, EstimateVideoBitRate(10240000, 1000, 100));  // no audio kilobytes
 }
 

@@ -18,8 +18,8 @@
 
 using enginetest::FrameRate;
 using enginetest::MakeJob;
-using enginetest::RunConvert;
 using enginetest::ReadAll;
+using enginetest::RunConvert;
 using enginetest::WriteAll;
 
 namespace {
@@ -69,9 +69,9 @@ double ColumnBrightness(const std::vector<unsigned char>& rgb, int width, int he
 // A 640x360 clip stored with a display rotation (clockwise degrees).
 std::string RotatedClip(int rotation)
 {
-    const std::string base = qxtest::CustomClip(
-        "h264_640x360_2s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=2", "-c:v", "libx264",
-                                "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    const std::string base =
+        qxtest::CustomClip("h264_640x360_2s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=2",
+                                                   "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
     const std::string r = std::to_string(rotation);
     return qxtest::CustomClip("h264_640x360_rotate" + r + ".mp4",
                               {"-i", base, "-c", "copy", "-metadata:s:v", "rotate=" + r});
@@ -134,10 +134,10 @@ TEST(RealWorldInput, CutOffInputFailsWithTheReasonInTheLog)
 // the progress reaches the stated total.
 TEST(RealWorldInput, SlightlyWrongStatedDurationStillConverts)
 {
-    const std::string clip = qxtest::CustomClip(
-        "h264_aac_320x240_6s.mkv",
-        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-f", "lavfi", "-i", "sine=duration=6",
-         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const std::string clip =
+        qxtest::CustomClip("h264_aac_320x240_6s.mkv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6",
+                                                       "-f", "lavfi", "-i", "sine=duration=6", "-c:v", "libx264",
+                                                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
     std::string bytes = ReadAll(clip);
     // Segment Info Duration: element 0x4489, an 8-byte float of milliseconds.
     const size_t at = bytes.find(std::string("\x44\x89\x88", 3));
@@ -265,10 +265,10 @@ TEST(RealWorldInput, OutputThatIsTheSourceIsRefusedBeforeAnythingIsWritten)
 // A 720x576 picture with 16:15 pixels, as from DV or a DVD, is a 4:3 picture.
 TEST(RealWorldInput, NonSquarePixelsCountAtTheirDisplayWidth)
 {
-    const std::string source = qxtest::CustomClip(
-        "h264_720x576_sar16_15.mp4", {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2", "-vf",
-                                      "setsar=16/15", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                                      "yuv420p"});
+    const std::string source =
+        qxtest::CustomClip("h264_720x576_sar16_15.mp4",
+                           {"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=2", "-vf", "setsar=16/15",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
     qxtest::TempDir dir;
     CFFmpeg engine;
 
@@ -310,11 +310,10 @@ TEST(RealWorldInput, VariableFrameRateKeepsItsAverageRate)
     // Frames at uneven times in a 1/90000 time base, as phones write them:
     // FFmpeg reports the stream's frame rate as 90000/1.
     const std::string source = qxtest::CustomClip(
-        "h264_vfr_320x240.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=4", "-vf",
-         "settb=1/90000,setpts='(N/24+0.0071*mod(N,5)+0.0033*mod(N,7))/TB'", "-fps_mode", "passthrough",
-         "-enc_time_base", "1/90000", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-         "-video_track_timescale", "90000"});
+        "h264_vfr_320x240.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=4", "-vf",
+                                 "settb=1/90000,setpts='(N/24+0.0071*mod(N,5)+0.0033*mod(N,7))/TB'", "-fps_mode",
+                                 "passthrough", "-enc_time_base", "1/90000", "-c:v", "libx264", "-preset", "ultrafast",
+                                 "-pix_fmt", "yuv420p", "-video_track_timescale", "90000"});
     auto in = qxtest::Probe(source);
     ASSERT_TRUE(in.ok && in.First("video"));
     ASSERT_EQ("90000/1", in.First("video")->Get("r_frame_rate"));

@@ -32,7 +32,11 @@ bool IsFolder(const std::string& path)
 
 TEST(CTovoFile, SplitPath)
 {
-    struct Case { const char* path; const char* folder; const char* name; };
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
     const Case cases[] = {
         {"/videos/clip.avi", "/videos/", "clip.avi"},
         {" \t/videos/clip.avi  ", "/videos/", "clip.avi"},
@@ -58,16 +62,17 @@ TEST(CTovoFile, FileExistsTakesNamesLiterally)
     CTovoFile file;
     file.ReservedNames() = {dir.File("planned.mp4")};
 
-    struct Case { std::string path; int exists; };
+    struct Case {
+        std::string path;
+        int exists;
+    };
     const Case cases[] = {
-        {dir.File("a[1].mp4"), 1},
-        {dir.File("a1.mp4"), 0},        // "[1]" is no character class
-        {dir.File("a?1].mp4"), 0},      // "?" is no wildcard
-        {dir.File("*.mp4"), 0},         // "*" is no wildcard
-        {dir.File("c*"), 0},
-        {dir.Path(), 1},                // a folder counts
-        {dir.File("planned.mp4"), 1},   // reserved
-        {dir.File("Planned.mp4"), 0},   // reserved names compare exactly
+        {dir.File("a[1].mp4"), 1},    {dir.File("a1.mp4"), 0},  // "[1]" is no character class
+        {dir.File("a?1].mp4"), 0},                              // "?" is no wildcard
+        {dir.File("*.mp4"), 0},                                 // "*" is no wildcard
+        {dir.File("c*"), 0},          {dir.Path(), 1},          // a folder counts
+        {dir.File("planned.mp4"), 1},                           // reserved
+        {dir.File("Planned.mp4"), 0},                           // reserved names compare exactly
         {dir.File("CLIP.mp4"), 0},
     };
     for (const Case& c : cases)
@@ -89,8 +94,8 @@ TEST(CTovoFile, MakeUniqueName)
         {{"clip.mp4", "clip(1)--1.mp4"}, {}, "clip.mp4", "clip(2).mp4"},
         {{"clip(1)--1.mp4"}, {}, "clip.mp4", "clip(2).mp4"},  // its pattern clip*--*.mp4
         {{"clip--1.mp4", "clip--2.mp4"}, {}, "clip.mp4", "clip(1).mp4"},
-        {{"clip--1.avi"}, {}, "clip.mp4", "clip.mp4"},        // another extension
-        {{}, {"clip.mp4"}, "clip.mp4", "clip(1).mp4"},         // reserved only
+        {{"clip--1.avi"}, {}, "clip.mp4", "clip.mp4"},  // another extension
+        {{}, {"clip.mp4"}, "clip.mp4", "clip(1).mp4"},  // reserved only
         {{"clip.mp4"}, {"clip(1).mp4", "clip(2).mp4"}, "clip.mp4", "clip(3).mp4"},
         {{"clip.mp4", "clip(1)"}, {}, "clip.mp4", "clip(1).mp4"},
         // Characters of the name itself are no patterns.
@@ -111,8 +116,7 @@ TEST(CTovoFile, MakeUniqueName)
             file.ReservedNames().push_back(dir.File(name));
         std::string result = "untouched";
         file.MakeUniqueName(dir.File(c.wanted), result);
-        EXPECT_EQ(result, dir.File(c.expected)) << c.wanted << " with " << c.onDisk.size()
-                                                << " files on disk";
+        EXPECT_EQ(result, dir.File(c.expected)) << c.wanted << " with " << c.onDisk.size() << " files on disk";
     }
 }
 
@@ -154,17 +158,13 @@ TEST(CTovoFile, OpenModes)
         std::string after;  // content after writing "xy" ("-" when not opened)
     };
     const Case cases[] = {
-        {CTovoFile::ModeRead, true, true, "old"},        // not writable
-        {CTovoFile::ModeRead, false, false, "-"},
-        {CTovoFile::ModeCreateNew, true, false, "old"},
-        {CTovoFile::ModeCreateNew, false, true, ""},     // created, not writable
-        {CTovoFile::ModeTruncate, true, true, "xy"},
-        {CTovoFile::ModeTruncate, false, true, "xy"},
-        {CTovoFile::ModeAppend, true, true, "oldxy"},
-        {CTovoFile::ModeAppend, false, true, "xy"},
-        {CTovoFile::ModeReadWrite, true, true, "xyd"},   // from the start, keeps the rest
-        {CTovoFile::ModeReadWrite, false, true, "xy"},
-        {7, true, true, "xy"},
+        {CTovoFile::ModeRead, true, true, "old"},  // not writable
+        {CTovoFile::ModeRead, false, false, "-"},      {CTovoFile::ModeCreateNew, true, false, "old"},
+        {CTovoFile::ModeCreateNew, false, true, ""},  // created, not writable
+        {CTovoFile::ModeTruncate, true, true, "xy"},   {CTovoFile::ModeTruncate, false, true, "xy"},
+        {CTovoFile::ModeAppend, true, true, "oldxy"},  {CTovoFile::ModeAppend, false, true, "xy"},
+        {CTovoFile::ModeReadWrite, true, true, "xyd"},  // from the start, keeps the rest
+        {CTovoFile::ModeReadWrite, false, true, "xy"}, {7, true, true, "xy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.existsBefore ? " existing" : " new"));

@@ -55,7 +55,10 @@ bool IsValidUtf8(const std::string& s)
 
 TEST(LogFileName, ReplacesSlashesAndColons)
 {
-    struct Case { const char* source; const char* name; };
+    struct Case {
+        const char* source;
+        const char* name;
+    };
     const Case cases[] = {
         {"/home/u/clip.avi", "-home-u-clip.avi.txt"},
         {"//server/share/a.mp4", "--server-share-a.mp4.txt"},

@@ -84,10 +84,10 @@ TEST(JobBlock, FieldsLandAtTheirOffsetsAndComeBackWhole)
     EXPECT_EQ(At<int32_t>(b, 0x000), 1);
     EXPECT_EQ(At<int32_t>(b, 0x004), 2);
     EXPECT_EQ(At<uint16_t>(b, 0x008), u'/');
-    EXPECT_EQ(At<uint16_t>(b, 0x00A), 0x00E9);                      // é, UTF-16LE
-    EXPECT_EQ(At<uint16_t>(b, 0x008 + 2 * 254), 0x00E9);            // the 255th unit
-    EXPECT_EQ(At<uint16_t>(b, 0x008 + 2 * 255), 0);                 // and its NUL
-    EXPECT_EQ(At<uint16_t>(b, 0x408), 0);                           // empty spare text
+    EXPECT_EQ(At<uint16_t>(b, 0x00A), 0x00E9);            // é, UTF-16LE
+    EXPECT_EQ(At<uint16_t>(b, 0x008 + 2 * 254), 0x00E9);  // the 255th unit
+    EXPECT_EQ(At<uint16_t>(b, 0x008 + 2 * 255), 0);       // and its NUL
+    EXPECT_EQ(At<uint16_t>(b, 0x408), 0);                 // empty spare text
     EXPECT_EQ(At<uint16_t>(b, 0x808), u'a');
     EXPECT_EQ(At<uint16_t>(b, 0x808 + 6), 0);
     EXPECT_EQ(At<uint16_t>(b, 0x830), u'm');
@@ -146,6 +146,7 @@ TEST(JobBlock, TextsThatDoNotFitAreRefusedAndNothingIsWritten)
         {"sourcePath", [](ConvertJob& j) { j.sourcePath = PathOfUnits(256); }},
         {"outputPath", [](ConvertJob& j) { j.outputPath = std::string(300, 'x'); }},
         // 254 units and one character outside the BMP: 256 units.
+        // clang-format off
         {"sourcePath", [](ConvertJob& j) { j.sourcePath = PathOfUnits(254) + "😀"; }},
         {"containerKey", [](ConvertJob& j) { j.containerKey = "abcdefghij"; }},
         {"audio.codecKey", [](ConvertJob& j) { j.audio.codecKey = "pcm_s16le_x"; }},
@@ -153,6 +154,7 @@ TEST(JobBlock, TextsThatDoNotFitAreRefusedAndNothingIsWritten)
         {"sourcePath", [](ConvertJob& j) { j.sourcePath = "/bad\xff" "name.mp4"; }},  // not UTF-8
         {"outputPath", [](ConvertJob& j) { j.outputPath = std::string("/a\0b", 4); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ConvertJob job = SampleJob();
         c.spoil(job);

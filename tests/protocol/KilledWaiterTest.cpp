@@ -86,20 +86,19 @@ TEST(NamedObjects, WakingReturnsAfterAWaiterWasKilledMidWait)
     const std::string prefix = qxtest::UniqueObjectPrefix("killedWaiter");
     RunKilledWaiterRounds(prefix + "Manual", EventCase(NamedEvent::ResetMode::Manual, "manual-reset event"));
     RunKilledWaiterRounds(prefix + "Auto", EventCase(NamedEvent::ResetMode::Automatic, "automatic-reset event"));
-    RunKilledWaiterRounds(prefix + "Sem", KilledWaiterCase<NamedSemaphore>{
-                                              "semaphore",
-                                              [](NamedSemaphore& s, const std::string& name) {
-                                                  return s.CreateOrOpen(name, 0, 1);
-                                              },
-                                              [](NamedSemaphore& s) {
-                                                  for (;;)
-                                                      s.Wait(100);
-                                              },
-                                              [](NamedSemaphore& s) {
-                                                  for (int i = 0; i < 2; ++i) {
-                                                      s.Release(1);
-                                                      s.Wait(0);
-                                                  }
-                                              },
-                                          });
+    RunKilledWaiterRounds(prefix + "Sem",
+                          KilledWaiterCase<NamedSemaphore>{
+                              "semaphore",
+                              [](NamedSemaphore& s, const std::string& name) { return s.CreateOrOpen(name, 0, 1); },
+                              [](NamedSemaphore& s) {
+                                  for (;;)
+                                      s.Wait(100);
+                              },
+                              [](NamedSemaphore& s) {
+                                  for (int i = 0; i < 2; ++i) {
+                                      s.Release(1);
+                                      s.Wait(0);
+                                  }
+                              },
+                          });
 }

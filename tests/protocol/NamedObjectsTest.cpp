@@ -217,8 +217,8 @@ TEST(NamedObjects, ObjectsOfAKilledRunAreMadeAfresh)
         NamedEvent ev;
         NamedSharedMemory block;
         NamedSemaphore sem;
-        if (!ev.CreateOrOpen(prefix + "E", NamedEvent::ResetMode::Manual) ||
-            !block.CreateOrOpen(prefix + "B", 24) || !sem.CreateOrOpen(prefix + "S", 3, 5))
+        if (!ev.CreateOrOpen(prefix + "E", NamedEvent::ResetMode::Manual) || !block.CreateOrOpen(prefix + "B", 24) ||
+            !sem.CreateOrOpen(prefix + "S", 3, 5))
             _exit(1);
         ev.Set();
         static_cast<char*>(block.Data())[0] = 42;
@@ -255,7 +255,7 @@ TEST(NamedObjects, LastCloseRemovesTheNameAndObjectsArePrivate)
     EXPECT_TRUE(first->Created());
     static_cast<char*>(first->Data())[99] = 7;
 
-    struct stat st{};
+    struct stat st {};
     const std::string sys = NamedObjectSystemName(NamedObjectKind::SharedMemory, name);
     ASSERT_EQ(stat(("/dev/shm" + sys).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -147,9 +147,10 @@ TEST(ChildProcess, VariablesSetForTheChildJoinOrReplaceTheEnvironment)
     child.SetEnvironmentVariable("QX_CHILD_REPLACED", "first");
     child.SetEnvironmentVariable("QX_CHILD_REPLACED", "new");
     child.SetEnvironmentVariable("QX_CHILD_ADDED", "added");
-    ASSERT_TRUE(child.Spawn("/bin/sh", {"-c", "test \"$QX_CHILD_KEPT/$QX_CHILD_REPLACED/$QX_CHILD_ADDED/"
-                                              "$QX_CHILD_REPLACED_LONGER/$(env | grep -c '^QX_CHILD_REPLACED=')\" = "
-                                              "kept/new/added/other/1"}));
+    ASSERT_TRUE(child.Spawn("/bin/sh", {"-c",
+                                        "test \"$QX_CHILD_KEPT/$QX_CHILD_REPLACED/$QX_CHILD_ADDED/"
+                                        "$QX_CHILD_REPLACED_LONGER/$(env | grep -c '^QX_CHILD_REPLACED=')\" = "
+                                        "kept/new/added/other/1"}));
     ASSERT_TRUE(child.WaitForEnd(5000));
     EXPECT_EQ(child.ExitCode(), 0);
     // This process's own environment is untouched.

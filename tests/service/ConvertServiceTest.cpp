@@ -127,8 +127,8 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         EXPECT_EQ(seen[key].front(), JobState_Idle);
     }
     // c waited for a slot and took it once one of the first two had finished.
-    EXPECT_TRUE(inOrder(seen[c], {JobState_Idle, JobState_Queued, JobState_Starting, JobState_Converting,
-                                  JobState_Finished}))
+    EXPECT_TRUE(
+        inOrder(seen[c], {JobState_Idle, JobState_Queued, JobState_Starting, JobState_Converting, JobState_Finished}))
         << ::testing::PrintToString(seen[c]);
     ASSERT_GE(seen[c].size(), 2u);
     EXPECT_EQ(seen[c][1], JobState_Queued);
@@ -139,7 +139,7 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         EXPECT_EQ(row.job.status, JobStatus_Completed);
         EXPECT_EQ(row.pid, -1);
         EXPECT_EQ(row.job.totalSeconds, 10);  // its progress was shown
-        if (key != c) {  // c may finish while the reader still posts a's and b's ends
+        if (key != c) {                       // c may finish while the reader still posts a's and b's ends
             EXPECT_GT(row.job.elapsedTicks, 0);
         }
         ProbeResult probe = Probe(row.job.outputPath);
@@ -562,8 +562,7 @@ TEST_F(ServiceTest, ShutdownWithConvertingWorkersIsBoundedAndLeavesNoObjects)
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));
     ASSERT_TRUE(WaitStateAndStatus(b, JobState_Converting, JobStatus_Converting, 15000));
     const std::vector<int32_t> pids = {Row(a).pid, Row(b).pid};
-    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread,
-                                m_service->m_schedulerThread};
+    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread, m_service->m_schedulerThread};
 
     auto begin = Clock::now();
     m_service->ShutdownService();
@@ -618,9 +617,9 @@ TEST_F(ServiceTest, ShortConversionsShowTheirProgress)
 {
     MakeService(3);
     const std::string tiny =
-        CustomClip("mpeg4_aac_160x120_1s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f",
-                                                "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1",
-                                                "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
+        CustomClip("mpeg4_aac_160x120_1s.mp4",
+                   {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
     std::vector<uint32_t> keys;
     for (int i = 0; i < 6; ++i) {
         ConvertJob job = Job("tiny" + std::to_string(i) + ".mp4");
@@ -648,16 +647,11 @@ TEST(WorkerThreadCount, SharesTheCoresAmongTheConversionsAtOnce)
     struct Case {
         int32_t cores, atOnce, threads;
     } const cases[] = {
-        {8, 1, 12},    // a lone file gets the machine
-        {8, 3, 4},     // a full queue of the default three shares it
-        {8, 8, 2},
-        {1, 1, 2},
-        {1, 3, 1},     // never fewer than one
-        {2, 10, 1},
-        {64, 1, 16},   // never more than the bound
-        {64, 3, 16},
-        {64, 8, 12},
-        {0, 0, 2},     // nonsense counts as one
+        {8, 1, 12},                           // a lone file gets the machine
+        {8, 3, 4},                            // a full queue of the default three shares it
+        {8, 8, 2},   {1, 1, 2},   {1, 3, 1},  // never fewer than one
+        {2, 10, 1},  {64, 1, 16},             // never more than the bound
+        {64, 3, 16}, {64, 8, 12}, {0, 0, 2},  // nonsense counts as one
         {-4, 2, 1},
     };
     for (const Case& c : cases)
@@ -713,11 +707,8 @@ TEST_F(ServiceTest, RowEndedWithoutItsWorkersReportLeavesNoOutput)
         End end;
         bool split;
     } const cases[] = {
-        {"killed", End::Killed, false},
-        {"killed-split", End::Killed, true},
-        {"hung", End::Hung, false},
-        {"hung-split", End::Hung, true},
-        {"stopped-split", End::Stopped, true},
+        {"killed", End::Killed, false},  {"killed-split", End::Killed, true},   {"hung", End::Hung, false},
+        {"hung-split", End::Hung, true}, {"stopped-split", End::Stopped, true},
     };
     MakeService(2, BinDir(), true, 3000);
     for (const Case& c : cases) {
@@ -745,9 +736,7 @@ TEST_F(ServiceTest, RowEndedWithoutItsWorkersReportLeavesNoOutput)
 
         int32_t endState = JobState_Failed;
         switch (c.end) {
-        case End::Killed:
-            ASSERT_EQ(kill(pid, SIGKILL), 0);
-            break;
+        case End::Killed: ASSERT_EQ(kill(pid, SIGKILL), 0); break;
         case End::Hung:
             ASSERT_EQ(kill(pid, SIGSTOP), 0);  // alive, but silent
             break;
@@ -759,8 +748,8 @@ TEST_F(ServiceTest, RowEndedWithoutItsWorkersReportLeavesNoOutput)
         ASSERT_TRUE(WaitState(key, endState, 15000));
         EXPECT_EQ(Row(key).pid, -1);
         EXPECT_TRUE(WaitProcessGone(pid, 5000));
-        EXPECT_TRUE(PumpUntil([&] { return !FileExists(job.outputPath) && SortedSplitParts(job.outputPath) == earlier; },
-                              5000));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !FileExists(job.outputPath) && SortedSplitParts(job.outputPath) == earlier; }, 5000));
         EXPECT_FALSE(FileExists(job.outputPath));
         EXPECT_EQ(SortedSplitParts(job.outputPath), earlier);
         ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
@@ -801,8 +790,7 @@ TEST_F(ServiceTest, IdleServiceSleepsAndStillWakesForWork)
 {
     MakeService(2);
     const uint32_t a = AddRow(Job("a.mp4"));
-    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread,
-                                m_service->m_schedulerThread};
+    const uint32_t threads[] = {m_service->m_executorThread, m_service->m_readerThread, m_service->m_schedulerThread};
     const char* const names[] = {"executor", "reader", "scheduler"};
     auto expectAsleep = [&](const char* when) {
         PumpFor(2500);  // every thread has finished its last round

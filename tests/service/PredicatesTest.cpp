@@ -52,6 +52,7 @@ TEST_F(PredicateTest, OneRowInEachState)
     MakeService(3, BinDir(), false);
     const PredicateCase cases[] = {
         // name            state                    status                 pid  start  pause  remove stop   play   startable idle  add    conv   active
+        // clang-format off
         {"idle",           JobState_Idle,         JobStatus_None,       -1, true,  false, true,  false, false, true,  true,  true,  false, false},
         {"starting",       JobState_Starting,     JobStatus_None,       77, false, false, false, false, false, false, true,  true,  false, false},
         {"starting-wait",  JobState_Starting,     JobStatus_Waiting,    -1, false, false, false, true,  false, false, false, true,  false, true},
@@ -63,6 +64,7 @@ TEST_F(PredicateTest, OneRowInEachState)
         {"finished",       JobState_Finished,     JobStatus_Completed,  -1, true,  false, true,  false, true,  false, true,  true,  false, false},
         {"failed",         JobState_Failed,       JobStatus_Failed,     -1, true,  false, true,  false, false, true,  true,  true,  false, false},
     };
+    // clang-format on
     CConvertService& s = *m_service;
     for (const PredicateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,7 +95,8 @@ TEST_F(PredicateTest, AbsentRowsCountAsAbsent)
 {
     MakeService(3, BinDir(), false);
     CConvertService& s = *m_service;
-    SetRows(s, {MakeRow(JobState_Converting, JobStatus_Converting, 77), MakeRow(JobState_Finished, JobStatus_Completed)});
+    SetRows(s,
+            {MakeRow(JobState_Converting, JobStatus_Converting, 77), MakeRow(JobState_Finished, JobStatus_Completed)});
     {
         // A key in the row order without a table entry.
         auto guard = ServiceTestAccess::Lock(s);

@@ -149,8 +149,9 @@ ProbeResult Probe(const std::string& path)
 bool GrabFrameRgb(const std::string& path, double t, int width, int height, std::vector<unsigned char>* rgb)
 {
     std::string out;
-    int rc = RunProgram({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", path, "-frames:v", "1",
-                         "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &out);
+    int rc = RunProgram({"ffmpeg", "-v", "error", "-ss", std::to_string(t), "-i", path, "-frames:v", "1", "-f",
+                         "rawvideo", "-pix_fmt", "rgb24", "-"},
+                        &out);
     if (rc != 0 || out.size() != static_cast<size_t>(width) * height * 3)
         return false;
     rgb->assign(out.begin(), out.end());

@@ -26,7 +26,7 @@ struct ProbeResult {
     std::vector<ProbeStream> streams;
 
     std::string FormatName() const;
-    double Duration() const;                      // seconds, from the container
+    double Duration() const;                                  // seconds, from the container
     const ProbeStream* First(const std::string& type) const;  // "video", "audio", ...
     int Count(const std::string& type) const;
 };

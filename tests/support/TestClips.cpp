@@ -39,6 +39,7 @@ Args Join(std::initializer_list<Args> parts)
 const std::map<std::string, Args>& NamedClips()
 {
     static const std::map<std::string, Args> clips = {
+        // clang-format off
         {"h264_aac_640x360_25.mp4",
          Join({Video("640x360", "25", 3), Tone(44100, "stereo", 3),
                {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k"}})},
@@ -62,6 +63,7 @@ const std::map<std::string, Args>& NamedClips()
         {"video_only_320x240.mp4",
          Join({Video("320x240", "25", 3), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}})},
     };
+    // clang-format on
     return clips;
 }
 

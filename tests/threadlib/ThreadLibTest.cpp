@@ -72,10 +72,13 @@ struct Waiter {
 
 TEST(ThreadBucket, FollowsTheTableFormula)
 {
-    struct Case { uint32_t id; uint32_t bucket; };
+    struct Case {
+        uint32_t id;
+        uint32_t bucket;
+    };
     const Case cases[] = {
-        {0, 0}, {1, 0}, {7, 0}, {8, 1642}, {16, 1431}, {1000, 600}, {12345, 81},
-        {4194303, 1516}, {0x80000000u, 1740}, {0xFFFFFFFFu, 1692},
+        {0, 0},      {1, 0},      {7, 0},          {8, 1642},           {16, 1431},
+        {1000, 600}, {12345, 81}, {4194303, 1516}, {0x80000000u, 1740}, {0xFFFFFFFFu, 1692},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ThreadBucket(c.id), c.bucket) << "id " << c.id;
@@ -118,8 +121,8 @@ TEST_F(ThreadLibTest, UnknownIdsChangeNothing)
     EXPECT_EQ(ThreadSetName(unknown, "x"), 0);
     EXPECT_EQ(ThreadSetPriority(unknown, 2), 0);
     EXPECT_EQ(ThreadExists(unknown), 0);
-    EXPECT_EQ(ThreadExists(ThreadCurrentId()), 1);  // the main thread
-    EXPECT_EQ(ThreadAttachCurrent(), 0);            // already registered
+    EXPECT_EQ(ThreadExists(ThreadCurrentId()), 1);     // the main thread
+    EXPECT_EQ(ThreadAttachCurrent(), 0);               // already registered
     EXPECT_EQ(ThreadTerminate(ThreadCurrentId()), 0);  // not one the library runs
 }
 
@@ -203,7 +206,10 @@ struct Pair {
     std::atomic<int> results[2] = {-1, -1};
     std::atomic<int> ready{0};
     std::atomic<int> finished{0};
-    struct Arg { Pair* pair; int index; };
+    struct Arg {
+        Pair* pair;
+        int index;
+    };
     static unsigned Run(void* raw)
     {
         auto* arg = static_cast<Arg*>(raw);
@@ -320,12 +326,9 @@ TEST_F(ThreadLibTest, AnOwnedArgumentIsFreedOnceWhateverBecomesOfTheThread)
         const int before = ThreadCount();
         std::atomic<int> freed{0};
         std::atomic<int> seen{0};
-        const uint32_t id =
-            ThreadCreateOwning(c.routine, new OwnedArgument{&freed, &seen}, &OwnedArgument::Release);
+        const uint32_t id = ThreadCreateOwning(c.routine, new OwnedArgument{&freed, &seen}, &OwnedArgument::Release);
         switch (c.fate) {
-        case Fate::NotMade:
-            EXPECT_EQ(id, 0u);
-            break;
+        case Fate::NotMade: EXPECT_EQ(id, 0u); break;
         case Fate::EndedBeforeStart:
             ASSERT_NE(id, 0u);
             EXPECT_EQ(ThreadTerminate(id), 1);
@@ -335,9 +338,7 @@ TEST_F(ThreadLibTest, AnOwnedArgumentIsFreedOnceWhateverBecomesOfTheThread)
             EXPECT_EQ(ThreadTerminate(id), 1);
             break;
         case Fate::RunsToItsEnd:
-        case Fate::Throws:
-            ASSERT_EQ(ThreadStart(id), 1);
-            break;
+        case Fate::Throws: ASSERT_EQ(ThreadStart(id), 1); break;
         case Fate::EndedWhileRunning:
             ASSERT_EQ(ThreadStart(id), 1);
             ASSERT_TRUE(Eventually([&] { return seen.load() == 1; }));
@@ -383,9 +384,8 @@ struct Echo {
     {
         auto* self = static_cast<Echo*>(arg);
         ThreadMessage buffer = {0, 0, 0, 0};
-        const uint32_t sender = self->timeoutMs < 0
-            ? ThreadReceiveMessage(buffer)
-            : ThreadReceiveMessageTimeout(buffer, self->timeoutMs);
+        const uint32_t sender =
+            self->timeoutMs < 0 ? ThreadReceiveMessage(buffer) : ThreadReceiveMessageTimeout(buffer, self->timeoutMs);
         self->from = sender;
         if (sender == 0 || buffer[1] != sender)
             return 0;

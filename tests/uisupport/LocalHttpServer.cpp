@@ -41,9 +41,15 @@ LocalHttpServer::LocalHttpServer(Mode mode, std::string reply) : m_mode(mode), m
     m_thread = std::thread([this] { Run(); });
 }
 
-LocalHttpServer::~LocalHttpServer() { Stop(); }
+LocalHttpServer::~LocalHttpServer()
+{
+    Stop();
+}
 
-std::string LocalHttpServer::HostValue() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string LocalHttpServer::HostValue() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 std::vector<std::string> LocalHttpServer::Requests()
 {
@@ -64,7 +70,7 @@ void LocalHttpServer::Stop()
 void LocalHttpServer::Run()
 {
     using Clock = std::chrono::steady_clock;
-    for (int served = 0; served < kMaxConnections && !m_stop.load(); ) {
+    for (int served = 0; served < kMaxConnections && !m_stop.load();) {
         pollfd p{m_listen, POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0)
             continue;
@@ -123,7 +129,8 @@ void LocalHttpServer::Run()
                 pollfd q{c, POLLOUT, 0};
                 if (::poll(&q, 1, 100) <= 0)
                     continue;
-                const ssize_t n = ::send(c, out.data() + sent, std::min<size_t>(65536, out.size() - sent), MSG_NOSIGNAL);
+                const ssize_t n =
+                    ::send(c, out.data() + sent, std::min<size_t>(65536, out.size() - sent), MSG_NOSIGNAL);
                 if (n <= 0)
                     break;  // the client closed
                 sent += static_cast<size_t>(n);

@@ -12,10 +12,10 @@
 class LocalHttpServer {
 public:
     enum class Mode {
-        Reply,   // sends `reply` and closes
-        Silent,  // accepts, reads the request and never answers
-        Flood,   // sends `reply`, then padding until the peer stops reading
-        Trickle, // sends `reply`, then one byte every two seconds
+        Reply,    // sends `reply` and closes
+        Silent,   // accepts, reads the request and never answers
+        Flood,    // sends `reply`, then padding until the peer stops reading
+        Trickle,  // sends `reply`, then one byte every two seconds
     };
 
     LocalHttpServer(Mode mode, std::string reply = {});

@@ -12,8 +12,8 @@ class CConvertService;
 namespace uitest {
 
 // Appends a row to the service's queue as the adding code does.
-void PutRow(CConvertService* service, uint32_t key, const QString& path, int status = 0, int state = 0,
-            int pid = -1, const QString& output = QString());
+void PutRow(CConvertService* service, uint32_t key, const QString& path, int status = 0, int state = 0, int pid = -1,
+            const QString& output = QString());
 // The number of rows in the queue.
 int RowCount(const CConvertService& service);
 // A copy of the row at `index` of the queue (an empty row when there is none).

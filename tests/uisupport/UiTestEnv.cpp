@@ -46,7 +46,10 @@ struct SafeHomeFolder {
 
 namespace uitest {
 
-QString SafeHome() { return QString::fromStdString(g_safeHome.path); }
+QString SafeHome()
+{
+    return QString::fromStdString(g_safeHome.path);
+}
 
 QString BinDir()
 {
@@ -129,8 +132,7 @@ QString SaveScreen(QWidget* widget, const QString& name)
     const QString folder = QString::fromLocal8Bit(dir ? dir : QX_SCREENS_DIR_DEFAULT);
     const char* suffix = getenv("QX_SCREEN_SUFFIX");
     QDir().mkpath(folder);
-    const QString file = folder + u'/' + name + QString::fromLocal8Bit(suffix ? suffix : "") +
-                         QStringLiteral(".png");
+    const QString file = folder + u'/' + name + QString::fromLocal8Bit(suffix ? suffix : "") + QStringLiteral(".png");
     if (!widget || !widget->grab().save(file))
         return {};
     return file;

@@ -215,12 +215,14 @@ QAction* MenuEntry(QMenu* menu, int id)
 
 QString EnabledEntries(QMenu* menu)
 {
+    // clang-format off
     static const std::pair<int, const char*> kNames[] = {
         {CRixoListCtrl::ID_PLAY, "Play"},       {CRixoListCtrl::ID_OPEN_FILE_LOCATION, "Open"},
         {CRixoListCtrl::ID_SHOW_LOG, "Log"},    {CRixoListCtrl::ID_ADD, "Add"},
         {CRixoListCtrl::ID_REMOVE, "Remove"},   {CRixoListCtrl::ID_REMOVE_ALL, "RemoveAll"},
         {CRixoListCtrl::ID_CONVERT_SELECTED, "Convert"}, {CRixoListCtrl::ID_PAUSE_SELECTED, "Pause"},
         {CRixoListCtrl::ID_STOP_SELECTED, "Stop"}, {CRixoListCtrl::ID_PROPERTIES, "Properties"}};
+    // clang-format on
     QStringList on;
     for (const auto& [id, name] : kNames) {
         QAction* action = MenuEntry(menu, id);

@@ -148,8 +148,7 @@ std::unique_ptr<CQuillexApp> MakeProfileApp(const QString& language)
     return app;
 }
 
-void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate,
-                    const QString& videoSize)
+void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate, const QString& videoSize)
 {
     app.m_deviceType = QStringLiteral("Apple");
     ProfileSettings& p = app.m_currentProfile;
@@ -191,10 +190,9 @@ QString CopyClip(const std::string& clip, const QString& to)
 QString CopyLongClip(const QString& to)
 {
     const std::string clip = qxtest::CustomClip(
-        "h264_aac_1280x720_30s.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-         "yuv420p", "-c:a", "aac", "-shortest"});
+        "h264_aac_1280x720_30s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi",
+                                      "-i", "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264",
+                                      "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     QDir().mkpath(QFileInfo(to).path());
     QFile::remove(to);
     QFile::copy(QString::fromStdString(clip), to);

@@ -87,8 +87,7 @@ CQuillexApp* MakeTestApp();
 std::unique_ptr<CQuillexApp> MakeProfileApp(const QString& language = QStringLiteral("English"));
 // Chooses a small MP4 profile (AAC stereo 96 kbps 44.1 kHz, 25 fps) with the
 // given video codec, bitrate and size.
-void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate,
-                    const QString& videoSize);
+void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate, const QString& videoSize);
 
 // Puts a queue list of `app` over `service` into `window` (620x300, the list
 // at 10,10 600x280); `seams` fills the list's seams before its columns are

@@ -89,7 +89,6 @@ protected:
         EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
         return window.Reports(pid).back().block.state;
     }
-
 };
 
 }  // namespace
@@ -186,9 +185,8 @@ TEST_F(FailedOutputTest, QuitDuringConversionLeavesAPlayableFileOrNone)
         }));
         if (paused) {
             ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
-            ASSERT_TRUE(window.PumpUntil(pid, 5000, [](const ProcessStatusBlock& b) {
-                return b.state == JobState_Paused;
-            }));
+            ASSERT_TRUE(
+                window.PumpUntil(pid, 5000, [](const ProcessStatusBlock& b) { return b.state == JobState_Paused; }));
         }
         ASSERT_EQ(window.Send(pid, JobCommand_Quit), SendResult_Taken);
         EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
@@ -220,9 +218,8 @@ TEST_F(FailedOutputTest, QuitAroundAStuckConversionDeletesItsUnfinishedOutput)
     const pid_t pid = window.Launch();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
-    ASSERT_TRUE(window.PumpUntil(pid, 60000, [](const ProcessStatusBlock& b) {
-        return b.state == JobState_Converting;
-    }));
+    ASSERT_TRUE(
+        window.PumpUntil(pid, 60000, [](const ProcessStatusBlock& b) { return b.state == JobState_Converting; }));
     // Until the pipe holds all it will take: more than half of it queued and
     // nothing more for a second, so the engine's write is waiting.
     const int capacity = fcntl(reader, F_GETPIPE_SZ);

@@ -76,7 +76,6 @@ protected:
         EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusExecEventName(pid)));
         EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
     }
-
 };
 
 }  // namespace
@@ -145,9 +144,8 @@ TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
     ASSERT_GT(pid, 0);
     ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, output)), SendResult_Taken);
     // Well into the transcode loop (the gate is passed once per packet).
-    ASSERT_TRUE(window.PumpUntil(pid, 30000, [](const ProcessStatusBlock& b) {
-        return b.state == JobState_Converting && b.secondsDone >= 1;
-    }));
+    ASSERT_TRUE(window.PumpUntil(
+        pid, 30000, [](const ProcessStatusBlock& b) { return b.state == JobState_Converting && b.secondsDone >= 1; }));
 
     ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
     ASSERT_TRUE(window.PumpUntil(pid, 5000, [](const ProcessStatusBlock& b) {
@@ -184,9 +182,8 @@ TEST_F(WorkerTest, StopThroughTheBlockEndsWithoutFinishMarker)
     pid_t pid = window.Launch();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(window.Send(pid, JobCommand_Start, Job(source, m_out.File("stopped.mp4"))), SendResult_Taken);
-    ASSERT_TRUE(window.PumpUntil(pid, 10000, [](const ProcessStatusBlock& b) {
-        return b.state == JobState_Converting && b.heartbeat >= 2;
-    }));
+    ASSERT_TRUE(window.PumpUntil(
+        pid, 10000, [](const ProcessStatusBlock& b) { return b.state == JobState_Converting && b.heartbeat >= 2; }));
     // Stop while paused: the held conversion ends as well.
     ASSERT_EQ(window.Send(pid, JobCommand_Pause), SendResult_Taken);
     ASSERT_EQ(window.Send(pid, JobCommand_Stop), SendResult_Taken);
@@ -209,9 +206,8 @@ TEST_F(WorkerTest, QuitEndsTheWorkerWithoutAFinalReport)
     ASSERT_GT(converting, 0);
     ASSERT_GT(idle, 0);
     ASSERT_EQ(window.Send(converting, JobCommand_Start, Job(source, m_out.File("quit.mp4"))), SendResult_Taken);
-    ASSERT_TRUE(window.PumpUntil(converting, 10000, [](const ProcessStatusBlock& b) {
-        return b.state == JobState_Converting;
-    }));
+    ASSERT_TRUE(window.PumpUntil(converting, 10000,
+                                 [](const ProcessStatusBlock& b) { return b.state == JobState_Converting; }));
 
     ASSERT_EQ(window.Send(converting, JobCommand_Quit), SendResult_Taken);
     ASSERT_EQ(window.Send(idle, JobCommand_Quit), SendResult_Taken);
@@ -460,11 +456,8 @@ TEST_F(WorkerTest, EngineUsesTheThreadCountFromTheEnvironment)
         const char* value;  // nullptr: not set
         const char* logged;
     } const cases[] = {
-        {nullptr, "Threads: 1\n"},
-        {"3", "Threads: 3\n"},
-        {"0", "Threads: auto\n"},
-        {"3x", "Threads: 1\n"},
-        {"100000", "Threads: 1\n"},
+        {nullptr, "Threads: 1\n"}, {"3", "Threads: 3\n"},      {"0", "Threads: auto\n"},
+        {"3x", "Threads: 1\n"},    {"100000", "Threads: 1\n"},
     };
     WindowSide window;
     std::vector<pid_t> pids;
@@ -515,9 +508,9 @@ TEST_F(WorkerTest, EngineUsesTheThreadCountFromTheEnvironment)
 TEST_F(WorkerTest, ConversionEndedBeforeAnyReportWasReadReportsProgressFirst)
 {
     const std::string source = qxtest::CustomClip(
-        "mpeg4_aac_160x120_1s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi",
-                                     "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "mpeg4", "-c:a",
-                                     "aac", "-shortest"});
+        "mpeg4_aac_160x120_1s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=1", "-c:v", "mpeg4", "-c:a", "aac", "-shortest"});
     WindowSide window;
     pid_t pid = window.Launch();
     ASSERT_GT(pid, 0);

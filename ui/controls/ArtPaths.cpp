@@ -26,11 +26,11 @@ namespace art {
 QString ArtPathForId(int id, const QString& type)
 {
     static const QHash<int, const char*> png = {
-        {242, kStartButton},    {243, kStopAllButton}, {245, kPauseAllButton},
-        {246, kAddButton},      {247, kMoveDownButton}, {248, kRemoveButton},
-        {249, kMoveUpButton},
+        {242, kStartButton},    {243, kStopAllButton}, {245, kPauseAllButton}, {246, kAddButton},
+        {247, kMoveDownButton}, {248, kRemoveButton},  {249, kMoveUpButton},
     };
     static const QHash<int, const char*> bitmap = {
+        // clang-format off
         {206, kBackground},
         {167, kAboutHeader},
         {136, kStateStrip},
@@ -44,6 +44,7 @@ QString ArtPathForId(int id, const QString& type)
         {242, kMenuStop},          {243, kMenuStopDisabled},
         {144, kMenuProperties},    {158, kMenuPropertiesDisabled},
     };
+    // clang-format on
     const QHash<int, const char*>* table = nullptr;
     if (type.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0)
         table = &png;
@@ -60,8 +61,8 @@ QIcon AppIcon()
     InitQuillexResources();
     // Each picture is given with its size, so that none is read before a
     // window system asks for that size.
-    const std::pair<const char*, int> pictures[] = {{kAppIcon16, 16}, {kAppIcon24, 24},   {kAppIcon32, 32},
-                                                    {kAppIcon48, 48}, {kAppIcon64, 64},   {kAppIcon128, 128},
+    const std::pair<const char*, int> pictures[] = {{kAppIcon16, 16},  {kAppIcon24, 24}, {kAppIcon32, 32},
+                                                    {kAppIcon48, 48},  {kAppIcon64, 64}, {kAppIcon128, 128},
                                                     {kAppIcon256, 256}};
     QIcon icon;
     for (const auto& [path, side] : pictures)
@@ -77,8 +78,7 @@ QPixmap StateIcon(int index)
     static const QImage strip(QString::fromLatin1(kStateStrip));
     if (strip.isNull())
         return {};
-    return QPixmap::fromImage(
-        strip.copy(index * kStateIconSize, 0, kStateIconSize, kStateIconSize));
+    return QPixmap::fromImage(strip.copy(index * kStateIconSize, 0, kStateIconSize, kStateIconSize));
 }
 
 }  // namespace art

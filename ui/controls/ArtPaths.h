@@ -38,13 +38,13 @@ inline constexpr char kAboutHeader[] = ":/art/about_header.png";
 // Sizes match the main window's layout: Start 59x60 (round), Pause all 66x31,
 // Stop all 68x31, Add 65x36 (its rightmost 16 pixels show the drop-down
 // arrow), Remove 44x36, Move Up and Move Down 44x36 (round).
-inline constexpr char kStartButton[] = ":/art/buttons/start.png";          // PNG 242
-inline constexpr char kStopAllButton[] = ":/art/buttons/stop_all.png";     // PNG 243
-inline constexpr char kPauseAllButton[] = ":/art/buttons/pause_all.png";   // PNG 245
-inline constexpr char kAddButton[] = ":/art/buttons/add.png";              // PNG 246
-inline constexpr char kMoveDownButton[] = ":/art/buttons/move_down.png";   // PNG 247
-inline constexpr char kRemoveButton[] = ":/art/buttons/remove.png";        // PNG 248
-inline constexpr char kMoveUpButton[] = ":/art/buttons/move_up.png";       // PNG 249
+inline constexpr char kStartButton[] = ":/art/buttons/start.png";         // PNG 242
+inline constexpr char kStopAllButton[] = ":/art/buttons/stop_all.png";    // PNG 243
+inline constexpr char kPauseAllButton[] = ":/art/buttons/pause_all.png";  // PNG 245
+inline constexpr char kAddButton[] = ":/art/buttons/add.png";             // PNG 246
+inline constexpr char kMoveDownButton[] = ":/art/buttons/move_down.png";  // PNG 247
+inline constexpr char kRemoveButton[] = ":/art/buttons/remove.png";       // PNG 248
+inline constexpr char kMoveUpButton[] = ":/art/buttons/move_up.png";      // PNG 249
 
 // Queue state strip (bitmap 136): 240 x 16, fifteen 16x16 icons, transparent
 // where empty. Index = the row's status: 0 blank, 1 converting, 2 completed,
@@ -55,24 +55,24 @@ inline constexpr int kStateIconSize = 16;
 inline constexpr int kStateIconCount = 15;
 
 // Queue pop-up menu icons, 16x16, each with a "_disabled" look.
-inline constexpr char kMenuPlay[] = ":/art/menu/play.png";                       // 143
-inline constexpr char kMenuPlayDisabled[] = ":/art/menu/play_disabled.png";      // 156
-inline constexpr char kMenuOpenLocation[] = ":/art/menu/open_location.png";      // 1023
+inline constexpr char kMenuPlay[] = ":/art/menu/play.png";                                    // 143
+inline constexpr char kMenuPlayDisabled[] = ":/art/menu/play_disabled.png";                   // 156
+inline constexpr char kMenuOpenLocation[] = ":/art/menu/open_location.png";                   // 1023
 inline constexpr char kMenuOpenLocationDisabled[] = ":/art/menu/open_location_disabled.png";  // 157
-inline constexpr char kMenuAdd[] = ":/art/menu/add.png";                         // 1000
-inline constexpr char kMenuAddDisabled[] = ":/art/menu/add_disabled.png";        // 151
-inline constexpr char kMenuRemove[] = ":/art/menu/remove.png";                   // 1001
-inline constexpr char kMenuRemoveDisabled[] = ":/art/menu/remove_disabled.png";  // 154
-inline constexpr char kMenuRemoveAll[] = ":/art/menu/remove_all.png";            // 1002
-inline constexpr char kMenuRemoveAllDisabled[] = ":/art/menu/remove_all_disabled.png";  // 153
-inline constexpr char kMenuConvert[] = ":/art/menu/convert.png";                 // 240
-inline constexpr char kMenuConvertDisabled[] = ":/art/menu/convert_disabled.png";  // 241
-inline constexpr char kMenuPause[] = ":/art/menu/pause.png";                     // 238
-inline constexpr char kMenuPauseDisabled[] = ":/art/menu/pause_disabled.png";    // 239
-inline constexpr char kMenuStop[] = ":/art/menu/stop.png";                       // 242
-inline constexpr char kMenuStopDisabled[] = ":/art/menu/stop_disabled.png";      // 243
-inline constexpr char kMenuProperties[] = ":/art/menu/properties.png";           // 144
-inline constexpr char kMenuPropertiesDisabled[] = ":/art/menu/properties_disabled.png";  // 158
+inline constexpr char kMenuAdd[] = ":/art/menu/add.png";                                      // 1000
+inline constexpr char kMenuAddDisabled[] = ":/art/menu/add_disabled.png";                     // 151
+inline constexpr char kMenuRemove[] = ":/art/menu/remove.png";                                // 1001
+inline constexpr char kMenuRemoveDisabled[] = ":/art/menu/remove_disabled.png";               // 154
+inline constexpr char kMenuRemoveAll[] = ":/art/menu/remove_all.png";                         // 1002
+inline constexpr char kMenuRemoveAllDisabled[] = ":/art/menu/remove_all_disabled.png";        // 153
+inline constexpr char kMenuConvert[] = ":/art/menu/convert.png";                              // 240
+inline constexpr char kMenuConvertDisabled[] = ":/art/menu/convert_disabled.png";             // 241
+inline constexpr char kMenuPause[] = ":/art/menu/pause.png";                                  // 238
+inline constexpr char kMenuPauseDisabled[] = ":/art/menu/pause_disabled.png";                 // 239
+inline constexpr char kMenuStop[] = ":/art/menu/stop.png";                                    // 242
+inline constexpr char kMenuStopDisabled[] = ":/art/menu/stop_disabled.png";                   // 243
+inline constexpr char kMenuProperties[] = ":/art/menu/properties.png";                        // 144
+inline constexpr char kMenuPropertiesDisabled[] = ":/art/menu/properties_disabled.png";       // 158
 
 // Drop-down arrow of the combo boxes (10 x 6), named by the style sheet.
 inline constexpr char kComboArrow[] = ":/art/combo_arrow.png";

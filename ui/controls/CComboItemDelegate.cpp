@@ -3,19 +3,16 @@
 
 #include "ui/controls/CTipComboBox.h"
 
-CComboItemDelegate::CComboItemDelegate(CTipComboBox* combo)
-    : QStyledItemDelegate(combo), m_combo(combo)
+CComboItemDelegate::CComboItemDelegate(CTipComboBox* combo) : QStyledItemDelegate(combo), m_combo(combo)
 {
 }
 
-void CComboItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void CComboItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     m_combo->DrawItem(painter, option, index.row());
 }
 
-QSize CComboItemDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+QSize CComboItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (m_combo->ItemHeight() > 0)

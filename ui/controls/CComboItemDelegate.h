@@ -8,8 +8,7 @@ class CComboItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit CComboItemDelegate(CTipComboBox* combo);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:

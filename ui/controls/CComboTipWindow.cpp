@@ -9,8 +9,8 @@
 #include <QScreen>
 
 CComboTipWindow::CComboTipWindow(const QFont& font)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::WindowTransparentForInput),
       m_font(font)
 {
     setObjectName(QStringLiteral("comboTipWindow"));
@@ -37,8 +37,10 @@ void CComboTipWindow::ShowTip(const QString& text, const QRect& screenRect, int 
     if (room.isValid() && needed > room.width()) {
         // Wider than the screen: the whole text on several lines, kept on it.
         m_text = WholeTextTip(text);
+        // clang-format off
         const QSize lines = metrics.boundingRect(QRect(0, 0, room.width() - 6, room.height()),
                                                  Qt::AlignLeft | Qt::AlignTop, m_text).size() + QSize(6, 6);
+        // clang-format on
         place.setSize(lines.boundedTo(room.size()));
         place.moveLeft(qBound(room.left(), place.left(), room.right() + 1 - place.width()));
         place.moveTop(qBound(room.top(), place.top(), room.bottom() + 1 - place.height()));

@@ -13,8 +13,7 @@ CGdiMemDC::CGdiMemDC(QPainter* target, const QRect& area) : m_targetDC(target)
     m_area = area;
     if (m_area.isEmpty()) {
         const QRegion clip = target->hasClipping() ? target->clipRegion() : QRegion();
-        m_area = clip.isEmpty() ? QRect(0, 0, device->width(), device->height())
-                                : clip.boundingRect();
+        m_area = clip.isEmpty() ? QRect(0, 0, device->width(), device->height()) : clip.boundingRect();
     }
     if (device->devType() == QInternal::Printer || m_area.isEmpty())
         return;  // printing (or nothing to draw): straight to the target

@@ -51,8 +51,7 @@ bool CGdiPlusBitmapResource::Load(const QString& resourcePath, const QString& ty
         Clear();
         return false;
     }
-    m_bitmap = std::make_unique<QImage>(
-        std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    m_bitmap = std::make_unique<QImage>(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     m_path = resourcePath;
     return true;
 }

@@ -148,15 +148,12 @@ int CGdipButton::SetDropDownMenu(QWidget* notify)
         const QString fallback = QString::fromLatin1(english);
         return languageFile.isEmpty()
                    ? fallback
-                   : LoadLangString(QStringLiteral("TovoMenuBar"), QString::fromLatin1(key),
-                                    fallback, languageFile);
+                   : LoadLangString(QStringLiteral("TovoMenuBar"), QString::fromLatin1(key), fallback, languageFile);
     };
     m_dropDownMenu = std::make_unique<QMenu>(this);
     m_dropDownMenu->setObjectName(QStringLiteral("addDropDownMenu"));
-    m_dropDownMenu->addAction(text("IDS_FILE_ADD_VIDEO", "Add Video Files..."))
-        ->setData(kCmdAddVideoFiles);
-    m_dropDownMenu->addAction(text("IDS_FILE_ADD_FOLDER", "Add Folder..."))
-        ->setData(kCmdAddFolder);
+    m_dropDownMenu->addAction(text("IDS_FILE_ADD_VIDEO", "Add Video Files..."))->setData(kCmdAddVideoFiles);
+    m_dropDownMenu->addAction(text("IDS_FILE_ADD_FOLDER", "Add Folder..."))->setData(kCmdAddFolder);
     update();
     return 1;
 }
@@ -208,8 +205,7 @@ void CGdipButton::BuildPictures()
         const QImage& alternate = *m_altPicture->Bitmap();
         m_altNormal = alternate;
         m_altPressed = Placed(alternate, alternate.size(), QPoint(1, 1));
-        m_altHot = HotLook(alternate).scaled(standard.size(), Qt::IgnoreAspectRatio,
-                                              Qt::SmoothTransformation);
+        m_altHot = HotLook(alternate).scaled(standard.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     m_picturesBuilt = true;
 }

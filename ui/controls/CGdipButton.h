@@ -61,7 +61,7 @@ public:
     QSize sizeHint() const override;
 
     // Fields the owner reads and sets.
-    bool m_round = false;        // clipped to the inscribed ellipse
+    bool m_round = false;  // clipped to the inscribed ellipse
     bool m_hasAltPicture = false;
     bool m_picturesBuilt = false;
     bool m_hasDropDown = false;  // the right 16 pixels open the drop-down menu
@@ -70,7 +70,7 @@ public:
     bool m_disabled = false;     // show the grey picture
     bool m_toggle = false;
     bool m_hovering = false;
-    int m_pictureType = 0;       // 0 standard, 1 alternate, 2 disabled
+    int m_pictureType = 0;  // 0 standard, 1 alternate, 2 disabled
 
     // Width of the drop-down arrow area at the right edge.
     static constexpr int kDropDownWidth = 16;

@@ -4,10 +4,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-CMyGroupBox::CMyGroupBox(QWidget* parent) : CMyGroupBox(QString(), parent) {}
+CMyGroupBox::CMyGroupBox(QWidget* parent) : CMyGroupBox(QString(), parent)
+{
+}
 
-CMyGroupBox::CMyGroupBox(const QString& caption, QWidget* parent)
-    : QGroupBox(caption, parent), m_caption(caption)
+CMyGroupBox::CMyGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent), m_caption(caption)
 {
     m_captionFont = QFont(QStringLiteral("Arial"));
     m_captionFont.setPixelSize(14);  // a 16-pixel cell
@@ -65,22 +66,19 @@ void CMyGroupBox::paintEvent(QPaintEvent*)
     if (capLeft > frame.left())
         painter.fillRect(QRect(frame.left(), lineTop, capLeft - frame.left(), lw), m_lineColour);
     if (frameRight - lw > capRight)
-        painter.fillRect(QRect(capRight, lineTop, frameRight - lw - capRight + lw, lw),
-                         m_lineColour);
+        painter.fillRect(QRect(capRight, lineTop, frameRight - lw - capRight + lw, lw), m_lineColour);
 
     if (m_hideCaption)
         return;
     if (!isEnabled()) {
         // Embossed: a light copy one pixel down-right under a grey one.
         painter.setPen(palette().color(QPalette::Light));
-        painter.drawText(cap.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         caption);
+        painter.drawText(cap.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
         painter.drawText(cap, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
         return;
     }
     painter.setPen(m_captionColour);
     painter.drawText(QRect(capLeft, y - m_captionLift, cap.width(), m_captionLift),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     caption);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, caption);
 }

@@ -20,8 +20,7 @@ CTipComboBox::Shared& CRixoComboBox::ClassShared()
     return shared;
 }
 
-CRixoComboBox::CRixoComboBox(QWidget* parent)
-    : CTipComboBox(ClassShared(), kListMargin, kFaceMargin, parent)
+CRixoComboBox::CRixoComboBox(QWidget* parent) : CTipComboBox(ClassShared(), kListMargin, kFaceMargin, parent)
 {
 }
 
@@ -55,8 +54,7 @@ int CRixoComboBox::ItemFlag(int index) const
     return itemData(index, kItemFlagRole).toInt();
 }
 
-void CRixoComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& option,
-                             int index) const
+void CRixoComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& option, int index) const
 {
     if (index < 0 || index >= count())
         return;
@@ -88,8 +86,8 @@ void CRixoComboBox::DrawItem(QPainter* painter, const QStyleOptionViewItem& opti
         painter->save();
         painter->setPen(textColour);
         painter->setFont(option.font);
-        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
-                                 Qt::TextShowMnemonic, itemText(index));
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                          itemText(index));
         painter->restore();
     }
 }

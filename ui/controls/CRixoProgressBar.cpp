@@ -43,8 +43,7 @@ Edges PaintFrame(QPainter* p, QRect& rect)
 }
 
 // A vertical gradient: `top` at y0, `bottom` at y1, over x0..x1.
-void FillGradient(QPainter* p, int x0, int y0, int x1, int y1, const QColor& top,
-                  const QColor& bottom)
+void FillGradient(QPainter* p, int x0, int y0, int x1, int y1, const QColor& top, const QColor& bottom)
 {
     if (x1 <= x0 || y1 <= y0)
         return;
@@ -55,8 +54,7 @@ void FillGradient(QPainter* p, int x0, int y0, int x1, int y1, const QColor& top
     p->fillRect(FromEdges(x0, y0, x1, y1), gradient);
 }
 
-void DrawClipped(QPainter* p, const QRect& textRect, const QRect& clip, const QColor& colour,
-                 const QString& text)
+void DrawClipped(QPainter* p, const QRect& textRect, const QRect& clip, const QColor& colour, const QString& text)
 {
     if (clip.isEmpty())
         return;
@@ -67,8 +65,8 @@ void DrawClipped(QPainter* p, const QRect& textRect, const QRect& clip, const QC
     p->restore();
 }
 
-void PaintBar(QPainter* p, QRect& rect, int percent, const QString& text, const QColor& beside,
-              const QColor& over, const QColor& top, const QColor& bottom)
+void PaintBar(QPainter* p, QRect& rect, int percent, const QString& text, const QColor& beside, const QColor& over,
+              const QColor& top, const QColor& bottom)
 {
     const Edges e = PaintFrame(p, rect);
     percent = std::clamp(percent, 0, 100);
@@ -82,7 +80,9 @@ void PaintBar(QPainter* p, QRect& rect, int percent, const QString& text, const 
 
 }  // namespace
 
-CRixoProgressBar::CRixoProgressBar(QWidget* parent) : QWidget(parent) {}
+CRixoProgressBar::CRixoProgressBar(QWidget* parent) : QWidget(parent)
+{
+}
 
 void CRixoProgressBar::SetText(const QString& text, int format)
 {
@@ -92,8 +92,8 @@ void CRixoProgressBar::SetText(const QString& text, int format)
     update();
 }
 
-void CRixoProgressBar::SetFramedText(const QString& text, const QColor& textColour,
-                                     const QColor& backColour, int format)
+void CRixoProgressBar::SetFramedText(const QString& text, const QColor& textColour, const QColor& backColour,
+                                     int format)
 {
     m_mode = 1;
     m_text = text;
@@ -110,26 +110,23 @@ void CRixoProgressBar::SetBar(int mode, int percent)
     update();
 }
 
-void CRixoProgressBar::PaintTextBar(QPainter* painter, QRect& rect, int percent,
-                                    const QString& text, const QColor& topColour,
-                                    const QColor& bottomColour)
+void CRixoProgressBar::PaintTextBar(QPainter* painter, QRect& rect, int percent, const QString& text,
+                                    const QColor& topColour, const QColor& bottomColour)
 {
     PaintBar(painter, rect, percent, text, Qt::black, Qt::white, topColour, bottomColour);
 }
 
-void CRixoProgressBar::PaintPercentBar(QPainter* painter, QRect& rect,
-                                       const QColor& textBesideColour,
-                                       const QColor& textOverColour, int percent,
-                                       const QColor& topColour, const QColor& bottomColour)
+void CRixoProgressBar::PaintPercentBar(QPainter* painter, QRect& rect, const QColor& textBesideColour,
+                                       const QColor& textOverColour, int percent, const QColor& topColour,
+                                       const QColor& bottomColour)
 {
     percent = std::clamp(percent, 0, 100);
-    PaintBar(painter, rect, percent, QString::number(percent) + u'%', textBesideColour,
-             textOverColour, topColour, bottomColour);
+    PaintBar(painter, rect, percent, QString::number(percent) + u'%', textBesideColour, textOverColour, topColour,
+             bottomColour);
 }
 
-void CRixoProgressBar::PaintMarqueeBar(QPainter* painter, QRect& rect, const QString& text,
-                                       const QColor& firstColour, const QColor& secondColour,
-                                       bool advance)
+void CRixoProgressBar::PaintMarqueeBar(QPainter* painter, QRect& rect, const QString& text, const QColor& firstColour,
+                                       const QColor& secondColour, bool advance)
 {
     const Edges e = PaintFrame(painter, rect);
     const int top = e.t + 3, bottom = e.b - 1;
@@ -162,14 +159,10 @@ void CRixoProgressBar::PaintMarqueeBar(QPainter* painter, QRect& rect, const QSt
 
     if (!advance) {
         const QRect textRect = FromEdges(e.l + 1, e.t + 2, e.r - 1, e.b - 1);
-        DrawClipped(painter, textRect, FromEdges(leftStart, top, rightEnd, bottom), Qt::white,
-                    text);
-        DrawClipped(painter, textRect,
-                    FromEdges(textRect.left(), textRect.top(), leftStart, textRect.bottom() + 1),
+        DrawClipped(painter, textRect, FromEdges(leftStart, top, rightEnd, bottom), Qt::white, text);
+        DrawClipped(painter, textRect, FromEdges(textRect.left(), textRect.top(), leftStart, textRect.bottom() + 1),
                     Qt::black, text);
-        DrawClipped(painter, textRect,
-                    FromEdges(rightEnd, textRect.top(), textRect.right() + 1,
-                              textRect.bottom() + 1),
+        DrawClipped(painter, textRect, FromEdges(rightEnd, textRect.top(), textRect.right() + 1, textRect.bottom() + 1),
                     Qt::black, text);
     }
 }
@@ -194,11 +187,9 @@ void CRixoProgressBar::paintEvent(QPaintEvent*)
     case 2:
     case 3:
         r.setLeft(r.left() - 1);
-        PaintPercentBar(&painter, r, m_textColour, m_backColour, m_percent,
-                        m_mode == 2 ? m_greyTop : m_blueTop,
+        PaintPercentBar(&painter, r, m_textColour, m_backColour, m_percent, m_mode == 2 ? m_greyTop : m_blueTop,
                         m_mode == 2 ? m_greyBottom : m_blueBottom);
         break;
-    default:
-        break;  // other modes draw nothing
+    default: break;  // other modes draw nothing
     }
 }

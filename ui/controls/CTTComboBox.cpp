@@ -58,8 +58,7 @@ bool CTTComboBox::HandleWheel(QWheelEvent* event)
     const bool editFocus = lineEdit() && (lineEdit()->hasFocus() || hasFocus());
     if (editFocus) {
         const QPoint delta = event->angleDelta();
-        const bool plain = delta.x() == 0 && event->modifiers() == Qt::NoModifier &&
-                           event->buttons() == Qt::NoButton;
+        const bool plain = delta.x() == 0 && event->modifiers() == Qt::NoModifier && event->buttons() == Qt::NoButton;
         const int current = currentIndex();
         if (plain && delta.y() == -120) {
             // One notch down: the next item, holding at the third-last.

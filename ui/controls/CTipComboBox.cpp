@@ -95,8 +95,7 @@ QColor CTipComboBox::GreyText(const QPalette& palette)
     if (grey != text)
         return grey;
     const QColor base = palette.color(QPalette::Base);
-    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
-                  (text.blue() + base.blue()) / 2);
+    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2, (text.blue() + base.blue()) / 2);
 }
 
 QWidget* CTipComboBox::GetEditWindow() const
@@ -168,8 +167,7 @@ void CTipComboBox::ShowListItemTip(int index)
     m_shared.hoverItem = index;
     // The item as the list shows it (a long item reaches past the list's edge).
     const QRect item =
-        view()->visualRect(model()->index(index, modelColumn(), rootModelIndex())) &
-        view()->viewport()->rect();
+        view()->visualRect(model()->index(index, modelColumn(), rootModelIndex())) & view()->viewport()->rect();
     const QString text = itemText(index);
     const int textWidth = QFontMetrics(m_shared.tipFont).horizontalAdvance(text);
     // QRect's right() is the last pixel inside; the edge outside is right() + 1.
@@ -187,8 +185,7 @@ void CTipComboBox::ShowFaceTip()
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const QRect button =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    const QRect button = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
     QRect area = rect().adjusted(2, 2, -2, -2);
     area.setRight(area.right() - button.width());
     const QString text = currentText();
@@ -225,9 +222,7 @@ bool CTipComboBox::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
-    case QEvent::Polish:
-        WatchChildren();
-        break;
+    case QEvent::Polish: WatchChildren(); break;
     case QEvent::ToolTip:
         // Hovering over the face: the whole text when it is cut.
         if (m_tipsEnabled) {
@@ -236,11 +231,8 @@ bool CTipComboBox::event(QEvent* event)
                 return true;
         }
         break;
-    case QEvent::MouseButtonPress:
-        HideTip();
-        break;
-    default:
-        break;
+    case QEvent::MouseButtonPress: HideTip(); break;
+    default: break;
     }
     return QComboBox::event(event);
 }
@@ -281,8 +273,7 @@ bool CTipComboBox::eventFilter(QObject* watched, QEvent* event)
                 return true;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } else if (watched == m_watchedEdit && m_watchedEdit) {
         switch (event->type()) {
@@ -295,8 +286,7 @@ bool CTipComboBox::eventFilter(QObject* watched, QEvent* event)
             m_shared.hoverItem = -1;
             HideTip();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QComboBox::eventFilter(watched, event);

@@ -74,8 +74,8 @@ protected:
     void AlignDropList();
 
     Shared& m_shared;
-    int m_listMargin;            // room kept free at the right of a list item
-    int m_faceMargin;            // the same for the face
+    int m_listMargin;  // room kept free at the right of a list item
+    int m_faceMargin;  // the same for the face
     int m_dropAlign = 0;
     bool m_tipsEnabled = true;
     QVector<int> m_disabledItems;

@@ -5,8 +5,7 @@
 
 #include <QFileDialog>
 
-bool CFileChooser::ChooseFiles(QWidget* owner, const QString& title, const QStringList& filters,
-                               QStringList* files)
+bool CFileChooser::ChooseFiles(QWidget* owner, const QString& title, const QStringList& filters, QStringList* files)
 {
     CRavixFileDialog dialog(filters, owner);
     dialog.setWindowTitle(title);
@@ -16,8 +15,7 @@ bool CFileChooser::ChooseFiles(QWidget* owner, const QString& title, const QStri
     return true;
 }
 
-bool CFileChooser::ChooseFolder(QWidget* owner, const QString& title, const QString& start,
-                                QString* folder)
+bool CFileChooser::ChooseFolder(QWidget* owner, const QString& title, const QString& start, QString* folder)
 {
     const QString chosen = QFileDialog::getExistingDirectory(owner, title, start.trimmed());
     if (chosen.isEmpty())

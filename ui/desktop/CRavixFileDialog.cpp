@@ -22,8 +22,7 @@ QString StartFolder()
 
 }  // namespace
 
-CRavixFileDialog::CRavixFileDialog(const QStringList& nameFilters, QWidget* parent)
-    : QFileDialog(parent)
+CRavixFileDialog::CRavixFileDialog(const QStringList& nameFilters, QWidget* parent) : QFileDialog(parent)
 {
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFiles);

@@ -11,9 +11,7 @@ public:
     virtual ~IFileChooser() = default;
     // Several existing files; false when the dialog was cancelled. `filters`
     // are the dialog's name filters, the first one chosen at the start.
-    virtual bool ChooseFiles(QWidget* owner, const QString& title, const QStringList& filters,
-                             QStringList* files) = 0;
+    virtual bool ChooseFiles(QWidget* owner, const QString& title, const QStringList& filters, QStringList* files) = 0;
     // One existing folder, starting in `start`; false when cancelled.
-    virtual bool ChooseFolder(QWidget* owner, const QString& title, const QString& start,
-                              QString* folder) = 0;
+    virtual bool ChooseFolder(QWidget* owner, const QString& title, const QString& start, QString* folder) = 0;
 };

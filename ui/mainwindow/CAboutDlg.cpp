@@ -69,9 +69,10 @@ void CAboutDlg::OnInitDialog()
     const QString file = m_app->GetLanguagePath();
     const QString section = QStringLiteral("QuillexAboutDialog");
     m_version = QString::fromLatin1(kProgramVersion);
-    setWindowTitle(LoadLangString(section, QStringLiteral("IDD_TITLE"), QStringLiteral("About Ravix Video Converter"), file));
-    m_productName->setText(
-        LoadLangString(section, QStringLiteral("IDS_RAVIX_VIDEO_CONVERT"), QStringLiteral("Ravix Video Converter"), file));
+    setWindowTitle(
+        LoadLangString(section, QStringLiteral("IDD_TITLE"), QStringLiteral("About Ravix Video Converter"), file));
+    m_productName->setText(LoadLangString(section, QStringLiteral("IDS_RAVIX_VIDEO_CONVERT"),
+                                          QStringLiteral("Ravix Video Converter"), file));
     m_versionLabel->setText(LoadLangString(section, QStringLiteral("IDS_VERSION"), QStringLiteral("Version:"), file));
     m_versionText->setText(m_version);
     m_notice->setText(LoadLangString(section, QStringLiteral("IDS_COPYRIGHT"),
@@ -95,8 +96,7 @@ bool CAboutDlg::OnEraseBkgnd(QPainter& painter)
         // The built-in header, stretched over the same place.
         header = QImageReader(QString::fromLatin1(art::kAboutHeader)).read();
         break;
-    default:
-        break;
+    default: break;
     }
     if (header.isNull() || m_headerRect.isEmpty())
         return false;

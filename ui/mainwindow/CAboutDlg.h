@@ -30,8 +30,8 @@ private:
 
     CQuillexApp* m_app;
     QString m_exeDir;
-    QRect m_headerRect;          // where the header picture is drawn
-    int m_headerLanguage = -1;   // the language index read by the last paint
+    QRect m_headerRect;         // where the header picture is drawn
+    int m_headerLanguage = -1;  // the language index read by the last paint
     QString m_version;
     bool m_headerDrawn = false;
     QLabel* m_productName = nullptr;

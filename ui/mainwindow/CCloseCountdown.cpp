@@ -31,10 +31,10 @@ CCloseCountdown::CCloseCountdown(CQuillexApp* app, CQuillexDlg* window, std::fun
 
 QString CCloseCountdown::ShutDownText(int seconds) const
 {
-    return FormatLangNumber(LoadLangString(QStringLiteral("ListCtrl"), QStringLiteral("IDS_SHUT_DOWN"),
-                                           QStringLiteral("The program will shut down after %d seconds!"),
-                                           m_app->GetLanguagePath()),
-                            seconds);
+    return FormatLangNumber(
+        LoadLangString(QStringLiteral("ListCtrl"), QStringLiteral("IDS_SHUT_DOWN"),
+                       QStringLiteral("The program will shut down after %d seconds!"), m_app->GetLanguagePath()),
+        seconds);
 }
 
 QList<QPointer<QWidget>> CCloseCountdown::OpenDialogs() const

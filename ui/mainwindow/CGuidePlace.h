@@ -31,6 +31,6 @@ private:
 
     CQuillexApp* m_app;
     CQuillexDlg* m_window;
-    int m_showGuide = 0;                 // "Show Started Guide" when the window was built
+    int m_showGuide = 0;                  // "Show Started Guide" when the window was built
     CStartedGuideDlg* m_guide = nullptr;  // child of the client area
 };

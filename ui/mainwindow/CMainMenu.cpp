@@ -28,8 +28,8 @@ CMainMenu::CMainMenu(CQuillexApp* app, CQuillexDlg* window, const QString& exeDi
 
 QString CMainMenu::Text(const char* section, const char* key, const char* englishDefault) const
 {
-    return LoadLangString(QString::fromLatin1(section), QString::fromLatin1(key),
-                          QString::fromUtf8(englishDefault), m_app->GetLanguagePath());
+    return LoadLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(englishDefault),
+                          m_app->GetLanguagePath());
 }
 
 template <class Receiver>
@@ -55,15 +55,15 @@ void CMainMenu::BuildMenus()
     CQueueCommands* queue = m_window->QueueCommands();
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    AddCommand(m_fileMenu, ID_FILE_ADD_VIDEO, QStringLiteral("A&dd Video Files..."),
-               queue, &CQueueCommands::OnAddFilesCommand);
-    AddCommand(m_fileMenu, ID_FILE_ADD_FOLDER, QStringLiteral("Add &Folder..."),
-               queue, &CQueueCommands::OnAddFolderCommand);
+    AddCommand(m_fileMenu, ID_FILE_ADD_VIDEO, QStringLiteral("A&dd Video Files..."), queue,
+               &CQueueCommands::OnAddFilesCommand);
+    AddCommand(m_fileMenu, ID_FILE_ADD_FOLDER, QStringLiteral("Add &Folder..."), queue,
+               &CQueueCommands::OnAddFolderCommand);
     m_fileMenu->addSeparator();
-    AddCommand(m_fileMenu, ID_FILE_REMOVE_SELECTED, QStringLiteral("Remove &Selected Video Files"),
-               queue, &CQueueCommands::OnRemoveSelectedCommand);
-    AddCommand(m_fileMenu, ID_FILE_REMOVE_ALL, QStringLiteral("Remove &All"),
-               queue, &CQueueCommands::OnRemoveAllCommand);
+    AddCommand(m_fileMenu, ID_FILE_REMOVE_SELECTED, QStringLiteral("Remove &Selected Video Files"), queue,
+               &CQueueCommands::OnRemoveSelectedCommand);
+    AddCommand(m_fileMenu, ID_FILE_REMOVE_ALL, QStringLiteral("Remove &All"), queue,
+               &CQueueCommands::OnRemoveAllCommand);
     m_fileMenu->addSeparator();
     AddCommand(m_fileMenu, ID_FILE_EXIT, QStringLiteral("&Exit"), m_window, &CQuillexDlg::OnExitCommand);
 
@@ -71,8 +71,8 @@ void CMainMenu::BuildMenus()
     m_toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
     // Position 0: the Language submenu goes before this separator.
     m_toolsSeparator = m_toolsMenu->addSeparator();
-    AddCommand(m_toolsMenu, ID_TOOLS_CONVERSION_LOG, QStringLiteral("Conversion Log"),
-               m_window, &CQuillexDlg::OnConversionLog);
+    AddCommand(m_toolsMenu, ID_TOOLS_CONVERSION_LOG, QStringLiteral("Conversion Log"), m_window,
+               &CQuillexDlg::OnConversionLog);
     m_toolsMenu->addSeparator();
     AddCommand(m_toolsMenu, ID_TOOLS_OPTIONS, QStringLiteral("Options"), m_window, &CQuillexDlg::OnOptionsCommand);
 
@@ -82,18 +82,18 @@ void CMainMenu::BuildMenus()
     AddCommand(m_helpMenu, ID_HELP_TOPICS, QStringLiteral("Help Topics..."), help, &CHelpCommands::OnHelpTopics);
     AddCommand(m_helpMenu, ID_HELP_REPORT_BUGS, QStringLiteral("Report Bugs..."), help, &CHelpCommands::OnReportBugs);
     m_helpMenu->addSeparator();
-    AddCommand(m_helpMenu, ID_HELP_HOME_PAGE, QStringLiteral("Ravix Video Converter Home Page..."),
-               help, &CHelpCommands::OpenHomePage);
-    AddCommand(m_helpMenu, ID_HELP_FEEDBACK, QStringLiteral("Feedback and Support..."),
-               help, &CHelpCommands::OnFeedback);
-    AddCommand(m_helpMenu, ID_HELP_CHECK_UPDATE, QStringLiteral("Check for Updates..."),
-               help, &CHelpCommands::OnCheckForUpdates);
+    AddCommand(m_helpMenu, ID_HELP_HOME_PAGE, QStringLiteral("Ravix Video Converter Home Page..."), help,
+               &CHelpCommands::OpenHomePage);
+    AddCommand(m_helpMenu, ID_HELP_FEEDBACK, QStringLiteral("Feedback and Support..."), help,
+               &CHelpCommands::OnFeedback);
+    AddCommand(m_helpMenu, ID_HELP_CHECK_UPDATE, QStringLiteral("Check for Updates..."), help,
+               &CHelpCommands::OnCheckForUpdates);
     m_helpMenu->addSeparator();
-    AddCommand(m_helpMenu, ID_HELP_UNINSTALL, QStringLiteral("Uninstall Ravix Video Converter..."),
-               help, &CHelpCommands::OnUninstallHelp);
+    AddCommand(m_helpMenu, ID_HELP_UNINSTALL, QStringLiteral("Uninstall Ravix Video Converter..."), help,
+               &CHelpCommands::OnUninstallHelp);
     m_helpMenu->addSeparator();
-    AddCommand(m_helpMenu, ID_HELP_ABOUT, QStringLiteral("About Ravix Video Converter..."),
-               help, &CHelpCommands::OnAbout);
+    AddCommand(m_helpMenu, ID_HELP_ABOUT, QStringLiteral("About Ravix Video Converter..."), help,
+               &CHelpCommands::OnAbout);
 
     // Accelerator table 146: Ctrl+A selects every row. Delete is handled with
     // the other queue keys (CMainWindowFilter). A text field that has the
@@ -112,8 +112,7 @@ void CMainMenu::BuildLanguageMenu()
     m_languageMenu = new QMenu(m_window);
     m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
     const QString folder = m_exeDir + QStringLiteral("/Languages/");
-    QStringList files = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files,
-                                               QDir::Name | QDir::IgnoreCase);
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     if (files.size() > kMaxLanguages)
         files = files.mid(0, kMaxLanguages);
     for (const QString& name : files) {
@@ -214,8 +213,7 @@ void CMainMenu::LoadMenuTexts()
     m_commands[ID_HELP_REPORT_BUGS]->setText(Text("TovoMenuBar", "IDS_HELP_REPORT_BUGS", "Report Bugs..."));
     m_commands[ID_HELP_HOME_PAGE]->setText(
         Text("TovoMenuBar", "IDS_HELP_HOME_PAGS", "Ravix Video Converter Home Page..."));
-    m_commands[ID_HELP_FEEDBACK]->setText(
-        Text("TovoMenuBar", "IDS_HELP_FEEDBACK_SUPPORT", "Feedback and Support..."));
+    m_commands[ID_HELP_FEEDBACK]->setText(Text("TovoMenuBar", "IDS_HELP_FEEDBACK_SUPPORT", "Feedback and Support..."));
     m_commands[ID_HELP_CHECK_UPDATE]->setText(Text("TovoMenuBar", "IDS_HELP_CHECK_UPDATE", "Check for Updates..."));
     m_commands[ID_HELP_UNINSTALL]->setText(
         Text("TovoMenuBar", "IDS_HELP_UNINSTALL", "Uninstall Ravix Video Converter..."));

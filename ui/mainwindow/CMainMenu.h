@@ -53,8 +53,8 @@ private:
     QMenu* m_helpMenu = nullptr;
     QMenu* m_languageMenu = nullptr;  // Tools > Language
     QAction* m_toolsSeparator = nullptr;
-    QMap<int, QAction*> m_commands;   // main menu and accelerator commands by id
-    QStringList m_languageNames;  // file names without ".ini", by command id - 40001
+    QMap<int, QAction*> m_commands;  // main menu and accelerator commands by id
+    QStringList m_languageNames;     // file names without ".ini", by command id - 40001
     int m_languageCount = 0;
     int m_languageIndex = -1;
     QString m_languageName;

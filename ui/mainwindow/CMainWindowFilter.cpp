@@ -35,8 +35,7 @@ bool IsEditableTextField(QObject* object)
 
 }  // namespace
 
-CMainWindowFilter::CMainWindowFilter(CQuillexDlg* window, QWidget* client, CProfileView* view,
-                                     QWidget* removeButton)
+CMainWindowFilter::CMainWindowFilter(CQuillexDlg* window, QWidget* client, CProfileView* view, QWidget* removeButton)
     : QObject(window), m_window(window), m_client(client), m_view(view), m_removeButton(removeButton)
 {
     qApp->installEventFilter(this);
@@ -67,11 +66,10 @@ bool CMainWindowFilter::eventFilter(QObject* watched, QEvent* e)
         case QEvent::MouseMove: {
             auto* mouse = static_cast<QMouseEvent*>(e);
             m_client->setCursor(m_view->LogoRect().contains(mouse->position().toPoint()) ? Qt::PointingHandCursor
-                                                                                          : Qt::ArrowCursor);
+                                                                                         : Qt::ArrowCursor);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -175,9 +175,9 @@ void CMainWindowLayout::LoadButtonPictures(QWidget* window)
 void CMainWindowLayout::SetButtonFonts()
 {
     const MainWindowControls& c = m_controls;
-    for (QWidget* w : {static_cast<QWidget*>(c.startButton), static_cast<QWidget*>(c.stopButton),
-                       static_cast<QWidget*>(c.addButton), static_cast<QWidget*>(c.removeButton),
-                       static_cast<QWidget*>(c.chooseProfileButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(c.startButton), static_cast<QWidget*>(c.stopButton), static_cast<QWidget*>(c.addButton),
+          static_cast<QWidget*>(c.removeButton), static_cast<QWidget*>(c.chooseProfileButton)})
         w->setFont(m_buttonFont);
     c.outputDirLabel->setFont(m_labelFont);
     c.outputProfileLabel->setFont(m_labelFont);

@@ -49,8 +49,7 @@ bool COutputDirHistory::AcceptOutputFolder(const QString& folder)
     m_prompter->ShowMessage(m_combo->window(),
                             LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
                                            QStringLiteral("Ravix Video Converter"), language),
-                            OutputFolderTooLongText(language, folder),
-                            IPrompter::Exclamation);
+                            OutputFolderTooLongText(language, folder), IPrompter::Exclamation);
     return false;
 }
 
@@ -120,8 +119,8 @@ void COutputDirHistory::FillOutputDirCombo()
     m_combo->clear();
     for (int i = 0; i < history.size(); ++i) {
         const bool command = i >= history.size() - 2;
-        const QString text = command ? LoadLangString(QStringLiteral("QuillexDialog"), history[i], history[i], language)
-                                     : history[i];
+        const QString text =
+            command ? LoadLangString(QStringLiteral("QuillexDialog"), history[i], history[i], language) : history[i];
         m_combo->insertItem(i, text);
     }
     int match = -1;

@@ -61,8 +61,8 @@ void CProfileView::UpdateProfileSummary()
         const bool bare = m_app->m_original || m_app->m_audioOnly;
         m_summaryVideoBitrate = value(p.videoBitrate) + (bare ? QString() : QStringLiteral(" kbps"));
         m_summaryFrameRate = value(p.frameRate) + (bare ? QString() : QStringLiteral(" fps"));
-        QString details = u'[' + m_summaryFormat + u',' + m_summaryVideoCodec + u',' + m_summaryVideoBitrate +
-                          u',' + m_summarySize + u',' + m_summaryFrameRate + u',' + m_summaryAudioCodec + u']';
+        QString details = u'[' + m_summaryFormat + u',' + m_summaryVideoCodec + u',' + m_summaryVideoBitrate + u',' +
+                          m_summarySize + u',' + m_summaryFrameRate + u',' + m_summaryAudioCodec + u']';
         QString first, second;
         const QString languageFile = m_app->GetLanguagePath();
         if (m_app->m_deviceType == QStringLiteral("IDS_USER_DEFINE")) {

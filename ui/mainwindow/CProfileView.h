@@ -49,7 +49,7 @@ private:
     QRect m_logoRect;         // bounds and click area of the logo
     QRectF m_deviceImageFit, m_logoFit;
     QString m_deviceImagePath, m_logoPath;
-    QString m_summaryFormat, m_summaryVideoCodec, m_summaryVideoBitrate, m_summaryAudioCodec,
-        m_summaryFrameRate, m_summarySize;
+    QString m_summaryFormat, m_summaryVideoCodec, m_summaryVideoBitrate, m_summaryAudioCodec, m_summaryFrameRate,
+        m_summarySize;
     QString m_profileSummary;
 };

@@ -18,8 +18,8 @@ constexpr int kTicksPerSecond = 6;
 
 }  // namespace
 
-CQueueStateFollower::CQueueStateFollower(CConvertService& service, CQuillexDlg* window,
-                                         std::function<void()> onTick, std::function<void()> onStatesChanged)
+CQueueStateFollower::CQueueStateFollower(CConvertService& service, CQuillexDlg* window, std::function<void()> onTick,
+                                         std::function<void()> onStatesChanged)
     : QObject(window),
       m_service(service),
       m_window(window),

@@ -55,8 +55,8 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     setObjectName(QStringLiteral("QuillexDialog"));
     // The caption is not a language text: it stays the product's name.
     setWindowTitle(QStringLiteral("Ravix Video Converter"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     InitQuillexResources();
     setWindowIcon(art::AppIcon());
 
@@ -67,6 +67,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_layout = std::make_unique<CMainWindowLayout>(m_exeDir);
     m_layout->ApplySkin();
 
+    // clang-format off
     m_queueStates = new CQueueStateFollower(m_convertService, this, [this] { OnTimer(0xFF0); },
                                             [this] { m_enabling->UpdateEnabling(); });
     m_closeCountdown = new CCloseCountdown(m_app, this, [this] { OnTimer(1); }, [this] {
@@ -76,6 +77,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
         own.append(m_closePrompt.data());
         return own;
     });
+    // clang-format on
     m_dragScrollTimer = new QTimer(this);
     m_dragScrollTimer->setInterval(TIMER_DRAG_SCROLL_MS);
     connect(m_dragScrollTimer, &QTimer::timeout, this, [this] { OnTimer(2); });
@@ -98,8 +100,8 @@ CQuillexDlg::~CQuillexDlg()
 
 QString CQuillexDlg::Text(const char* section, const char* key, const char* englishDefault) const
 {
-    return LoadLangString(QString::fromLatin1(section), QString::fromLatin1(key),
-                          QString::fromUtf8(englishDefault), m_app->GetLanguagePath());
+    return LoadLangString(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(englishDefault),
+                          m_app->GetLanguagePath());
 }
 
 void CQuillexDlg::BuildControls()
@@ -133,8 +135,8 @@ void CQuillexDlg::BuildControls()
     m_pauseButton = c.pauseButton;
     m_startButton = c.startButton;
     m_stopButton = c.stopButton;
-    m_profileView = std::make_unique<CProfileView>(m_app, m_exeDir, m_client, m_summaryLabel, c.deviceImageRect,
-                                                   c.logoRect);
+    m_profileView =
+        std::make_unique<CProfileView>(m_app, m_exeDir, m_client, m_summaryLabel, c.deviceImageRect, c.logoRect);
     m_guidePlace = new CGuidePlace(m_app, this);
     m_outputFolder = new COutputFolder(m_app, this, c.outputDirCombo);
     m_splitControls = new CSplitControls(m_app, this, c);
@@ -396,11 +398,8 @@ void CQuillexDlg::keyPressEvent(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        e->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
+    case Qt::Key_Enter: e->accept(); return;
+    default: QDialog::keyPressEvent(e);
     }
 }
 

@@ -73,6 +73,7 @@ class CQuillexDlg : public QDialog, public IQueueHost {
     // Start, Pause all and Stop all work on the window's queue, split
     // controls and enabling.
     friend class CConversionCommands;
+
 public:
     // Command ids of the main menu, its Add drop-down and the accelerators.
     enum CommandId : int {
@@ -221,24 +222,24 @@ private:
     QPushButton* m_chooseProfileButton = nullptr;
     QPushButton* m_browseButton = nullptr;
     std::unique_ptr<CMainWindowLayout> m_layout;  // controls' places, skin, fonts, pictures
-    CMainMenu* m_mainMenu = nullptr;  // the menu bar and the Language submenu
-    CSplitControls* m_splitControls = nullptr;  // Split By, by size or by time
-    CMainWindowEnabling* m_enabling = nullptr;  // what can be used now; the selected rows
+    CMainMenu* m_mainMenu = nullptr;              // the menu bar and the Language submenu
+    CSplitControls* m_splitControls = nullptr;    // Split By, by size or by time
+    CMainWindowEnabling* m_enabling = nullptr;    // what can be used now; the selected rows
     QLabel* m_outputDirLabel = nullptr;
     QLabel* m_outputProfileLabel = nullptr;
     QLabel* m_summaryLabel = nullptr;
     int m_nextKey = 9000;
 
-    QWidget* m_client = nullptr;  // the client area below the menu bar
-    CMainWindowFilter* m_windowFilter = nullptr;  // the program-wide event filter
+    QWidget* m_client = nullptr;                   // the client area below the menu bar
+    CMainWindowFilter* m_windowFilter = nullptr;   // the program-wide event filter
     CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
-    CHelpCommands* m_helpCommands = nullptr;  // Help menu, About box, the opener of addresses
+    CHelpCommands* m_helpCommands = nullptr;    // Help menu, About box, the opener of addresses
     CQueueCommands* m_queueCommands = nullptr;  // Add, Remove, Select All, Move Up / Down
     // Our own pop-up, never looked up by its title.
     QPointer<QMessageBox> m_closePrompt;
     CGuidePlace* m_guidePlace = nullptr;  // the guide or the list in the list's rectangle
-    CShowLogDlg* m_logDialog = nullptr;      // run modally, kept for the window's life
+    CShowLogDlg* m_logDialog = nullptr;   // run modally, kept for the window's life
     CStartupUpdate m_startupUpdate;
     QStringList m_requests;
     bool m_threadLibStarted = false;
@@ -248,10 +249,10 @@ private:
 
     // --- the road of a conversion ---
     CRixoListCtrl* m_queueListCtrl = nullptr;  // m_queueList once put in
-    COutputFolder* m_outputFolder = nullptr;  // the folder used, its history, Browse... and Open
+    COutputFolder* m_outputFolder = nullptr;   // the folder used, its history, Browse... and Open
     CJobPreparation* m_jobPreparation = nullptr;
     CConversionCommands* m_conversionCommands = nullptr;  // Start, Pause all, Stop all
-    CTovoFile m_file;  // reserved output names of one naming pass
+    CTovoFile m_file;                                     // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
     QPointer<CConversionNotification> m_notification;  // the latest notice only

@@ -35,8 +35,9 @@ CStartedGuideDlg::CStartedGuideDlg(CQuillexApp* app, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("StartedGuideDlg"));
     setAcceptDrops(true);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("QWidget#StartedGuideDlg { background: white; border: 1px solid #a0a0a0; }"
-                                 "QWidget#StartedGuideDlg QLabel { background: transparent; color: black; }"));
+    setStyleSheet(
+        QStringLiteral("QWidget#StartedGuideDlg { background: white; border: 1px solid #a0a0a0; }"
+                       "QWidget#StartedGuideDlg QLabel { background: transparent; color: black; }"));
     resize(DlgUnitSize(460, 128));
     m_dontShow = app->m_showStartedGuide == 0 ? 1 : 0;
 
@@ -69,14 +70,14 @@ CStartedGuideDlg::CStartedGuideDlg(CQuillexApp* app, QWidget* parent) : QWidget(
 
 void CStartedGuideDlg::SetGuideTexts()
 {
-    const QString button = m_chooseButton ? m_chooseButton->text()
-                                          : AppText("QuillexDialog", "IDS_DEVICE_NAME", QStringLiteral("Choose Profile"));
-    m_stepText[0]->setText(AppText(kSection, "IDS_TWO",
-                                   QStringLiteral("Click the \"Add\" button above and locate your video file.")));
-    m_stepText[1]->setText(
-        AppText(kSection, "IDS_ONE_BEGIN", QStringLiteral("Click the \"")) + button +
-        AppText(kSection, "IDS_ONE_END",
-                QStringLiteral("\" button. Or you can accept the current Output Profile below.")));
+    const QString button = m_chooseButton
+                               ? m_chooseButton->text()
+                               : AppText("QuillexDialog", "IDS_DEVICE_NAME", QStringLiteral("Choose Profile"));
+    m_stepText[0]->setText(
+        AppText(kSection, "IDS_TWO", QStringLiteral("Click the \"Add\" button above and locate your video file.")));
+    m_stepText[1]->setText(AppText(kSection, "IDS_ONE_BEGIN", QStringLiteral("Click the \"")) + button +
+                           AppText(kSection, "IDS_ONE_END",
+                                   QStringLiteral("\" button. Or you can accept the current Output Profile below.")));
     m_stepText[2]->setText(
         AppText(kSection, "IDS_THREE", QStringLiteral("Click the \"Start\" button and start converting.")));
     m_dontShowBox->setText(AppText(kSection, "IDS_CHECK_DONT_SHOW", QStringLiteral("Don't show this at startup")));

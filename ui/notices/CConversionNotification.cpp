@@ -32,7 +32,8 @@ CConversionNotification::CConversionNotification(QWidget* parent) : CSlideInNoti
     m_fileName = AddText(DuRect(39, 19, 130, 17), QString());
     m_fileName->setObjectName(QStringLiteral("NotificationFileName"));
     m_fileName->setWordWrap(true);
-    QLabel* link = AddLink(DuRect(38, 39, 131, 10), Tr("IDC_STATIC_CLICK_EXPLORE", "Please click here to open folder."));
+    QLabel* link =
+        AddLink(DuRect(38, 39, 131, 10), Tr("IDC_STATIC_CLICK_EXPLORE", "Please click here to open folder."));
     link->setObjectName(QStringLiteral("NotificationLink"));
     FitWidthToTexts();
 }
@@ -53,11 +54,20 @@ void CConversionNotification::SetOutputFolderSource(std::function<QString()> cur
     m_outputFolder = std::move(currentOutputFolder);
 }
 
-void CConversionNotification::SetOutputFile(const QString& path) { m_outputFile = path; }
+void CConversionNotification::SetOutputFile(const QString& path)
+{
+    m_outputFile = path;
+}
 
-void CConversionNotification::ShowNotification(int optionTimeSeconds) { ShowNotice(optionTimeSeconds * 1000); }
+void CConversionNotification::ShowNotification(int optionTimeSeconds)
+{
+    ShowNotice(optionTimeSeconds * 1000);
+}
 
-void CConversionNotification::OnLinkClicked() { OnOpenFolderLink(); }
+void CConversionNotification::OnLinkClicked()
+{
+    OnOpenFolderLink();
+}
 
 void CConversionNotification::OnOpenFolderLink()
 {

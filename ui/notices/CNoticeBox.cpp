@@ -17,8 +17,8 @@ QRect Du(int x, int y, int w, int h)
 }  // namespace
 
 CNoticeBox::CNoticeBox(CQuillexApp* app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       m_app(app)
 {
     setObjectName(QStringLiteral("CNoticeBox"));
@@ -54,9 +54,9 @@ void CNoticeBox::showEvent(QShowEvent* event)
     const QString language = m_app ? m_app->GetLanguagePath() : QString();
     const QString section = QStringLiteral("PlayMesBox");
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    m_question = LoadLangString(section, QStringLiteral("IDC_STATIC_RESTARTNOTICE"),
-                                QStringLiteral("Some videos are already converted. Do you want to re-convert them?"),
-                                language);
+    m_question =
+        LoadLangString(section, QStringLiteral("IDC_STATIC_RESTARTNOTICE"),
+                       QStringLiteral("Some videos are already converted. Do you want to re-convert them?"), language);
     m_questionText->setText(m_question);
     m_yesButton->setText(LoadLangString(section, QStringLiteral("IDC_NOTICE_OK"), QStringLiteral("Yes"), language));
     m_noButton->setText(LoadLangString(section, QStringLiteral("IDC_NOTICE_NO"), QStringLiteral("No"), language));

@@ -10,8 +10,7 @@
 void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon)
 {
     QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                    WithBreakOpportunities(text),
-                    QMessageBox::Ok, owner);
+                    WithBreakOpportunities(text), QMessageBox::Ok, owner);
     // File names and server texts are never taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

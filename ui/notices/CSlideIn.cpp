@@ -7,7 +7,9 @@
 #include <QScreen>
 #include <QWidget>
 
-CSlideIn::CSlideIn(QWidget* window) : QObject(window), m_window(window) {}
+CSlideIn::CSlideIn(QWidget* window) : QObject(window), m_window(window)
+{
+}
 
 bool CSlideIn::CanPlaceWindows()
 {
@@ -24,7 +26,10 @@ QPoint CSlideIn::RestingPosition() const
     return QPoint(area.x() + area.width() - size.width(), area.y() + area.height() - size.height());
 }
 
-bool CSlideIn::IsSliding() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
+bool CSlideIn::IsSliding() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
 
 void CSlideIn::SlideIn(std::function<void()> done)
 {

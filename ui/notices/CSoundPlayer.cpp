@@ -11,8 +11,7 @@
 #include "core/AppPaths.h"
 #include "ui/notices/SoundModuleAbi.h"
 
-CSoundPlayer::CSoundPlayer(const QString& moduleFolder)
-    : m_moduleFolder(moduleFolder)
+CSoundPlayer::CSoundPlayer(const QString& moduleFolder) : m_moduleFolder(moduleFolder)
 {
 }
 

@@ -28,7 +28,7 @@ private:
 
     QString m_moduleFolder;
     bool m_triedModule = false;
-    void* m_handle = nullptr;          // from dlopen, closed with the player
+    void* m_handle = nullptr;           // from dlopen, closed with the player
     QxSoundPlayer* m_player = nullptr;  // the module's player; its sound lives until the next one
     int (*m_play)(QxSoundPlayer*, const char*) = nullptr;
     void (*m_delete)(QxSoundPlayer*) = nullptr;

@@ -68,8 +68,8 @@ int MyMessageBox::DoModal()
 
 QString MyMessageBox::Text(const char* key, const char* englishDefault) const
 {
-    return LoadLangString(QStringLiteral("ListCtrl"), QString::fromLatin1(key),
-                          QString::fromLatin1(englishDefault), m_app ? m_app->GetLanguagePath() : QString());
+    return LoadLangString(QStringLiteral("ListCtrl"), QString::fromLatin1(key), QString::fromLatin1(englishDefault),
+                          m_app ? m_app->GetLanguagePath() : QString());
 }
 
 void MyMessageBox::ApplyTexts()

@@ -21,8 +21,7 @@ namespace {
 const char* const kSection = "OptionDlg";
 }
 
-COptionsDlg::COptionsDlg(CQuillexApp* app, CConvertService* service, const QString& outputFolder,
-                         QWidget* parent)
+COptionsDlg::COptionsDlg(CQuillexApp* app, CConvertService* service, const QString& outputFolder, QWidget* parent)
     : QDialog(parent), m_app(app), m_service(service)
 {
     setObjectName(QStringLiteral("OptionsDlg"));

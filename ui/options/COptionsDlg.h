@@ -22,8 +22,7 @@ class COptionsDlg : public QDialog {
 public:
     // `outputFolder` is the main window's current output folder; `service`
     // may be null (the options that depend on it then stay enabled).
-    COptionsDlg(CQuillexApp* app, CConvertService* service, const QString& outputFolder,
-                QWidget* parent = nullptr);
+    COptionsDlg(CQuillexApp* app, CConvertService* service, const QString& outputFolder, QWidget* parent = nullptr);
 
     CTabGeneral* General() const { return m_general; }
     CTabConvert* Convert() const { return m_convert; }

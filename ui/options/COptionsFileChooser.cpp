@@ -4,7 +4,7 @@
 #include <QFileDialog>
 
 QString COptionsFileChooser::ChooseFile(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter)
+                                        const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }

@@ -10,8 +10,7 @@ class COptionsFileChooser {
 public:
     virtual ~COptionsFileChooser() = default;
     // The chosen file, or an empty text when the user cancelled.
-    virtual QString ChooseFile(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& filter);
+    virtual QString ChooseFile(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
     // The chosen folder, or an empty text when the user cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder);
 };

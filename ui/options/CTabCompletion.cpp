@@ -69,7 +69,10 @@ QString HistoryFile(const CQuillexApp* app)
 }  // namespace
 
 CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, int folderEnabled, QWidget* parent)
-    : QWidget(parent), m_folderEnabled(folderEnabled), m_app(app), m_chooser(&DefaultChooser()),
+    : QWidget(parent),
+      m_folderEnabled(folderEnabled),
+      m_app(app),
+      m_chooser(&DefaultChooser()),
       m_player(&DefaultPlayer())
 {
     setObjectName(QStringLiteral("TabCompletion"));
@@ -162,8 +165,9 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     // The seconds hint: white with black text, under the seconds field.
     m_hint = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
     m_hint->setObjectName(QStringLiteral("SecondsHint"));
-    m_hint->setStyleSheet(QStringLiteral("QLabel#SecondsHint { background: white; color: black; "
-                                         "border: 1px solid black; padding: 3px; }"));
+    m_hint->setStyleSheet(
+        QStringLiteral("QLabel#SecondsHint { background: white; color: black; "
+                       "border: 1px solid black; padding: 3px; }"));
     m_hint->hide();
 
     connect(m_showNotificationBox, &QCheckBox::clicked, this, &CTabCompletion::OnShowNotificationClicked);
@@ -202,9 +206,9 @@ void CTabCompletion::SetTexts()
     m_playSoundBox->setText(AppText(kSection, "IDC_CHECK_PLAY_SOUND", QStringLiteral("Play sound")));
     m_playSoundFollow->setText(
         AppText(kSection, "IDS_PLAY_SOUND_FOLLOW", QStringLiteral("when a conversion is done.")));
-    m_closeWhenDoneBox->setText(AppText(
-        kSection, "IDC_CHECK_CLOSE_TOVO",
-        QStringLiteral("Close Ravix Video Converter Program after completing all conversions.")));
+    m_closeWhenDoneBox->setText(
+        AppText(kSection, "IDC_CHECK_CLOSE_TOVO",
+                QStringLiteral("Close Ravix Video Converter Program after completing all conversions.")));
     m_openFolder->setText(AppText(kSection, "IDB_OPEN", QStringLiteral("Open")));
     m_play->setText(AppText(kSection, "IDB_PLAY", QStringLiteral("Play")));
     m_hint->setText(AppText(kSection, "IDS_CONTENT_RAVIX", QStringLiteral("please input a number between 0 and 60.")));
@@ -310,9 +314,9 @@ void CTabCompletion::ClearHistory()
 void CTabCompletion::OnBrowseFolder()
 {
     ReadControls();
-    const QString chosen = m_chooser->ChooseFolder(
-        this, AppText(kSection, "IDB_SELECT_DIR", QStringLiteral("Select Your Directory")),
-        m_folderCombo->currentText().left(260));
+    const QString chosen =
+        m_chooser->ChooseFolder(this, AppText(kSection, "IDB_SELECT_DIR", QStringLiteral("Select Your Directory")),
+                                m_folderCombo->currentText().left(260));
     if (!chosen.isEmpty() && !CJobPreparation::OutputFolderFits(chosen, m_app->m_currentProfile.fileExt)) {
         // Even the shortest output name would be too long for a worker.
         ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), chosen)));

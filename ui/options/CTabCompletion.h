@@ -22,8 +22,7 @@ class CTabCompletion : public QWidget {
 public:
     // `outputFolder` is the main window's current output folder;
     // `folderEnabled` is 0 while rows convert, wait or are paused.
-    CTabCompletion(CQuillexApp* app, const QString& outputFolder, int folderEnabled,
-                   QWidget* parent = nullptr);
+    CTabCompletion(CQuillexApp* app, const QString& outputFolder, int folderEnabled, QWidget* parent = nullptr);
 
     void SetTexts();
     void WriteControls();

@@ -50,10 +50,10 @@ void CTabGeneral::SetTexts()
     m_group->setTitle(AppText(kSection, "IDS_OPTIONS_APP_BEHAVIOR", QStringLiteral("Application Behavior")));
     m_checkUpdateBox->setText(
         AppText(kSection, "IDC_CHECK_AUTO_UPDATE", QStringLiteral("Automatically check for updates.")));
-    m_promptConvertingBox->setText(AppText(kSection, "IDC_CHECK_CONVERTING_PROMPT",
-                                           QStringLiteral("On exit, prompt if still converting.")));
-    m_showStartedGuideBox->setText(AppText(kSection, "IDC_CHECK_SHOW_STARTED_GUIDE",
-                                           QStringLiteral("Show <Getting Started Guide> on startup.")));
+    m_promptConvertingBox->setText(
+        AppText(kSection, "IDC_CHECK_CONVERTING_PROMPT", QStringLiteral("On exit, prompt if still converting.")));
+    m_showStartedGuideBox->setText(
+        AppText(kSection, "IDC_CHECK_SHOW_STARTED_GUIDE", QStringLiteral("Show <Getting Started Guide> on startup.")));
     m_confirmRemoveBox->setText(
         AppText(kSection, "IDC_CHECK_REMOVE_CONFIRM", QStringLiteral("Prompt when removing video files.")));
     m_unsupportedWarningBox->setText(

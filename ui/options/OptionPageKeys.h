@@ -18,6 +18,5 @@ inline bool IsSwallowedPageKey(QEvent* event, bool withDown)
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
-           (withDown && key == Qt::Key_Down);
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || (withDown && key == Qt::Key_Down);
 }

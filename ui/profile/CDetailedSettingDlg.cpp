@@ -63,9 +63,8 @@ bool VorbisPairAllowed(const QString& channels, const QString& sampleRate, const
     struct Range {
         int channels, rate, low, high;
     };
-    static const Range ranges[] = {{1, 22050, 16, 88}, {1, 32000, 32, 184}, {1, 44100, 32, 240},
-                                   {1, 48000, 32, 240}, {2, 22050, 32, 176}, {2, 32000, 40, 376},
-                                   {2, 44100, 48, 496}, {2, 48000, 48, 496}};
+    static const Range ranges[] = {{1, 22050, 16, 88},  {1, 32000, 32, 184}, {1, 44100, 32, 240}, {1, 48000, 32, 240},
+                                   {2, 22050, 32, 176}, {2, 32000, 40, 376}, {2, 44100, 48, 496}, {2, 48000, 48, 496}};
     const int c = ParseDecimalInt(channels), r = ParseDecimalInt(sampleRate), b = ParseDecimalInt(bitrate);
     for (const Range& range : ranges)
         if (range.channels == c && range.rate == r)
@@ -178,6 +177,7 @@ void CDetailedSettingDlg::SetTexts()
         std::vector<std::pair<QLabel*, QComboBox*>> rows;
         int labelX, listX;
     } columns[] = {
+        // clang-format off
         {{{m_formatLabel, m_formatList}, {m_videoCodecLabel, m_videoCodecList},
           {m_videoBitrateLabel, m_videoBitrateList}, {m_audioCodecLabel, m_audioCodecList},
           {m_channelLabel, m_channelList}},
@@ -186,6 +186,7 @@ void CDetailedSettingDlg::SetTexts()
           {m_sampleRateLabel, m_sampleRateList}, {m_audioBitrateLabel, m_audioBitrateList}},
          145, 192},
     };
+    // clang-format on
     for (const Column& column : columns) {
         int widest = 0;
         for (const auto& row : column.rows)
@@ -263,8 +264,7 @@ void CDetailedSettingDlg::FillValueList(QComboBox* list, ProfileParam& group, in
     list->setCurrentIndex(ItemOfValue(list, current));
 }
 
-bool CDetailedSettingDlg::FillAudioList(QComboBox* list, const ProfileParam& group, int& current,
-                                        const QString& unit,
+bool CDetailedSettingDlg::FillAudioList(QComboBox* list, const ProfileParam& group, int& current, const QString& unit,
                                         const std::function<bool(const QString&)>& keep)
 {
     list->clear();
@@ -333,23 +333,22 @@ void CDetailedSettingDlg::FillSampleRateList()
     const QString bitrate = Value(m_profile.audioBitrate, m_audioBitrateIndex);
     const QString channels = Value(m_profile.audioChannels, m_channelsIndex);
     const QString last = m_lastAudioValue;
-    const bool filled =
-        FillAudioList(m_sampleRateList, m_profile.audioSampleRate, m_sampleRateIndex, QStringLiteral(" Hz"),
-                      [&](const QString& r) {
-                          // FFmpeg's AC-3 encoder cannot fit 5.1 into 32 kbit/s at
-                          // 44100 Hz either: both rates stay out.
-                          if ((r == QLatin1String("48000") || r == QLatin1String("44100")) && m_isAc3 && m_is51 &&
-                              last == QLatin1String("32"))
-                              return false;
-                          if (r == QLatin1String("48000") && m_isVorbis &&
-                              (last == QLatin1String("16") || last == QLatin1String("32")))
-                              return false;
-                          if (m_isAac && m_audioBitrateIndex != -1 && !AacPairAllowed(bitrate, r))
-                              return false;
-                          if (m_isVorbis && m_audioBitrateIndex != -1 && !VorbisPairAllowed(channels, r, bitrate))
-                              return false;
-                          return true;
-                      });
+    const bool filled = FillAudioList(
+        m_sampleRateList, m_profile.audioSampleRate, m_sampleRateIndex, QStringLiteral(" Hz"), [&](const QString& r) {
+            // FFmpeg's AC-3 encoder cannot fit 5.1 into 32 kbit/s at
+            // 44100 Hz either: both rates stay out.
+            if ((r == QLatin1String("48000") || r == QLatin1String("44100")) && m_isAc3 && m_is51 &&
+                last == QLatin1String("32"))
+                return false;
+            if (r == QLatin1String("48000") && m_isVorbis &&
+                (last == QLatin1String("16") || last == QLatin1String("32")))
+                return false;
+            if (m_isAac && m_audioBitrateIndex != -1 && !AacPairAllowed(bitrate, r))
+                return false;
+            if (m_isVorbis && m_audioBitrateIndex != -1 && !VorbisPairAllowed(channels, r, bitrate))
+                return false;
+            return true;
+        });
     if (!filled) {
         // No rate fits: the rate is left unchosen, so that no forbidden pair
         // stays current; OK refuses until another bitrate is chosen.
@@ -380,8 +379,7 @@ void CDetailedSettingDlg::FillAudioBitrateList()
                 return false;
             if (h263Aac && mono && last == QLatin1String("22050") && ParseDecimalInt(b) > 64)
                 return false;
-            if ((b == QLatin1String("32") || b == QLatin1String("16")) && m_isVorbis &&
-                last == QLatin1String("48000"))
+            if ((b == QLatin1String("32") || b == QLatin1String("16")) && m_isVorbis && last == QLatin1String("48000"))
                 return false;
             if (m_isAac && m_sampleRateIndex != -1 && !AacPairAllowed(b, rate))
                 return false;
@@ -505,13 +503,11 @@ void CDetailedSettingDlg::OnAudioBitrateSelChange(int item)
 void CDetailedSettingDlg::DecideChanged()
 {
     const auto differs = [](const ProfileParam& g, int current) { return current != g.defaultIndex; };
-    m_changed = differs(m_profile.videoCodec, m_videoCodecIndex) ||
-                differs(m_profile.videoBitrate, m_videoBitrateIndex) ||
-                differs(m_profile.videoSize, m_videoSizeIndex) || differs(m_profile.frameRate, m_frameRateIndex) ||
-                differs(m_profile.audioCodec, m_audioCodecIndex) ||
-                differs(m_profile.audioChannels, m_channelsIndex) ||
-                differs(m_profile.audioSampleRate, m_sampleRateIndex) ||
-                differs(m_profile.audioBitrate, m_audioBitrateIndex);
+    m_changed =
+        differs(m_profile.videoCodec, m_videoCodecIndex) || differs(m_profile.videoBitrate, m_videoBitrateIndex) ||
+        differs(m_profile.videoSize, m_videoSizeIndex) || differs(m_profile.frameRate, m_frameRateIndex) ||
+        differs(m_profile.audioCodec, m_audioCodecIndex) || differs(m_profile.audioChannels, m_channelsIndex) ||
+        differs(m_profile.audioSampleRate, m_sampleRateIndex) || differs(m_profile.audioBitrate, m_audioBitrateIndex);
 }
 
 // Mono at 256 kbit/s is stored at 128 kbit/s where the list offers it, also
@@ -532,9 +528,9 @@ void CDetailedSettingDlg::ApplyChoices(ProfileSettings& profile)
 {
     AdjustMonoBitrate();
     const std::pair<ProfileParam*, int> groups[] = {
-        {&profile.videoCodec, m_videoCodecIndex},       {&profile.videoBitrate, m_videoBitrateIndex},
-        {&profile.videoSize, m_videoSizeIndex},         {&profile.frameRate, m_frameRateIndex},
-        {&profile.audioCodec, m_audioCodecIndex},       {&profile.audioChannels, m_channelsIndex},
+        {&profile.videoCodec, m_videoCodecIndex},      {&profile.videoBitrate, m_videoBitrateIndex},
+        {&profile.videoSize, m_videoSizeIndex},        {&profile.frameRate, m_frameRateIndex},
+        {&profile.audioCodec, m_audioCodecIndex},      {&profile.audioChannels, m_channelsIndex},
         {&profile.audioSampleRate, m_sampleRateIndex}, {&profile.audioBitrate, m_audioBitrateIndex}};
     for (const auto& [group, current] : groups)
         group->selected = group->defaultIndex = current;
@@ -564,7 +560,7 @@ bool CDetailedSettingDlg::RunNameDialog(bool fromModel)
     AdjustMonoBitrate();
     CInPutDefineNameDlg dlg(m_app, this);
     dlg.m_profile = m_profile;
-    dlg.m_choices = {m_videoCodecIndex, m_videoBitrateIndex, m_videoSizeIndex, m_frameRateIndex,
+    dlg.m_choices = {m_videoCodecIndex, m_videoBitrateIndex, m_videoSizeIndex,  m_frameRateIndex,
                      m_audioCodecIndex, m_channelsIndex,     m_sampleRateIndex, m_audioBitrateIndex};
     if (fromModel)
         dlg.SuggestNameFromModel(m_profile.name);
@@ -608,8 +604,8 @@ void CDetailedSettingDlg::accept()
             saved.name = shown;
             if (m_app->m_profileManager.SaveUserProfile(saved, 0) != CProfileManager::kSaved) {
                 // Nothing was written: the dialog stays open with its choices.
-                ProfilePrompt(this, AppText(kSection, "IDS_MSG_SAVE_FAIL",
-                                            QStringLiteral("The profile could not be saved.")));
+                ProfilePrompt(
+                    this, AppText(kSection, "IDS_MSG_SAVE_FAIL", QStringLiteral("The profile could not be saved.")));
                 return;
             }
             m_profile = saved;

@@ -17,8 +17,7 @@ namespace {
 const char* const kSection = "InPutDefineNameDlg";
 }
 
-CInPutDefineNameDlg::CInPutDefineNameDlg(CQuillexApp* app, QWidget* parent)
-    : QDialog(parent), m_app(app)
+CInPutDefineNameDlg::CInPutDefineNameDlg(CQuillexApp* app, QWidget* parent) : QDialog(parent), m_app(app)
 {
     setObjectName(QStringLiteral("InPutDefineNameDlg"));
     setFixedSize(DlgUnitSize(258, 76));
@@ -98,8 +97,8 @@ void CInPutDefineNameDlg::accept()
         FocusNameEnd();
         return;
     }
-    ProfileParam* groups[8] = {&m_profile.videoCodec,     &m_profile.videoBitrate, &m_profile.videoSize,
-                               &m_profile.frameRate,      &m_profile.audioCodec,   &m_profile.audioChannels,
+    ProfileParam* groups[8] = {&m_profile.videoCodec,      &m_profile.videoBitrate, &m_profile.videoSize,
+                               &m_profile.frameRate,       &m_profile.audioCodec,   &m_profile.audioChannels,
                                &m_profile.audioSampleRate, &m_profile.audioBitrate};
     for (int i = 0; i < 8; ++i)
         groups[i]->selected = groups[i]->defaultIndex = m_choices[i];
@@ -113,8 +112,7 @@ void CInPutDefineNameDlg::accept()
     if (result != CProfileManager::kSaved) {
         // A profile that could not be written (full disk, unwritable folder)
         // is reported, and the name stays for another try.
-        ProfilePrompt(this, AppText(kSection, "IDS_MSG_SAVE_FAIL",
-                                    QStringLiteral("The profile could not be saved.")));
+        ProfilePrompt(this, AppText(kSection, "IDS_MSG_SAVE_FAIL", QStringLiteral("The profile could not be saved.")));
         FocusNameEnd();
         return;
     }

@@ -57,8 +57,7 @@ int IndexOfHeld(const QStringList& ids, const QString& held)
 
 }  // namespace
 
-COutputProfileDlg::COutputProfileDlg(CQuillexApp* app, QWidget* parent)
-    : QDialog(parent), m_app(app)
+COutputProfileDlg::COutputProfileDlg(CQuillexApp* app, QWidget* parent) : QDialog(parent), m_app(app)
 {
     setObjectName(QStringLiteral("OutputProfileDlg"));
     setFixedSize(DlgUnitSize(346, 188));
@@ -278,7 +277,7 @@ void COutputProfileDlg::FillModelList()
 void COutputProfileDlg::UpdateGroupCaption()
 {
     // Without a model the frame names the brand.
-    const QString caption = m_modelIndex >= 0 ? Text("Model", m_modelText)
+    const QString caption = m_modelIndex >= 0   ? Text("Model", m_modelText)
                             : m_brandIndex >= 0 ? Text("Brand", m_brandText)
                                                 : QString();
     m_summaryGroup->SetCaption(caption);
@@ -443,10 +442,9 @@ void COutputProfileDlg::OnDelete()
 {
     // The profile's stored name, not the text the list shows for it.
     const QString name = SelectedModel();
-    if (ProfilePrompt(this,
-                      AppText(kSection, "IDS_MSG_DELETE",
-                              QStringLiteral("Are you sure you want to delete this profile?")),
-                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (ProfilePrompt(
+            this, AppText(kSection, "IDS_MSG_DELETE", QStringLiteral("Are you sure you want to delete this profile?")),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!m_app->m_profileManager.DeleteUserProfile(name)) {
         ProfilePrompt(this, AppText(kSection, "IDS_MSG_DELETE_FAIL", QStringLiteral("Delete failed.")));

@@ -19,13 +19,13 @@ QString AppText(const char* section, const QString& key, const QString& englishD
     return LoadLangString(QLatin1String(section), key, englishDefault, app ? app->GetLanguagePath() : QString());
 }
 
-QMessageBox::StandardButton ProfilePrompt(QWidget* parent, const QString& text,
-                                          QMessageBox::StandardButtons buttons, const QString& title)
+QMessageBox::StandardButton ProfilePrompt(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                                          const QString& title)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    title.isEmpty() ? AppText("QuillexDialog", "IDS_MSG_TITLE", QStringLiteral("Ravix Video Converter"))
-                                    : title,
-                    text, buttons, parent);
+    QMessageBox box(
+        QMessageBox::Warning,
+        title.isEmpty() ? AppText("QuillexDialog", "IDS_MSG_TITLE", QStringLiteral("Ravix Video Converter")) : title,
+        text, buttons, parent);
     box.setObjectName(QStringLiteral("ProfilePrompt"));
     if (QAbstractButton* b = box.button(QMessageBox::Ok))
         b->setText(AppText("ListCtrl", "IDS_OK", QStringLiteral("OK")));

@@ -20,11 +20,14 @@ namespace {
 QString Tr(const char* key, const char* englishDefault)
 {
     CQuillexApp* app = CQuillexApp::Instance();
-    return LoadLangString(QStringLiteral("PropertiesDlg"), QString::fromLatin1(key), QString::fromLatin1(englishDefault),
-                          app ? app->GetLanguagePath() : QString());
+    return LoadLangString(QStringLiteral("PropertiesDlg"), QString::fromLatin1(key),
+                          QString::fromLatin1(englishDefault), app ? app->GetLanguagePath() : QString());
 }
 
-QString NaText() { return QStringLiteral("N/A"); }
+QString NaText()
+{
+    return QStringLiteral("N/A");
+}
 
 // Leading blanks skipped, digits up to the first other character, 0 when none.
 int PlainNumber(const QString& text)
@@ -56,7 +59,10 @@ const SideRow kRows[] = {
     {"IDS_CHANNEL", "Audio Channel:", 1069, 1070, "Audio Channel:", 1127, 1135},
 };
 
-QString KiloText(double perSecond, const char* unit) { return QString::asprintf("%.2f %s", perSecond / 1000.0, unit); }
+QString KiloText(double perSecond, const char* unit)
+{
+    return QString::asprintf("%.2f %s", perSecond / 1000.0, unit);
+}
 
 }  // namespace
 

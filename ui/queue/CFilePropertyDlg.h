@@ -55,10 +55,10 @@ private:
     MediaInfo m_outputInfo;
     bool m_initialised = false;
 
-    QLineEdit* m_sourceEdit = nullptr;  // 1060
-    QLineEdit* m_outputEdit = nullptr;  // 1062
-    QGroupBox* m_inputGroup = nullptr;  // 1136
-    QGroupBox* m_outputGroup = nullptr; // 1119
-    QPushButton* m_okButton = nullptr;  // 1118
+    QLineEdit* m_sourceEdit = nullptr;    // 1060
+    QLineEdit* m_outputEdit = nullptr;    // 1062
+    QGroupBox* m_inputGroup = nullptr;    // 1136
+    QGroupBox* m_outputGroup = nullptr;   // 1119
+    QPushButton* m_okButton = nullptr;    // 1118
     QList<QPair<int, QLabel*>> m_values;  // value controls by number
 };

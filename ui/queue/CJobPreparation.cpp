@@ -51,7 +51,8 @@ float ParseDecimalFloat(const QString& text)
 {
     const std::string s = text.toStdString();
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f'))
+    while (i < s.size() &&
+           (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f'))
         ++i;
     size_t start = i;
     if (i < s.size() && s[i] == '+')
@@ -229,8 +230,7 @@ bool CJobPreparation::CheckSplit(SplitValues& split, SplitLimits* limits)
             m_prompter->ShowMessage(
                 m_owner, title,
                 LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_SPLIT_EDITTIMEVALUEMSG"),
-                               QStringLiteral("Make sure you have entered a valid number (1 - 999)Minutes."),
-                               language),
+                               QStringLiteral("Make sure you have entered a valid number (1 - 999)Minutes."), language),
                 IPrompter::Exclamation);
             emit FocusSplitCombo(2);
             return false;
@@ -321,10 +321,8 @@ bool CJobPreparation::PlanOutputName(const ConvertJob& job, const QString& outpu
             return false;
         break;
     case JobStatus_Converting:
-    case JobStatus_Paused:
-        return false;
-    default:
-        break;
+    case JobStatus_Paused: return false;
+    default: break;
     }
     *name = OutputNameFor(job.sourcePath, outputDir);
     const bool exists = m_file->FileExists(*name) != 0;
@@ -399,9 +397,8 @@ bool CJobPreparation::CheckOutputPaths(const QString& outputDir, int aspectAtSta
 
 bool CJobPreparation::CheckOutputPathsForRows(const QString& outputDir, const std::vector<uint32_t>& keys)
 {
-    return CheckPlannedNames(keys, [&](const ConvertJob& job, std::string* name) {
-        return PlanOutputNameForRow(job, outputDir, name);
-    });
+    return CheckPlannedNames(
+        keys, [&](const ConvertJob& job, std::string* name) { return PlanOutputNameForRow(job, outputDir, name); });
 }
 
 bool CJobPreparation::CheckPlannedNames(const std::vector<uint32_t>& keys,

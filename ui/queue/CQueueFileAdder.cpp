@@ -17,14 +17,17 @@
 
 namespace {
 
+// clang-format off
 const char* const kExtensions[] = {
     "avi", "mp4", "mkv", "flv", "wmv", "f4v", "3gp", "3g2", "asf", "mov", "mpg", "mpeg", "rm", "rmvb",
     "swf", "vob", "mtv", "mxf", "mjpg", "mjpeg", "dv", "dif", "nut", "nsv", "h261", "h263", "h264", "vid",
     "y4m", "yuv", "flic", "m1v", "m2v", "ts", "m4v", "nuv", "pva", "r3d", "seq", "smk", "4xm", "avs",
     "cpk", "dxa", "mve", "roq", "rpl", "str", "thp", "vqa", "wc3", "vro", "mts", "webm"};
+// clang-format on
 
 // The file dialog's rows between "Supported Video Formats" and "All Files":
 // each row's patterns are the list inside its parentheses.
+// clang-format off
 const char* const kFilterRows[] = {
     "MPEG-4 Video Files (*.mp4)",
     "Audio Video Interleave Files (*.avi)",
@@ -75,6 +78,7 @@ const char* const kFilterRows[] = {
     "DVD Recorder File Format (*.vro)",
     "Camera High Definition Format (*.mts)",
     "WebM Video Files (*.webm)"};
+// clang-format on
 
 const QString kFixedTitle = QStringLiteral("Ravix Video Converter");
 
@@ -259,10 +263,10 @@ void CQueueFileAdder::AddVideoFiles()
 
 void CQueueFileAdder::AddVideoFolder()
 {
-    const QString title =
-        LoadLangString(QStringLiteral("ADDFOLDERDLG"), QStringLiteral("ADDFOLDERTITLE"),
-                       QStringLiteral("Please select the folder with video files to be added to the input video queue:"),
-                       m_app->GetLanguagePath());
+    const QString title = LoadLangString(
+        QStringLiteral("ADDFOLDERDLG"), QStringLiteral("ADDFOLDERTITLE"),
+        QStringLiteral("Please select the folder with video files to be added to the input video queue:"),
+        m_app->GetLanguagePath());
     QString folder;
     if (!m_chooser->ChooseFolder(m_list, title, m_lastFolder, &folder))
         return;
@@ -292,11 +296,12 @@ void CQueueFileAdder::AddVideoFolder()
     }
     emit m_list->ShowQueueList();
     if (noSupported)
-        m_prompter->ShowMessage(m_list,
-                                LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
-                                               kFixedTitle, m_app->GetLanguagePath()),
-                                ListText("IDS_SUPPORT_WARNING", "Please make sure you have selected a valid video folder!"),
-                                IPrompter::Exclamation);
+        m_prompter->ShowMessage(
+            m_list,
+            LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"), kFixedTitle,
+                           m_app->GetLanguagePath()),
+            ListText("IDS_SUPPORT_WARNING", "Please make sure you have selected a valid video folder!"),
+            IPrompter::Exclamation);
     if (duplicate && m_app->m_unsupportedWarning)
         m_prompter->ShowPrompt(m_list, ListText("IDS_EXIST", "Some or all of the files are already existed!"), false);
     ShowRefusals(refusals);

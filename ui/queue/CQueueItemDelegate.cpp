@@ -76,16 +76,13 @@ void CQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->drawPixmap(cell.left() + 2, cell.top() + 2, m_stateImages, status * 16, 0, 16, 16);
         break;
     }
-    case CQueueModel::ColState:
-        PaintStateCell(painter, cell, record);
-        break;
+    case CQueueModel::ColState: PaintStateCell(painter, cell, record); break;
     default: {
         const QString text = index.data(Qt::DisplayRole).toString();
         const auto align = Qt::Alignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
         const QRect textRect = cell.adjusted(4, 0, -4, 0);
         painter->setFont(option.font);
-        painter->drawText(textRect, int(align),
-                          option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->drawText(textRect, int(align), option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
         break;
     }
     }
@@ -105,7 +102,8 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
         if (CQueueModel::IsVob(job.sourcePath))
             CRixoProgressBar::PaintMarqueeBar(painter, bar, QString(), kGradientTop, kGradientBottom, true);
         else if (job.secondsDone >= 0 && job.totalSeconds >= 0)
-            CRixoProgressBar::PaintPercentBar(painter, bar, Qt::black, Qt::white, percent(), kGradientTop, kGradientBottom);
+            CRixoProgressBar::PaintPercentBar(painter, bar, Qt::black, Qt::white, percent(), kGradientTop,
+                                              kGradientBottom);
         break;
     case JobStatus_Completed:
         CRixoProgressBar::PaintPercentBar(painter, bar, Qt::black, Qt::white, 100, kGradientTop, kGradientBottom);
@@ -122,14 +120,10 @@ void CQueueItemDelegate::PaintStateCell(QPainter* painter, const QRect& cell, co
             CRixoProgressBar::PaintMarqueeBar(painter, bar, StateText("IDS_PROGRESS_PAUSED", "Paused"), kGradientTop,
                                               kGradientBottom, false);
         else
-            CRixoProgressBar::PaintTextBar(painter, bar, percent(), StateText("IDS_PROGRESS_PAUSED", "Paused"), kGradientTop,
-                                           kGradientBottom);
+            CRixoProgressBar::PaintTextBar(painter, bar, percent(), StateText("IDS_PROGRESS_PAUSED", "Paused"),
+                                           kGradientTop, kGradientBottom);
         break;
-    case JobStatus_Waiting:
-        word(StateText("IDS_PROGRESS_WAIT", "Queued"));
-        break;
-    default:
-        break;
+    case JobStatus_Waiting: word(StateText("IDS_PROGRESS_WAIT", "Queued")); break;
+    default: break;
     }
 }
-

@@ -92,16 +92,11 @@ QVariant CQueueModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case ColNumber:
-            return QString::number(index.row() + 1);
-        case ColName:
-            return FileNameOf(record.job.sourcePath);
-        case ColElapsed:
-            return ElapsedText(record);
-        case ColRemaining:
-            return RemainingText(record);
-        default:
-            return {};
+        case ColNumber: return QString::number(index.row() + 1);
+        case ColName: return FileNameOf(record.job.sourcePath);
+        case ColElapsed: return ElapsedText(record);
+        case ColRemaining: return RemainingText(record);
+        default: return {};
         }
     case Qt::ToolTipRole:
         if (index.column() == ColName)
@@ -111,10 +106,8 @@ QVariant CQueueModel::data(const QModelIndex& index, int role) const
         if (index.column() == ColName)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case KeyRole:
-        return key;
-    default:
-        return {};
+    case KeyRole: return key;
+    default: return {};
     }
 }
 
@@ -125,8 +118,8 @@ QVariant CQueueModel::headerData(int section, Qt::Orientation orientation, int r
     if (role == Qt::DisplayRole)
         return m_titles[section];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(
-            (section == ColName ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((section == ColName ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter));
     return {};
 }
 

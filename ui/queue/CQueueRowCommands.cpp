@@ -90,8 +90,7 @@ void CQueueRowCommands::ShowQueueMenu(const QPoint& globalPos)
         {0, nullptr, nullptr, nullptr, nullptr},
         {CRixoListCtrl::ID_ADD, "IDS_Add", "Add...", art::kMenuAdd, art::kMenuAddDisabled},
         {CRixoListCtrl::ID_REMOVE, "IDS_Remove", "Remove", art::kMenuRemove, art::kMenuRemoveDisabled},
-        {CRixoListCtrl::ID_REMOVE_ALL, "IDS_RemoveAll", "Remove All", art::kMenuRemoveAll,
-         art::kMenuRemoveAllDisabled},
+        {CRixoListCtrl::ID_REMOVE_ALL, "IDS_RemoveAll", "Remove All", art::kMenuRemoveAll, art::kMenuRemoveAllDisabled},
         {0, nullptr, nullptr, nullptr, nullptr},
         {CRixoListCtrl::ID_CONVERT_SELECTED, "IDS_ConvertSelectedItems", "Convert Selected Videos", art::kMenuConvert,
          art::kMenuConvertDisabled},
@@ -157,38 +156,17 @@ void CQueueRowCommands::ShowQueueMenu(const QPoint& globalPos)
 void CQueueRowCommands::OnMenuCommand(int id)
 {
     switch (id) {
-    case CRixoListCtrl::ID_PLAY:
-        PlayOutputFile();
-        break;
-    case CRixoListCtrl::ID_OPEN_FILE_LOCATION:
-        OpenFileLocation();
-        break;
-    case CRixoListCtrl::ID_ADD:
-        m_list->AddVideoFiles();
-        break;
-    case CRixoListCtrl::ID_REMOVE:
-        m_list->RemoveSelectedItems();
-        break;
-    case CRixoListCtrl::ID_REMOVE_ALL:
-        m_list->RemoveAllItems();
-        break;
-    case CRixoListCtrl::ID_PROPERTIES:
-        ShowItemProperties();
-        break;
-    case CRixoListCtrl::ID_CONVERT_SELECTED:
-        ConvertSelectedItems();
-        break;
-    case CRixoListCtrl::ID_PAUSE_SELECTED:
-        PauseSelectedItems();
-        break;
-    case CRixoListCtrl::ID_STOP_SELECTED:
-        StopSelectedItems();
-        break;
-    case CRixoListCtrl::ID_SHOW_LOG:
-        ShowItemLog();
-        break;
-    default:
-        break;
+    case CRixoListCtrl::ID_PLAY: PlayOutputFile(); break;
+    case CRixoListCtrl::ID_OPEN_FILE_LOCATION: OpenFileLocation(); break;
+    case CRixoListCtrl::ID_ADD: m_list->AddVideoFiles(); break;
+    case CRixoListCtrl::ID_REMOVE: m_list->RemoveSelectedItems(); break;
+    case CRixoListCtrl::ID_REMOVE_ALL: m_list->RemoveAllItems(); break;
+    case CRixoListCtrl::ID_PROPERTIES: ShowItemProperties(); break;
+    case CRixoListCtrl::ID_CONVERT_SELECTED: ConvertSelectedItems(); break;
+    case CRixoListCtrl::ID_PAUSE_SELECTED: PauseSelectedItems(); break;
+    case CRixoListCtrl::ID_STOP_SELECTED: StopSelectedItems(); break;
+    case CRixoListCtrl::ID_SHOW_LOG: ShowItemLog(); break;
+    default: break;
     }
 }
 

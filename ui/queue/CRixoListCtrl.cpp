@@ -193,9 +193,9 @@ void CRixoListCtrl::SelectRow(int row, bool select)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    selectionModel()->select(m_model->index(row, 0), (select ? QItemSelectionModel::Select
-                                                             : QItemSelectionModel::Deselect) |
-                                                         QItemSelectionModel::Rows);
+    selectionModel()->select(
+        m_model->index(row, 0),
+        (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
 void CRixoListCtrl::SelectRange(int from, int to)
@@ -643,9 +643,9 @@ bool CRixoListCtrl::CanRemoveSelected() const
 void CRixoListCtrl::RemoveSelectedItems()
 {
     if (m_app->m_confirmRemove &&
-        m_prompter->ShowPrompt(this, ListText("IDS_MOVE_WARNING",
-                                              "Are you sure to remove the selected videos from the list?"),
-                               true) != IDOK)
+        m_prompter->ShowPrompt(
+            this, ListText("IDS_MOVE_WARNING", "Are you sure to remove the selected videos from the list?"), true) !=
+            IDOK)
         return;
     std::vector<int32_t> rows;
     int first = -1;
@@ -817,8 +817,8 @@ void CRixoListCtrl::contextMenuEvent(QContextMenuEvent* event)
         int last = -1;
         GetSelectedRows(rows, first, last);
         if (first >= 0)
-            at = viewport()->mapToGlobal(QPoint(columnViewportPosition(CQueueModel::ColName),
-                                                rowViewportPosition(first) + kRowHeight));
+            at = viewport()->mapToGlobal(
+                QPoint(columnViewportPosition(CQueueModel::ColName), rowViewportPosition(first) + kRowHeight));
     }
     ShowQueueMenu(at);
 }

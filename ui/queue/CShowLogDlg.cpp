@@ -77,7 +77,10 @@ CShowLogDlg::CShowLogDlg(QWidget* parent) : QDialog(parent)
     m_italicFont.setItalic(true);
 }
 
-CShowLogDlg::~CShowLogDlg() { StopLoader(); }
+CShowLogDlg::~CShowLogDlg()
+{
+    StopLoader();
+}
 
 void CShowLogDlg::showEvent(QShowEvent* event)
 {

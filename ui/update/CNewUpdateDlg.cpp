@@ -32,8 +32,17 @@ CNewUpdateDlg::CNewUpdateDlg(QWidget* parent) : CSlideInNotice(DuSize(162, 49), 
     FitWidthToTexts();
 }
 
-void CNewUpdateDlg::ShowNotification() { ShowNotice(kCloseAfterMs); }
+void CNewUpdateDlg::ShowNotification()
+{
+    ShowNotice(kCloseAfterMs);
+}
 
-void CNewUpdateDlg::OpenHomePage() { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl))); }
+void CNewUpdateDlg::OpenHomePage()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
+}
 
-void CNewUpdateDlg::OnLinkClicked() { OpenHomePage(); }
+void CNewUpdateDlg::OnLinkClicked()
+{
+    OpenHomePage();
+}

@@ -58,7 +58,8 @@ struct CUpdateDialog::Shared {
         if (!dialog || cancelled.load())
             return;
         CUpdateDialog* target = dialog;
-        QMetaObject::invokeMethod(target, [target, report] { target->ShowReport(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            target, [target, report] { target->ShowReport(report); }, Qt::QueuedConnection);
     }
 };
 
@@ -95,7 +96,10 @@ CUpdateDialog::CUpdateDialog(QWidget* parent) : QDialog(parent), m_shared(std::m
     connect(m_closeButton, &QPushButton::clicked, this, &CUpdateDialog::reject);
 }
 
-CUpdateDialog::~CUpdateDialog() { StopCheck(); }
+CUpdateDialog::~CUpdateDialog()
+{
+    StopCheck();
+}
 
 void CUpdateDialog::showEvent(QShowEvent* event)
 {
@@ -217,8 +221,7 @@ unsigned int VersionCheckThread(void* argument)
     const VersionQueryOutcome outcome = RunVersionQuery([&] { return shared->MustEnd(); });
     VersionCheckReport report;
     switch (outcome.result) {
-    case VersionQueryResult::Aborted:
-        return 0;
+    case VersionQueryResult::Aborted: return 0;
     case VersionQueryResult::ConnectFailed:
         std::fputs("Initial Connect Failed\n", stderr);
         report.networkError = true;
@@ -227,9 +230,7 @@ unsigned int VersionCheckThread(void* argument)
         std::fputs("Send of Header Failed\n", stderr);
         report.networkError = true;
         break;
-    case VersionQueryResult::NetworkError:
-        report.networkError = true;
-        break;
+    case VersionQueryResult::NetworkError: report.networkError = true; break;
     case VersionQueryResult::Reply: {
         // Tags found in the lower-cased reply; values in the reply's own case.
         const QString lowered = LowerKeepingPositions(outcome.body);

@@ -49,15 +49,17 @@ CStartupVersionCheck::CStartupVersionCheck(QObject* mainWindow, CConvertService*
     m_shared->service = service;
 }
 
-CStartupVersionCheck::~CStartupVersionCheck() { CancelAndJoin(); }
+CStartupVersionCheck::~CStartupVersionCheck()
+{
+    CancelAndJoin();
+}
 
 bool CStartupVersionCheck::Start()
 {
     // The thread owns its holder and frees it also when it is ended before
     // the check ran.
-    const uint32_t id =
-        ThreadCreateOwning(StartupVersionCheckThread, new std::shared_ptr<Shared>(m_shared),
-                           [](void* holder) { delete static_cast<std::shared_ptr<Shared>*>(holder); });
+    const uint32_t id = ThreadCreateOwning(StartupVersionCheckThread, new std::shared_ptr<Shared>(m_shared),
+                                           [](void* holder) { delete static_cast<std::shared_ptr<Shared>*>(holder); });
     if (id == 0)
         return false;
     m_updateThreadId = id;

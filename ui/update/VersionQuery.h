@@ -9,10 +9,10 @@
 // a TcpClient; the reply is searched only for tag pairs.
 
 // Bounds of one query.
-constexpr int kVersionReceiveChunk = 10240;     // bytes per receive
-constexpr int kVersionReceiveSeconds = 5;       // each receive's wait
+constexpr int kVersionReceiveChunk = 10240;       // bytes per receive
+constexpr int kVersionReceiveSeconds = 5;         // each receive's wait
 constexpr int kVersionReplyMaxBytes = 64 * 1024;  // the rest of a longer reply is not read
-constexpr int kVersionCheckSeconds = 30;        // the whole query, connect included
+constexpr int kVersionCheckSeconds = 30;          // the whole query, connect included
 
 // "/quillex/version.php?g=<guid>&i=quillex_en&v=3.0.0.562&p=rixo&s=<os>&t=0".
 QString BuildVersionQuery();

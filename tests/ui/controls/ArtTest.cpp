@@ -32,9 +32,8 @@ struct ButtonArt {
 };
 
 const ButtonArt kButtons[] = {
-    {art::kStartButton, 242, {59, 60}},    {art::kStopAllButton, 243, {68, 31}},
-    {art::kPauseAllButton, 245, {66, 31}}, {art::kAddButton, 246, {65, 36}},
-    {art::kMoveDownButton, 247, {44, 36}}, {art::kRemoveButton, 248, {44, 36}},
+    {art::kStartButton, 242, {59, 60}},  {art::kStopAllButton, 243, {68, 31}},  {art::kPauseAllButton, 245, {66, 31}},
+    {art::kAddButton, 246, {65, 36}},    {art::kMoveDownButton, 247, {44, 36}}, {art::kRemoveButton, 248, {44, 36}},
     {art::kMoveUpButton, 249, {44, 36}},
 };
 
@@ -57,9 +56,8 @@ private slots:
             const char* path;
             QSize size;
         } fixed[] = {
-            {art::kBackground, {710, 481}}, {art::kAboutHeader, {460, 60}},
-            {art::kStateStrip, {240, 16}},  {art::kAppIcon16, {16, 16}},
-            {art::kAppIcon32, {32, 32}},    {art::kAppIcon48, {48, 48}},
+            {art::kBackground, {710, 481}}, {art::kAboutHeader, {460, 60}}, {art::kStateStrip, {240, 16}},
+            {art::kAppIcon16, {16, 16}},    {art::kAppIcon32, {32, 32}},    {art::kAppIcon48, {48, 48}},
             {art::kAppIcon256, {256, 256}},
         };
         for (const auto& f : fixed) {
@@ -95,7 +93,7 @@ private slots:
     void stateStripHoldsTheStatusIconsAtTheirIndexes()
     {
         QCOMPARE(OpaquePixels(art::StateIcon(0).toImage()), 0);  // none: blank
-        for (int status : {1, 2, 3, 14})                          // converting, done, failed, paused
+        for (int status : {1, 2, 3, 14})                         // converting, done, failed, paused
             QVERIFY2(OpaquePixels(art::StateIcon(status).toImage()) > 20, qPrintable(QString::number(status)));
         for (int i = 4; i < art::kStateIconCount; ++i)
             QVERIFY(OpaquePixels(art::StateIcon(i).toImage()) > 10);
@@ -114,8 +112,8 @@ private slots:
 
     void numberedPicturesResolveAndUnknownOnesDoNot()
     {
-        for (int id : {206, 167, 136, 143, 156, 1023, 157, 1000, 151, 1001, 154, 1002, 153, 240,
-                       241, 238, 239, 242, 243, 144, 158}) {
+        for (int id : {206,  167, 136, 143, 156, 1023, 157, 1000, 151, 1001, 154,
+                       1002, 153, 240, 241, 238, 239,  242, 243,  144, 158}) {
             const QString path = art::ArtPathForId(id, QStringLiteral("BITMAP"));
             QVERIFY2(QFile::exists(path), qPrintable(QString::number(id)));
         }
@@ -147,9 +145,9 @@ private slots:
         p.drawImage(730, 270, strip);
         int y = 300;
         x = 730;
-        for (const char* menu : {art::kMenuPlay, art::kMenuOpenLocation, art::kMenuAdd, art::kMenuRemove,
-                                 art::kMenuRemoveAll, art::kMenuConvert, art::kMenuPause, art::kMenuStop,
-                                 art::kMenuProperties}) {
+        for (const char* menu :
+             {art::kMenuPlay, art::kMenuOpenLocation, art::kMenuAdd, art::kMenuRemove, art::kMenuRemoveAll,
+              art::kMenuConvert, art::kMenuPause, art::kMenuStop, art::kMenuProperties}) {
             p.drawImage(QRect(x, y, 32, 32), QImage(QString::fromLatin1(menu)));
             p.drawImage(QRect(x, y + 36, 32, 32), QImage(Look(menu, "disabled")));
             x += 40;

@@ -29,8 +29,8 @@ namespace {
 void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPoint pos = target->rect().center();
-    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(target, &event);
 }
@@ -38,8 +38,7 @@ void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoM
 // An item's place in the open list, as far as the list shows it.
 QRect ItemRect(QComboBox& combo, int row)
 {
-    return combo.view()->visualRect(combo.model()->index(row, 0)) &
-           combo.view()->viewport()->rect();
+    return combo.view()->visualRect(combo.model()->index(row, 0)) & combo.view()->viewport()->rect();
 }
 
 QIcon Solid(QColor colour)
@@ -49,10 +48,9 @@ QIcon Solid(QColor colour)
     return QIcon(pixmap);
 }
 
-const QStringList kFolders = {
-    QStringLiteral("/home/user/Videos"), QStringLiteral("/home/user/Converted"),
-    QStringLiteral("/media/usb/Phone"), QStringLiteral("/srv/share/Family"),
-    QStringLiteral("/tmp/out")};
+const QStringList kFolders = {QStringLiteral("/home/user/Videos"), QStringLiteral("/home/user/Converted"),
+                              QStringLiteral("/media/usb/Phone"), QStringLiteral("/srv/share/Family"),
+                              QStringLiteral("/tmp/out")};
 
 }  // namespace
 
@@ -180,8 +178,8 @@ private slots:
         QFETCH(bool, rixo);
         QWidget w;
         std::unique_ptr<CTipComboBox> owned;
-        CTipComboBox* combo = rixo ? static_cast<CTipComboBox*>(new CRixoComboBox(&w))
-                                   : static_cast<CTipComboBox*>(new CTTComboBox(&w));
+        CTipComboBox* combo =
+            rixo ? static_cast<CTipComboBox*>(new CRixoComboBox(&w)) : static_cast<CTipComboBox*>(new CTTComboBox(&w));
         combo->setFixedWidth(160);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -259,8 +257,7 @@ private slots:
         hover(folder->lineEdit());
         QVERIFY(folder->TipWindow()->isVisible());
         QCOMPARE(folder->TipWindow()->Text(), longText);
-        QCOMPARE(folder->TipWindow()->geometry().topLeft(),
-                 folder->lineEdit()->mapToGlobal(QPoint(-2, -2)));
+        QCOMPARE(folder->TipWindow()->geometry().topLeft(), folder->lineEdit()->mapToGlobal(QPoint(-2, -2)));
         // Leaving hides it.
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(folder->lineEdit(), &leave);

@@ -59,8 +59,8 @@ QPixmap Background()
 // their places (dialog units x 1.5, y 1.625).
 struct ButtonWindow {
     QLabel window;
-    CGdipButton add{false, &window}, remove{false, &window}, up{true, &window},
-        down{true, &window}, pause{false, &window}, start{true, &window}, stop{false, &window};
+    CGdipButton add{false, &window}, remove{false, &window}, up{true, &window}, down{true, &window},
+        pause{false, &window}, start{true, &window}, stop{false, &window};
 
     ButtonWindow()
     {
@@ -71,9 +71,8 @@ struct ButtonWindow {
             int id;
             QRect place;
         } layout[] = {
-            {&add, 246, {9, 21, 65, 36}},     {&remove, 248, {92, 21, 44, 36}},
-            {&up, 249, {188, 21, 44, 36}},    {&down, 247, {257, 21, 44, 36}},
-            {&pause, 245, {261, 424, 66, 31}}, {&start, 242, {327, 411, 59, 60}},
+            {&add, 246, {9, 21, 65, 36}},     {&remove, 248, {92, 21, 44, 36}},  {&up, 249, {188, 21, 44, 36}},
+            {&down, 247, {257, 21, 44, 36}},  {&pause, 245, {261, 424, 66, 31}}, {&start, 242, {327, 411, 59, 60}},
             {&stop, 243, {386, 424, 68, 31}},
         };
         for (const auto& l : layout) {
@@ -278,8 +277,8 @@ private slots:
         // click, release.
         const QPoint c = w.stop.rect().center();
         QTest::mouseClick(&w.stop, Qt::LeftButton, {}, c);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, c, w.stop.mapToGlobal(c), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, c, w.stop.mapToGlobal(c), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
         QApplication::sendEvent(&w.stop, &dbl);
         QTest::mouseRelease(&w.stop, Qt::LeftButton, {}, c);
         QCOMPARE(clicks.count(), 2);
@@ -392,8 +391,8 @@ private slots:
         {
             CGdiMemDC memory(&painter, QRect(10, 5, 20, 10));
             QVERIFY(memory.IsOffscreen());
-            memory->fillRect(QRect(0, 0, 60, 40), Qt::red);  // clipped to the area
-            memory->fillRect(QRect(12, 6, 2, 2), Qt::blue);   // the target's coordinates
+            memory->fillRect(QRect(0, 0, 60, 40), Qt::red);         // clipped to the area
+            memory->fillRect(QRect(12, 6, 2, 2), Qt::blue);         // the target's coordinates
             QCOMPARE(target.pixelColor(15, 8), QColor(Qt::white));  // nothing yet
         }
         painter.end();

@@ -31,8 +31,10 @@ QImage PercentBar(int percent, QSize size = {200, 20})
     return image;
 }
 
+// clang-format off
 bool NearWhite(QColor c) { return c.red() > 235 && c.green() > 235 && c.blue() > 235; }
 bool NearBlack(QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; }
+// clang-format on
 
 // Counts text-coloured pixels inside the bar's text area (x in [x0, x1)).
 int Count(const QImage& image, int x0, int x1, bool (*kind)(QColor))
@@ -55,14 +57,14 @@ private slots:
         const QImage empty = PercentBar(0);
         QVERIFY(Count(empty, 3, 197, NearBlack) > 10);  // "0%" beside the bar, black
         QCOMPARE(Count(empty, 3, 197, NearWhite), 0);
-        QCOMPARE(empty.pixelColor(3, 10), kFill);        // no bar
+        QCOMPARE(empty.pixelColor(3, 10), kFill);  // no bar
 
         const QImage full = PercentBar(100);
-        QVERIFY(Count(full, 3, 197, NearWhite) > 10);   // "100%" over the bar, white
+        QVERIFY(Count(full, 3, 197, NearWhite) > 10);  // "100%" over the bar, white
         QCOMPARE(Count(full, 3, 197, NearBlack), 0);
-        QVERIFY(full.pixelColor(197, 10) != kFill);      // the bar reaches R
-        QCOMPARE(full.pixelColor(197, 2), kBlueTop);     // top colour at the top
-        QCOMPARE(full.pixelColor(3, 18), kBlueBottom);   // bottom colour at the bottom
+        QVERIFY(full.pixelColor(197, 10) != kFill);     // the bar reaches R
+        QCOMPARE(full.pixelColor(197, 2), kBlueTop);    // top colour at the top
+        QCOMPARE(full.pixelColor(3, 18), kBlueBottom);  // bottom colour at the bottom
         QCOMPARE(full.pixelColor(198, 10).rgb(), QApplication::palette().color(QPalette::Dark).rgb());
 
         // Half way: F = 3 + 195 * 50 / 100 = 100, inside the centred "50%".
@@ -227,8 +229,8 @@ private slots:
         auto* off = new CMyGroupBox(QStringLiteral("Split"), &w);
         off->setMinimumHeight(40);
         off->setEnabled(false);
-        for (QWidget* c : {static_cast<QWidget*>(text), static_cast<QWidget*>(framed),
-                           static_cast<QWidget*>(grey), static_cast<QWidget*>(blue)}) {
+        for (QWidget* c : {static_cast<QWidget*>(text), static_cast<QWidget*>(framed), static_cast<QWidget*>(grey),
+                           static_cast<QWidget*>(blue)}) {
             c->setFixedHeight(20);
             layout->addWidget(c);
         }

@@ -96,8 +96,7 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_paused"));
 
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; },
-                    180000));
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 180000));
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
 
     // Two more rows; Stop all while they convert.
@@ -124,9 +123,9 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
 void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
 {
     const QString longClip = QString::fromStdString(qxtest::CustomClip(
-        "mpeg4_320x180_75s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=75", "-f", "lavfi",
-                                  "-i", "sine=frequency=440:sample_rate=44100:duration=75", "-c:v", "mpeg4", "-q:v",
-                                  "8", "-c:a", "aac", "-shortest"}));
+        "mpeg4_320x180_75s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=75", "-f", "lavfi", "-i",
+                                  "sine=frequency=440:sample_rate=44100:duration=75", "-c:v", "mpeg4", "-q:v", "8",
+                                  "-c:a", "aac", "-shortest"}));
     QFile::remove(In(QStringLiteral("long.mp4")));
     QVERIFY(QFile::copy(longClip, In(QStringLiteral("long.mp4"))));
     const QString taken = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("taken.avi")));
@@ -152,12 +151,14 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
     QFile::remove(gone);
 
     s.Click("startButton");
+    // clang-format off
     QVERIFY(WaitFor([&] {
         for (int i = 0; i < 3; ++i)
             if (s.Status(i) != JobStatus_Completed && s.Status(i) != JobStatus_Failed)
                 return false;
         return true;
     }, 240000));
+    // clang-format on
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     QCOMPARE(s.Status(1), int(JobStatus_Completed));
     QCOMPARE(s.Status(2), int(JobStatus_Failed));
@@ -201,10 +202,12 @@ void ConversionCommandsTest::startTellsWhyNothingStarted_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("told");
+    // clang-format off
     QTest::newRow("empty queue: the file dialog") << "empty" << "";
     QTest::newRow("zero split value") << "zero split" << "Please enter a valid time from 1 to 999 minutes.";
     QTest::newRow("no profile chosen") << "no profile" << "Please choose a specific profile!";
     QTest::newRow("twenty commands waiting") << "full" << "Too many requests are waiting. Please try again in a moment.";
+    // clang-format on
 }
 
 void ConversionCommandsTest::startTellsWhyNothingStarted()

@@ -142,8 +142,7 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
     QVERIFY(s.dlg->isVisible());
     QVERIFY(!s.dlg->IsShutDown());
     // Completed rows show at least their second, and nothing remaining.
-    QTRY_COMPARE(s.List()->model()->index(0, CQueueModel::ColRemaining).data().toString(),
-                 QStringLiteral("00:00:00"));
+    QTRY_COMPARE(s.List()->model()->index(0, CQueueModel::ColRemaining).data().toString(), QStringLiteral("00:00:00"));
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_completed"));
     s.Close();
 }

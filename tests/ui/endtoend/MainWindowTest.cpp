@@ -228,8 +228,8 @@ void MainWindowTest::firstStartShowsDefaultsAndRestartKeepsSettings()
         QSettings saved(SettingsFile(), QSettings::IniFormat);
         saved.beginGroup(QStringLiteral("Tovo"));
         for (const char* key : {"Device Type", "Brand", "Model", "Language Path", "Selected language", "Split Size",
-                                "Split Time", "Max Process Num", "Check Update", "Prompt Converting",
-                                "Play Sound", "Max Process Number", "Show Started Guide", "Sound Path"})
+                                "Split Time", "Max Process Num", "Check Update", "Prompt Converting", "Play Sound",
+                                "Max Process Number", "Show Started Guide", "Sound Path"})
             QVERIFY2(saved.contains(QLatin1String(key)), key);
     }
 
@@ -256,6 +256,7 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<int>("hdFlag");
 
+    // clang-format off
     QTest::newRow("model with a dash") << "IDS_GENERAL_VIDEO" << "IDS_BRAND_MP4" << "IDS_MODEL_MP4_H264" << 0
                                        << "MP4 [MP4,H264,1500 kbps,640x480,29.97 fps,AAC]" << "video.png" << 0;
     QTest::newRow("based on the input") << "IDS_GENERAL_VIDEO" << "IDS_BRAND_MP4" << "IDS_MODEL_MP4_ORIGINAL" << 1
@@ -264,6 +265,7 @@ void MainWindowTest::summaryAndPictureOfStoredProfiles_data()
                               << 1;
     QTest::newRow("unknown model") << "IDS_GENERAL_VIDEO" << "IDS_BRAND_MP4" << "IDS_NO_SUCH_MODEL" << 0
                                    << "No Device" << "default.png" << 0;
+    // clang-format on
 }
 
 void MainWindowTest::summaryAndPictureOfStoredProfiles()
@@ -357,6 +359,7 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::addColumn<QString>("url");      // address opened, or empty
 
     const QString web = QString::fromLatin1(CHelpCommands::kWebHost);
+    // clang-format off
     QTest::newRow("File > Add Video Files") << "menu:32788" << "OnAddFilesCommand" << "";
     QTest::newRow("File > Add Folder") << "menu:32805" << "OnAddFolderCommand" << "";
     QTest::newRow("Tools > Conversion Log") << "menu:32800" << "modal:ShowLogDialog" << "";
@@ -387,6 +390,7 @@ void MainWindowTest::everyCommandAndButtonIsBound_data()
     QTest::newRow("Move Down") << "rows:button:downButton" << "OnMoveDown" << "";
     QTest::newRow("Pause all") << "busy:button:pauseButton" << "OnPauseAll" << "";
     QTest::newRow("Stop all") << "busy:button:stopButton" << "OnStopAll" << "";
+    // clang-format on
 }
 
 void MainWindowTest::everyCommandAndButtonIsBound()
@@ -469,8 +473,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         s.Close();
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(), 5000);
     if (request == QLatin1String("OnRemoveAllCommand"))
         QCOMPARE(dlg->Service().Queue().RowCount(), 0);
     // The commands that ask for files or a folder really ask.
@@ -578,8 +581,10 @@ void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("display");
+    // clang-format off
     QTest::newRow("German") << "German" << "Deutsch";
     QTest::newRow("French") << "French" << "Français";
+    // clang-format on
 }
 
 void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart()
@@ -621,7 +626,7 @@ void MainWindowTest::languageSwitchRelabelsAllAndSurvivesRestart()
 
 void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish_data()
 {
-    QTest::addColumn<int>("stored");        // "Selected language", -2: choose Broken from the menu
+    QTest::addColumn<int>("stored");                        // "Selected language", -2: choose Broken from the menu
     QTest::newRow("stored index of the broken file") << 1;  // Broken.ini sorts second
     QTest::newRow("stored index past the files") << 17;
     QTest::newRow("stored index below -1") << -5;
@@ -631,7 +636,8 @@ void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish_data()
 void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish()
 {
     QFETCH(int, stored);
-    const QString dir = MakeProgramFolder({{QStringLiteral("Broken.ini"), QByteArray("\x00\xff\xfe garbage \x01", 14)}});
+    const QString dir =
+        MakeProgramFolder({{QStringLiteral("Broken.ini"), QByteArray("\x00\xff\xfe garbage \x01", 14)}});
     if (stored != -2) {
         auto store = OpenProductKey();
         store->beginGroup(QStringLiteral("Tovo"));
@@ -658,7 +664,7 @@ void MainWindowTest::brokenOrMissingLanguageFallsBackToEnglish()
 
 void MainWindowTest::enablingFollowsQueueState_data()
 {
-    QTest::addColumn<QList<int>>("states");    // JobState per row; status follows
+    QTest::addColumn<QList<int>>("states");  // JobState per row; status follows
     QTest::addColumn<bool>("start");
     QTest::addColumn<bool>("pause");
     QTest::addColumn<bool>("stop");
@@ -670,8 +676,7 @@ void MainWindowTest::enablingFollowsQueueState_data()
     QTest::newRow("converting and idle") << QList<int>{JobState_Converting, JobState_Idle} << true << true << true
                                          << false;
     QTest::newRow("paused") << QList<int>{JobState_Paused} << true << false << true << false;
-    QTest::newRow("all finished") << QList<int>{JobState_Finished, JobState_Finished} << true << false << false
-                                  << true;
+    QTest::newRow("all finished") << QList<int>{JobState_Finished, JobState_Finished} << true << false << false << true;
 }
 
 void MainWindowTest::enablingFollowsQueueState()

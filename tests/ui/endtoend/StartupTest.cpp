@@ -96,8 +96,7 @@ void StartupTest::secondStartWithoutWindowLogsBothAndStarts()
     CQuillexStartup secondStartup(secondApp);
     QVERIFY(secondStartup.InitInstance());
     QVERIFY(!secondStartup.HandedOver());
-    QCOMPARE(ReadFile(LogPath()),
-             QByteArray("\r\nInit Instance-----Instance already exists\r\nfind maindlg failed"));
+    QCOMPARE(ReadFile(LogPath()), QByteArray("\r\nInit Instance-----Instance already exists\r\nfind maindlg failed"));
 }
 
 void StartupTest::staleLockOfKilledInstanceDoesNotBlock()
@@ -159,10 +158,12 @@ void StartupTest::numberInLanguageTextIsLiteral_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("shut-down text") << "The program will shut down after %d seconds!"
                                     << "The program will shut down after 30 seconds!";
+    // clang-format off
     QTest::newRow("printf sequences stay") << "%s%n%x %d %%" << "%s%n%x 30 %%";
     QTest::newRow("only the first") << "%d of %d" << "30 of %d";
     QTest::newRow("no number") << "Bye" << "Bye";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void StartupTest::numberInLanguageTextIsLiteral()

@@ -507,7 +507,8 @@ private slots:
             QCOMPARE(s.dlg->StartupUpdate().VersionCheck()->NewVersion(), QStringLiteral("3.0.0.563b"));
             QTest::qWait(1500);  // the slide-in
             if (s.dlg->StartupUpdate().UpdateNotice())
-                QVERIFY(!uitest::SaveScreen(s.dlg->StartupUpdate().UpdateNotice(), QStringLiteral("wire_new_version_notice"))
+                QVERIFY(!uitest::SaveScreen(s.dlg->StartupUpdate().UpdateNotice(),
+                                            QStringLiteral("wire_new_version_notice"))
                              .isEmpty());
             QVERIFY(!server.Requests().empty());
             if (s.dlg->StartupUpdate().UpdateNotice())

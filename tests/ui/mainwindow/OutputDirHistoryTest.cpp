@@ -67,10 +67,7 @@ class OutputDirHistoryTest : public QObject {
         QTRY_VERIFY(!view->window()->isVisible());
     }
     void PickBrowse() { Pick(m_combo->count() - 2); }
-    void CheckShownIsUsed() const
-    {
-        QCOMPARE(m_combo->currentText(), m_history->m_outputDir);
-    }
+    void CheckShownIsUsed() const { QCOMPARE(m_combo->currentText(), m_history->m_outputDir); }
 
 private slots:
     void init()
@@ -117,7 +114,8 @@ private slots:
         CheckShownIsUsed();
         QCOMPARE(Folders(), (QStringList{longName, first, m_app->m_defaultOutputDir}));
         QCOMPARE(m_history->SaveOutputDirHistory(m_app->m_outputDirHistory), 1);
-        QVERIFY(ReadHistory().startsWith((longName + QStringLiteral("\r\n") + first + QStringLiteral("\r\n")).toUtf8()));
+        QVERIFY(
+            ReadHistory().startsWith((longName + QStringLiteral("\r\n") + first + QStringLiteral("\r\n")).toUtf8()));
 
         StartUp(m_app->m_defaultDirectory);
         QCOMPARE(Folders(), (QStringList{longName, first, m_app->m_defaultOutputDir}));
@@ -145,8 +143,9 @@ private slots:
         QString tooLong = uitest::SafeHome() + u'/';
         tooLong += QString(250 - tooLong.size(), u'o');  // + "/x.mp4" is 256 characters
         const QString message =
-            QStringLiteral("This output folder cannot be used, since the path of a converted file in it would be "
-                           "longer than 255 characters: ") +
+            QStringLiteral(
+                "This output folder cannot be used, since the path of a converted file in it would be "
+                "longer than 255 characters: ") +
             tooLong;
 
         m_chooser.folder = tooLong;

@@ -106,10 +106,9 @@ struct Options {
 
 Options Read(const CQuillexApp& a)
 {
-    return {a.m_checkUpdate,      a.m_promptConverting, a.m_showStartedGuide, a.m_confirmRemove,
-            a.m_unsupportedWarning, a.m_aspectRatio,    a.m_cpuState,         a.m_maxProcessNumber,
-            a.m_showNotification, a.m_optionTime,       a.m_playSound,        a.m_closeWhenDone,
-            a.m_soundPath};
+    return {a.m_checkUpdate, a.m_promptConverting, a.m_showStartedGuide, a.m_confirmRemove,    a.m_unsupportedWarning,
+            a.m_aspectRatio, a.m_cpuState,         a.m_maxProcessNumber, a.m_showNotification, a.m_optionTime,
+            a.m_playSound,   a.m_closeWhenDone,    a.m_soundPath};
 }
 
 }  // namespace
@@ -146,7 +145,8 @@ private slots:
         QSignalSpy applied(&dlg, &COptionsDlg::OptionsApplied);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        for (const char* box : {"CheckUpdate", "PromptConverting", "ShowStartedGuide", "ConfirmRemove", "UnsupportedWarning"})
+        for (const char* box :
+             {"CheckUpdate", "PromptConverting", "ShowStartedGuide", "ConfirmRemove", "UnsupportedWarning"})
             Click(dlg, box);
         dlg.Tabs()->setCurrentIndex(1);
         Click(dlg, "AspectPad");

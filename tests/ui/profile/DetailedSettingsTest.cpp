@@ -47,7 +47,7 @@ ProfileSettings MakeProfile(const QString& ext, const QString& vcodec, const QSt
     p.videoBitrate = Group(QStringLiteral("300,500"), QStringLiteral("300"));
     p.frameRate = Group(QStringLiteral("15,25"), QStringLiteral("25"));
     p.videoSize = vcodec == QLatin1String("H263") ? Group(QStringLiteral("176x144"), QStringLiteral("176x144"))
-                                                   : Group(QStringLiteral("320x240,640x480"), QStringLiteral("320x240"));
+                                                  : Group(QStringLiteral("320x240,640x480"), QStringLiteral("320x240"));
     p.audioCodec = Group(codecs, codec);
     p.audioChannels = Group(channels, channel);
     p.audioBitrate = Group(bitrates, bitrate);
@@ -64,9 +64,9 @@ struct RuleCase {
     const char* name;
     ProfileSettings profile;
     std::vector<Step> steps;
-    const char* checkedList;        // the list the rule shapes
-    QStringList offered;            // what it offers afterwards
-    QStringList chosen;             // codec, channels, sample rate, bitrate shown afterwards
+    const char* checkedList;  // the list the rule shapes
+    QStringList offered;      // what it offers afterwards
+    QStringList chosen;       // codec, channels, sample rate, bitrate shown afterwards
 };
 
 QString Shown(CDetailedSettingDlg& dlg, const char* list)
@@ -156,8 +156,8 @@ private slots:
         QVERIFY(audio);
         QCOMPARE(audio->Codec(), ProbedAudio(c.chosen[0]));
         QCOMPARE(audio->Int("sample_rate"), uitest::Value(out.audioSampleRate).toInt());
-        const int channels = uitest::Value(out.audioChannels) == QLatin1String("5.1") ? 6
-                                                                                   : uitest::Value(out.audioChannels).toInt();
+        const int channels =
+            uitest::Value(out.audioChannels) == QLatin1String("5.1") ? 6 : uitest::Value(out.audioChannels).toInt();
         QCOMPARE(audio->Int("channels"), channels);
     }
 
@@ -172,7 +172,8 @@ private slots:
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("1")));
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("AudioBitrateList")), QStringLiteral("128 kbps")));
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("SampleRateList")), QStringLiteral("44100 Hz")));
-        QVERIFY(!Items(dlg.findChild<QComboBox*>(QStringLiteral("AudioBitrateList"))).contains(QStringLiteral("320 kbps")));
+        QVERIFY(
+            !Items(dlg.findChild<QComboBox*>(QStringLiteral("AudioBitrateList"))).contains(QStringLiteral("320 kbps")));
         QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("AudioBitrateList")), QStringLiteral("256 kbps")));
         QVERIFY(Items(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList"))).contains(QStringLiteral("1")));
         // And 5.1 chosen keeps MP3 away from the codec list until it changes.
@@ -184,8 +185,7 @@ private slots:
         QVERIFY(ChooseText(mp3.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("5.1")));
         QVERIFY(ChooseText(mp3.findChild<QComboBox*>(QStringLiteral("AudioBitrateList")), QStringLiteral("64 kbps")));
         QVERIFY(ChooseText(mp3.findChild<QComboBox*>(QStringLiteral("SampleRateList")), QStringLiteral("44100 Hz")));
-        QCOMPARE(Items(mp3.findChild<QComboBox*>(QStringLiteral("AudioCodecList"))),
-                 (QStringList{"AAC", "AC3"}));
+        QCOMPARE(Items(mp3.findChild<QComboBox*>(QStringLiteral("AudioCodecList"))), (QStringList{"AAC", "AC3"}));
     }
 
     // A list the rules leave empty: the message, no rate stays chosen, and OK
@@ -223,7 +223,8 @@ private slots:
     void openingAndOkWithoutChange()
     {
         CDetailedSettingDlg dlg(m_app.get());
-        ProfileSettings p = MakeProfile("mp4", "h264", "AAC", "AAC", "1,2", "2", "64,128", "128", "44100,48000", "44100");
+        ProfileSettings p =
+            MakeProfile("mp4", "h264", "AAC", "AAC", "1,2", "2", "64,128", "128", "44100,48000", "44100");
         p.videoCodec = Group(QStringLiteral("h264,xvid"), QStringLiteral("xvid"));
         dlg.m_profile = p;
         dlg.show();
@@ -290,7 +291,9 @@ private slots:
         app->m_profileManager.GetProfiles(QStringLiteral("IDS_USER_DEFINE_BRAND"), names, ids, icons);
         QVERIFY(names.contains(QStringLiteral("Mono Test")));
         ProfileSettings stored;
-        QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mono Test")]), 1);
+        QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"),
+                                                   ids[names.indexOf("Mono Test")]),
+                 1);
         QCOMPARE(uitest::Value(stored.audioChannels), QStringLiteral("1"));
         QCOMPARE(uitest::Value(stored.audioBitrate), QStringLiteral("128"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mono Test"));
@@ -329,7 +332,9 @@ private slots:
         QStringList names, ids, icons;
         app->m_profileManager.GetProfiles(QStringLiteral("IDS_USER_DEFINE_BRAND"), names, ids, icons);
         ProfileSettings stored;
-        QCOMPARE(app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mine")]), 1);
+        QCOMPARE(
+            app->m_profileManager.LoadProfile(stored, QStringLiteral("UserDefined.xml"), ids[names.indexOf("Mine")]),
+            1);
         QCOMPARE(uitest::Value(stored.audioChannels), QStringLiteral("1"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mine"));
     }
@@ -341,7 +346,10 @@ private slots:
         auto app = uitest::MakeProfileApp();
         struct Suggestion {
             QString model, suggested;
-        } suggestions[] = {{"Wi-Fi Phone - HD", "Wi-Fi Phone"}, {" - x", ""}, {"-abc", "-abc"}, {"Plain", "Plain"},
+        } suggestions[] = {{"Wi-Fi Phone - HD", "Wi-Fi Phone"},
+                           {" - x", ""},
+                           {"-abc", "-abc"},
+                           {"Plain", "Plain"},
                            {"IDS_MODEL_MP4_ORIGINAL", "MP4"}};
         for (const Suggestion& s : suggestions) {
             CInPutDefineNameDlg dlg(app.get());
@@ -395,8 +403,9 @@ private slots:
             CDetailedSettingDlg dlg(app.get());
             dlg.m_userDefined = 1;
             ProfileSettings p;
-            QCOMPARE(app->m_profileManager.LoadProfile(p, QStringLiteral("GeneralVideo.xml"),
-                                                       QStringLiteral("GV_MKV_H264")), 1);
+            QCOMPARE(
+                app->m_profileManager.LoadProfile(p, QStringLiteral("GeneralVideo.xml"), QStringLiteral("GV_MKV_H264")),
+                1);
             dlg.m_profile = p;
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -420,26 +429,26 @@ private:
     static const std::vector<RuleCase>& Cases()
     {
         static const std::vector<RuleCase> cases = [] {
-            const ProfileSettings mixed = MakeProfile("mkv", "H264", "AAC,MP3,AC3", "AAC", "1,2,5.1", "2",
-                                                      "64,128,192", "128", "44100,48000", "48000");
+            const ProfileSettings mixed = MakeProfile("mkv", "H264", "AAC,MP3,AC3", "AAC", "1,2,5.1", "2", "64,128,192",
+                                                      "128", "44100,48000", "48000");
             const ProfileSettings mixed51 = MakeProfile("mkv", "H264", "AAC,MP3,AC3", "AAC", "1,2,5.1", "5.1",
                                                         "64,128,192", "128", "44100,48000", "48000");
             const ProfileSettings ac3 = AC3();
             const ProfileSettings ac351 = MakeProfile("mkv", "H264", "AC3", "AC3", "1,2,5.1", "5.1",
                                                       "32,96,128,256,384", "128", "32000,44100,48000", "44100");
-            const ProfileSettings vorbis = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "2",
-                                                       "16,32,64,128", "64", "22050,44100,48000", "44100");
+            const ProfileSettings vorbis = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "2", "16,32,64,128",
+                                                       "64", "22050,44100,48000", "44100");
             const ProfileSettings vorbisMono = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "1",
                                                            "16,32,64,128", "64", "22050,44100,48000", "48000");
             // As the shipped Ogg Vorbis profile.
             const ProfileSettings oggVorbis = MakeProfile("mkv", "H264", "vorbis", "vorbis", "1,2", "2",
-                                                          "64,96,128,160,192,256", "128", "22050,44100,48000",
-                                                          "44100");
+                                                          "64,96,128,160,192,256", "128", "22050,44100,48000", "44100");
             const ProfileSettings aac = MakeProfile("mkv", "H264", "AAC", "AAC", "1,2", "2", "64,128,192,256", "128",
                                                     "22050,32000,44100,48000", "44100");
-            const ProfileSettings h263 = MakeProfile("3gp", "H263", "AAC", "AAC", "1,2", "2", "32,64,96,128", "96",
-                                                     "8000,22050,44100", "44100");
+            const ProfileSettings h263 =
+                MakeProfile("3gp", "H263", "AAC", "AAC", "1,2", "2", "32,64,96,128", "96", "8000,22050,44100", "44100");
             return std::vector<RuleCase>{
+                // clang-format off
                 {"5.1 leaves out MP3", mixed, {{"ChannelList", "5.1"}}, "AudioCodecList", {"AAC", "AC3"},
                  {"AAC", "5.1", "48000 Hz", "128 kbps"}},
                 {"MP3 leaves out 5.1", mixed, {{"AudioCodecList", "MP3"}}, "ChannelList", {"1", "2"},
@@ -475,6 +484,7 @@ private:
                  {{"ChannelList", "1"}, {"SampleRateList", "22050 Hz"}}, "AudioBitrateList", {"32 kbps", "64 kbps"},
                  {"AAC", "1", "22050 Hz", "64 kbps"}},
             };
+            // clang-format on
         }();
         return cases;
     }

@@ -121,8 +121,9 @@ private slots:
                     QCOMPARE(Label(dlg, "AudioCodecValue"), basedOnInput ? automatic : uitest::Value(p.audioCodec));
                     QCOMPARE(Label(dlg, "FrameSizeValue"),
                              basedOnInput ? QStringLiteral("Input Video Frame Size") : uitest::Value(p.videoSize));
-                    QCOMPARE(Label(dlg, "VideoBitrateValue"),
-                             basedOnInput ? automatic : vb == "N/A" || original ? vb : vb + QStringLiteral(" kbps"));
+                    QCOMPARE(Label(dlg, "VideoBitrateValue"), basedOnInput              ? automatic
+                                                              : vb == "N/A" || original ? vb
+                                                                                        : vb + QStringLiteral(" kbps"));
                     QCOMPARE(Button(dlg, "DetailedButton")->isEnabled(), !original);
                     QCOMPARE(dlg.findChild<CMyGroupBox*>()->Caption(), Lang(*app, "Model", names[m]));
                     ++models;
@@ -268,8 +269,7 @@ private slots:
         QCOMPARE(again->m_profileManager.LoadProfile(saved, "UserDefined.xml", ids[0]), 1);
         QCOMPARE(uitest::Value(saved.videoSize), QStringLiteral("320x240"));
         qxtest::TempDir out;
-        const ConvertJob job =
-            uitest::PrepareJob(saved, qxtest::Clip("h264_aac_640x360_25.mp4"), out.File("mine.mp4"));
+        const ConvertJob job = uitest::PrepareJob(saved, qxtest::Clip("h264_aac_640x360_25.mp4"), out.File("mine.mp4"));
         CFFmpeg engine;
         engine.ResetOptions();
         engine.RegisterAll();

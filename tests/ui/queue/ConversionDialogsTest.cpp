@@ -25,9 +25,15 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
-QString KiloText(double perSecond, const char* unit) { return QString::asprintf("%.2f %s", perSecond / 1000.0, unit); }
+QString KiloText(double perSecond, const char* unit)
+{
+    return QString::asprintf("%.2f %s", perSecond / 1000.0, unit);
+}
 
 QString FpsText(const std::string& rational)
 {
@@ -150,8 +156,8 @@ private slots:
             const qxtest::ProbeResult& probe;
             int videoCodec, frameSize, frameRate, audioCodec, sampleRate, channels;
         };
-        for (const Side& side : {Side{source, 1017, 1034, 1020, 1019, 1067, 1070},
-                                 Side{output, 1128, 1129, 1131, 1132, 1133, 1135}}) {
+        for (const Side& side :
+             {Side{source, 1017, 1034, 1020, 1019, 1067, 1070}, Side{output, 1128, 1129, 1131, 1132, 1133, 1135}}) {
             const qxtest::ProbeStream* video = side.probe.First("video");
             const qxtest::ProbeStream* audio = side.probe.First("audio");
             QVERIFY(video && audio);
@@ -192,6 +198,7 @@ private slots:
     {
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("all") << "01:05:09" << "1 h5 m9 s";
         QTest::newRow("minutes") << "00:05:00" << "5 m00 s";
         QTest::newRow("seconds") << "00:00:09" << "9 s";
@@ -199,6 +206,7 @@ private slots:
         QTest::newRow("nothing") << "00:00:00" << "";
         QTest::newRow("empty") << "" << "0 h0 m0 s";
         QTest::newRow("N/A") << "N/A" << "N/A";
+        // clang-format on
     }
 
     void durationTexts()

@@ -89,6 +89,7 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         const int aCodec = 0, aChannels = 1, aBitrate = 2, aRate = 3, vCodec = 4, vBitrate = 5, fps = 6, size = 7;
+        // clang-format off
         QTest::newRow("codec lower-cased") << vCodec << "H264" << "vcodec" << "h264";
         QTest::newRow("video codec automatic") << vCodec << "Automatic Selection" << "vcodec" << "";
         QTest::newRow("audio codec automatic") << aCodec << "Automatic Selection" << "acodec" << "";
@@ -108,6 +109,7 @@ private slots:
         QTest::newRow("channels automatic") << aChannels << "Automatic Selection" << "channels" << "-1";
         QTest::newRow("sample rate n/a") << aRate << "N/A" << "rate" << "-1";
         QTest::newRow("sample rate") << aRate << "48000" << "rate" << "48000";
+        // clang-format on
     }
     void profileValues()
     {

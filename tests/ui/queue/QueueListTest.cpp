@@ -89,10 +89,7 @@ class QueueListTest : public QObject {
             names << m_list->Model()->index(r, CQueueModel::ColName).data().toString();
         return names;
     }
-    std::vector<uint32_t> Keys() const
-    {
-        return m_service->Queue().RowKeys();
-    }
+    std::vector<uint32_t> Keys() const { return m_service->Queue().RowKeys(); }
     QString Selected() const
     {
         std::vector<int32_t> rows;
@@ -157,7 +154,8 @@ private slots:
         const int widths[] = {25, 30, 268, 89, 89, 96};
         for (int c = 0; c < 6; ++c)
             QCOMPARE(m_list->columnWidth(c), widths[c]);
-        QCOMPARE(m_list->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Input File"));
+        QCOMPARE(m_list->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Input File"));
         QCOMPARE(m_list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
@@ -255,9 +253,9 @@ private slots:
         m_prompter.shown.clear();
         QVERIFY(Drop(m_list->viewport(), {File("clip.R3D"), File("notes.txt")}));
         QCOMPARE(m_service->Queue().RowCount(), 3);
-        QCOMPARE(m_prompter.Texts(), QStringList{QStringLiteral(
-                                         "Some of the files are already in the list and some are not supported and "
-                                         "were ignored!")});
+        QCOMPARE(m_prompter.Texts(),
+                 QStringList{QStringLiteral("Some of the files are already in the list and some are not supported and "
+                                            "were ignored!")});
     }
 
     void addFolder()
@@ -446,8 +444,8 @@ private slots:
     void addFolderTakesFilesByName()
     {
         const QString folder = File(QStringLiteral("byname"));
-        for (const char* name : {"m.mp4", "B.avi", "z.mkv", "a.mov", "Clip10.mp4", "clip2.mp4", "d.flv", "X.webm",
-                                 "k.ts", "c.wmv"})
+        for (const char* name :
+             {"m.mp4", "B.avi", "z.mkv", "a.mov", "Clip10.mp4", "clip2.mp4", "d.flv", "X.webm", "k.ts", "c.wmv"})
             TouchFile(folder + u'/' + QLatin1String(name));
         m_chooser.folder = folder;
         m_list->AddVideoFolder();
@@ -474,12 +472,14 @@ private slots:
         QTest::newRow("ctrl-click toggles") << "c1 C3 C1" << same << "3";
         QTest::newRow("home and page down ignored") << "c2 H P" << same << "2";
         QTest::newRow("ctrl+a") << "c2 A" << same << "0,1,2,3,4,5,6,7";
+        // clang-format off
         QTest::newRow("move up a block") << "c2 C5 MU" << "0,2,5,1,3,4,6,7" << "1,2";
         QTest::newRow("move down a block") << "c2 C5 MD" << "0,1,3,4,6,2,5,7" << "5,6";
         QTest::newRow("move down at the bottom") << "c5 C7 MD" << same << "5,7";
         QTest::newRow("move up at the top") << "c0 C3 MU" << same << "0,3";
         QTest::newRow("delete, then shift-click") << "c1 C3 X S4" << "0,2,4,5,6,7" << "1,2,3,4";
         QTest::newRow("delete the last row") << "c7 X" << "0,1,2,3,4,5,6" << "6";
+        // clang-format on
         QTest::newRow("rubber band") << "R3" << same << "3,4,5,6,7";
     }
 
@@ -549,11 +549,13 @@ private slots:
         QTest::addColumn<int>("dropRow");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("selected");
+        // clang-format off
         QTest::newRow("down onto row 5") << "1,2" << 5 << "0,3,4,5,1,2,6,7" << "4,5";
         QTest::newRow("up onto row 1") << "5,6" << 1 << "0,1,5,6,2,3,4,7" << "2,3";
         QTest::newRow("from both sides") << "1,6" << 4 << "0,2,3,4,1,6,5,7" << "4,5";
         QTest::newRow("onto a selected row") << "1,2" << 2 << "0,1,2,3,4,5,6,7" << "1,2";
         QTest::newRow("outside the list") << "1,2" << -1 << "0,1,2,3,4,5,6,7" << "1,2";
+        // clang-format on
     }
 
     void dragReorder()
@@ -569,7 +571,8 @@ private slots:
         const QStringList rows = select.split(u',');
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, rows[0].toInt()));
         for (int i = 1; i < rows.size(); ++i)
-            QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(m_list, rows[i].toInt()));
+            QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              RowPoint(m_list, rows[i].toInt()));
         QWidget* viewport = m_list->viewport();
         const QPoint start = RowPoint(m_list, rows[0].toInt());
         const QPoint end = dropRow >= 0 ? RowPoint(m_list, dropRow) : QPoint(start.x(), -40);

@@ -76,8 +76,7 @@ class RowMenuTest : public QObject {
     void Put(uint32_t key, const QString& kind, const QString& output = QString())
     {
         const RowKind k = kKinds.at(kind);
-        PutRow(m_service.get(), key, File(kind + QStringLiteral("%1.avi").arg(key)), k.status, k.state, k.pid,
-               output);
+        PutRow(m_service.get(), key, File(kind + QStringLiteral("%1.avi").arg(key)), k.status, k.state, k.pid, output);
         TouchFile(File(kind + QStringLiteral("%1.avi").arg(key)));
         m_list->RebuildQueueRows();
     }
@@ -159,6 +158,7 @@ private slots:
         QTest::addColumn<QString>("other");
         QTest::addColumn<QString>("enabled");
         const QString all = QStringLiteral("Log Add Remove RemoveAll Convert Properties");
+        // clang-format off
         QTest::newRow("idle") << "idle" << "idle" << all;
         QTest::newRow("queued") << "queued" << "idle" << "Log Add Remove RemoveAll Stop Properties";
         QTest::newRow("starting") << "starting" << "idle" << "Log Add Properties";
@@ -171,6 +171,7 @@ private slots:
         QTest::newRow("stopped") << "stopped" << "idle" << all;
         // A busy row elsewhere in the queue holds back Add and Remove All.
         QTest::newRow("idle beside converting") << "idle" << "converting" << "Log Remove Convert Properties";
+        // clang-format on
     }
 
     void entriesFollowRowStates()
@@ -226,7 +227,8 @@ private slots:
     // entries greyed.
     void menuLooks()
     {
-        for (const QString& language : {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}) {
+        for (const QString& language :
+             {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")}) {
             m_app->SetLanguageFile(language);
             Put(9001 + m_list->Model()->rowCount(), QStringLiteral("completed"), File(QStringLiteral("c.mp4")));
             QStringList texts;
@@ -254,12 +256,14 @@ private slots:
     // regular file is named in a message and never handed to the desktop.
     void playAndOpenLocation_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("onDisk");  // "output", "part", "none", "folder"
         QTest::addColumn<QString>("opened");  // file name expected, or "" for the message
         QTest::newRow("output") << "output" << "clip.mp4";
         QTest::newRow("split parts") << "part" << "clip--1.mp4";
         QTest::newRow("missing") << "none" << "";
         QTest::newRow("a folder in its place") << "folder" << "";
+        // clang-format on
     }
 
     void playAndOpenLocation()
@@ -483,7 +487,7 @@ private slots:
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED);
         m_app->m_deviceType = QStringLiteral("Apple");
         QCOMPARE(m_prompter.Texts(), (QStringList{QStringLiteral("Output directory is empty."),
-                                                QStringLiteral("Please choose a specific profile!")}));
+                                                  QStringLiteral("Please choose a specific profile!")}));
         QCOMPARE(m_prompter.Titles(), (QStringList{title, title}));
 
         // Nothing changed since the last Start: the question; No keeps all.

@@ -36,7 +36,10 @@ using namespace uitest;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -61,9 +64,9 @@ class RowWorkersTest : public QObject {
     int Status(uint32_t key) const { return Row(key).job.status; }
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, modifiers,
-                          QPoint(m_list->columnViewportPosition(CQueueModel::ColName) + 20,
-                                 m_list->rowViewportPosition(row) + 10));
+        QTest::mouseClick(
+            m_list->viewport(), Qt::LeftButton, modifiers,
+            QPoint(m_list->columnViewportPosition(CQueueModel::ColName) + 20, m_list->rowViewportPosition(row) + 10));
     }
     void Choose(int row, int id, QString* enabled = nullptr)
     {
@@ -113,11 +116,11 @@ private slots:
 
     void commandsOnRealWorkers()
     {
-        const QString longClip = Q(qxtest::CustomClip(
-            "h264_aac_1280x720_30s.mp4",
-            {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi", "-i",
-             "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-             "yuv420p", "-c:a", "aac", "-shortest"}));
+        const QString longClip =
+            Q(qxtest::CustomClip("h264_aac_1280x720_30s.mp4",
+                                 {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi",
+                                  "-i", "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"}));
         const QString shortClip = Q(qxtest::Clip("h264_aac_640x360_25.mp4"));
         const QString bad = m_dir.path() + QStringLiteral("/bad.mp4");
         TouchFile(bad);
@@ -227,9 +230,9 @@ private slots:
         QVERIFY(!time.isEmpty() && time != QStringLiteral("N/A"));
 
         // The failed row: a double click hands its source to the desktop.
-        QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           QPoint(m_list->columnViewportPosition(CQueueModel::ColName) + 20,
-                                  m_list->rowViewportPosition(2) + 10));
+        QTest::mouseDClick(
+            m_list->viewport(), Qt::LeftButton, Qt::NoModifier,
+            QPoint(m_list->columnViewportPosition(CQueueModel::ColName) + 20, m_list->rowViewportPosition(2) + 10));
         QCOMPARE(m_opener.opened.last(), bad);
 
         // Nothing is busy any more: Remove All empties the queue.

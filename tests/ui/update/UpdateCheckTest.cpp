@@ -39,7 +39,10 @@ std::string VersionReply(const std::string& version)
            "<RixoVersionChangeLog>Faster <b>MP4</b>\nNew profiles</RixoVersionChangeLog></html>";
 }
 
-void PointAt(const LocalHttpServer& server) { qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str()); }
+void PointAt(const LocalHttpServer& server)
+{
+    qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
+}
 
 }  // namespace
 
@@ -92,8 +95,9 @@ private slots:
         const QString expected = QStringLiteral("GET /quillex/version.php?g=") + GetInstallGuid() +
                                  QStringLiteral("&i=quillex_en&v=3.0.0.562&p=rixo&s=") + GetOsVersionString() +
                                  QStringLiteral("&t=0 HTTP/1.1\nHost: 127.0.0.1:") + QString::number(server.Port()) +
-                                 QStringLiteral("\nAccept: */*\nRange: bytes= 0-\nPragma: no-cache\n"
-                                                "Cache-Control: no-cache\nConnection: close\n\n");
+                                 QStringLiteral(
+                                     "\nAccept: */*\nRange: bytes= 0-\nPragma: no-cache\n"
+                                     "Cache-Control: no-cache\nConnection: close\n\n");
         QCOMPARE(QString::fromStdString(requests[0]), expected);
         QCOMPARE(GetInstallGuid().size(), 36);
     }
@@ -112,20 +116,23 @@ private slots:
         const QString upToDate = QStringLiteral("Your software is up to date!");
         const QString changeLog = QStringLiteral("Faster <b>MP4</b>\nNew profiles");
         const int reply = int(LocalHttpServer::Mode::Reply);
-        QTest::newRow("newer") << reply << QByteArray::fromStdString(VersionReply("3.0.0.563B")) << done
-                               << "3.0.0.563B" << changeLog << true << "update_dialog_newer";
-        QTest::newRow("same") << reply << QByteArray::fromStdString(VersionReply("3.0.0.562")) << done
-                              << "3.0.0.562" << upToDate << false << "update_dialog_up_to_date";
-        QTest::newRow("older") << reply << QByteArray::fromStdString(VersionReply("3.0.0.561")) << done
-                               << "3.0.0.561" << upToDate << false << "";
+        QTest::newRow("newer") << reply << QByteArray::fromStdString(VersionReply("3.0.0.563B")) << done << "3.0.0.563B"
+                               << changeLog << true << "update_dialog_newer";
+        QTest::newRow("same") << reply << QByteArray::fromStdString(VersionReply("3.0.0.562")) << done << "3.0.0.562"
+                              << upToDate << false << "update_dialog_up_to_date";
+        QTest::newRow("older") << reply << QByteArray::fromStdString(VersionReply("3.0.0.561")) << done << "3.0.0.561"
+                               << upToDate << false << "";
         QTest::newRow("no version tag") << reply << QByteArray::fromStdString(kOk + "</rixoversion>") << done << ""
                                         << upToDate << false << "";
+        // clang-format off
         QTest::newRow("404") << reply
                              << QByteArray::fromStdString("HTTP/1.1 404 Not Found\r\n\r\n<rixoversion>3.0.0.563</rixoversion>")
                              << error << "" << "" << false << "update_dialog_network_error";
+        // clang-format on
         QTest::newRow("301") << reply
                              << QByteArray("HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:1/\r\n\r\n")
-                             << error << "" << "" << false << "";
+                             << error << ""
+                             << "" << false << "";
         QTest::newRow("not http") << reply << QByteArray("<rixoversion>3.0.0.563</rixoversion>") << error << ""
                                   << "" << false << "";
         const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + Chunk("<rixover") +
@@ -135,13 +142,16 @@ private slots:
                                  << "One\nTwo" << true << "";
         QTest::newRow("10 MB") << int(LocalHttpServer::Mode::Flood)
                                << QByteArray::fromStdString(kOk + "<rixoversion>3.0.0.563</rixoversion>") << done
-                               << "3.0.0.563" << "" << true << "";
+                               << "3.0.0.563"
+                               << "" << true << "";
+        // clang-format off
         QTest::newRow("tag behind 64 KiB")
             << reply << QByteArray::fromStdString(kOk + std::string(70000, ' ') + "<rixoversion>3.0.0.563</rixoversion>")
             << done << "" << upToDate << false << "";
         QTest::newRow("never answers") << int(LocalHttpServer::Mode::Silent) << QByteArray() << error << "" << ""
                                        << false << "";
         QTest::newRow("refused") << -1 << QByteArray() << error << "" << "" << false << "";
+        // clang-format on
     }
 
     void manualCheck()
