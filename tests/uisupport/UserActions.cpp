@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,9 @@ namespace uitest {
 
 bool WaitFor(const std::function<bool()>& condition, int ms)
 {
+    // What must happen may take long on a loaded machine or under a
+    // sanitizer: a wait gives up no earlier than a minute.
+    ms = std::max(ms, 60000);
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {

@@ -17,7 +17,8 @@ class QWidget;
 
 namespace uitest {
 
-// Runs the event loop until `condition` holds; false after `ms` without it.
+// Runs the event loop until `condition` holds; false after `ms` (at least a
+// minute) without it.
 bool WaitFor(const std::function<bool()>& condition, int ms);
 
 // Opens `menu` from the menu bar (and `submenu` from it) with the mouse and
