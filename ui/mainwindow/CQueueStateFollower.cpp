@@ -77,6 +77,12 @@ void CQueueStateFollower::OnProgressTick()
     // Only rows whose shown values changed are painted again, and the
     // enabling runs only when a row's state changed; with no work under way
     // the timer stops (Start and the row commands run it again).
+    if (!RepaintAndFollowStates())
+        m_progressTimer->stop();
+}
+
+bool CQueueStateFollower::RepaintAndFollowStates()
+{
     bool working = false;
     std::vector<int64_t> states = ReadQueueStates(&working);
     if (CRixoListCtrl* list = m_window->QueueListCtrl())
@@ -85,8 +91,7 @@ void CQueueStateFollower::OnProgressTick()
         m_enabledStates = std::move(states);
         m_onStatesChanged();
     }
-    if (!working)
-        m_progressTimer->stop();
+    return working;
 }
 
 std::vector<int64_t> CQueueStateFollower::ReadQueueStates(bool* working) const
@@ -123,15 +128,7 @@ void CQueueStateFollower::RunProgressTimer()
 
 void CQueueStateFollower::FollowQueueStates()
 {
-    bool working = false;
-    std::vector<int64_t> states = ReadQueueStates(&working);
-    if (CRixoListCtrl* list = m_window->QueueListCtrl())
-        list->RefreshRows();
-    if (states != m_enabledStates) {
-        m_enabledStates = std::move(states);
-        m_onStatesChanged();
-    }
-    if (working)
+    if (RepaintAndFollowStates())
         RunProgressTimer();
 }
 

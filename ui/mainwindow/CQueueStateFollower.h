@@ -45,6 +45,9 @@ private:
     // `working`: a row converts, starts or is queued, or a command is under
     // way.
     std::vector<int64_t> ReadQueueStates(bool* working) const;
+    // Repaints the rows whose shown values changed and, when a row's state
+    // changed, has the enabling follow; true while work is under way.
+    bool RepaintAndFollowStates();
 
     CConvertService& m_service;
     CQuillexDlg* m_window;
