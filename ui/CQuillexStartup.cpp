@@ -1,9 +1,13 @@
 #include "ui/CQuillexStartup.h"
 
+#include "ui/CStartupWarmup.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 
-CQuillexStartup::CQuillexStartup(CQuillexApp& app) : m_app(app), m_log(app.m_appDataDir), m_instance(app.m_appDataDir)
+#include <QApplication>
+
+CQuillexStartup::CQuillexStartup(CQuillexApp& app, CStartupWarmup* warmup)
+    : m_app(app), m_warmup(warmup), m_log(app.m_appDataDir), m_instance(app.m_appDataDir)
 {
 }
 
@@ -44,7 +48,15 @@ int CQuillexStartup::ExitInstance()
 int CQuillexStartup::Run()
 {
     if (InitInstance()) {
+        if (m_warmup) {
+            QString folder = m_app.ProgramFolder();
+            while (folder.endsWith(u'/'))
+                folder.chop(1);
+            m_warmup->WindowComing(m_app.GetLanguagePath(), folder + QStringLiteral("/Languages/"));
+        }
         CQuillexDlg dialog(&m_app, &m_instance);
+        // For the windows Qt opens itself (message boxes, file dialogs).
+        qApp->setWindowIcon(dialog.windowIcon());
         dialog.exec();
     }
     return ExitInstance();

@@ -3,13 +3,15 @@
 #include "ui/CStartupLog.h"
 
 class CQuillexApp;
+class CStartupWarmup;
 
 // The start-up and the end of the window program around the application
 // object: profiles, the start-up log, the single instance, the settings, the
 // main window's modal run, and the settings saved at the end.
 class CQuillexStartup {
 public:
-    explicit CQuillexStartup(CQuillexApp& app);
+    // `warmup`, when given, is told when the window is about to be built.
+    explicit CQuillexStartup(CQuillexApp& app, CStartupWarmup* warmup = nullptr);
 
     // The start-up sequence up to the main window. False when another
     // instance runs and took over (its window was brought to the front): the
@@ -27,6 +29,7 @@ public:
 
 private:
     CQuillexApp& m_app;
+    CStartupWarmup* m_warmup;
     CStartupLog m_log;
     CSingleInstance m_instance;
     bool m_handedOver = false;

@@ -2,6 +2,7 @@
 // type to its resource path, the application icon in its sizes and the state
 // icons cut from one strip.
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 
 #include <QHash>
 #include <QImage>
@@ -58,15 +59,11 @@ QString ArtPathForId(int id, const QString& type)
 
 QIcon AppIcon()
 {
-    InitQuillexResources();
-    // Each picture is given with its size, so that none is read before a
-    // window system asks for that size.
-    const std::pair<const char*, int> pictures[] = {{kAppIcon16, 16},  {kAppIcon24, 24}, {kAppIcon32, 32},
-                                                    {kAppIcon48, 48},  {kAppIcon64, 64}, {kAppIcon128, 128},
-                                                    {kAppIcon256, 256}};
+    // The pictures come decoded from the store: no image reader is tried on
+    // them here.
     QIcon icon;
-    for (const auto& [path, side] : pictures)
-        icon.addFile(QString::fromLatin1(path), QSize(side, side));
+    for (const char* path : {kAppIcon16, kAppIcon24, kAppIcon32, kAppIcon48, kAppIcon64})
+        icon.addPixmap(CPictureStore::Instance().Pixmap(QString::fromLatin1(path)));
     return icon;
 }
 
@@ -74,8 +71,7 @@ QPixmap StateIcon(int index)
 {
     if (index < 0 || index >= kStateIconCount)
         return {};
-    InitQuillexResources();
-    static const QImage strip(QString::fromLatin1(kStateStrip));
+    const QImage strip = CPictureStore::Instance().Picture(QString::fromLatin1(kStateStrip));
     if (strip.isNull())
         return {};
     return QPixmap::fromImage(strip.copy(index * kStateIconSize, 0, kStateIconSize, kStateIconSize));

@@ -14,7 +14,9 @@ void InitQuillexResources();
 
 namespace art {
 
-// Application icon (icon 128) in several sizes; AppIcon() holds them all.
+// Application icon (icon 128) in several sizes. AppIcon(), the windows' big
+// and small icon, holds 16 to 64, what title bars and task lists show, at
+// double scale too; 128 and 256 are the same drawing for larger places.
 inline constexpr char kAppIcon16[] = ":/art/icons/app_16.png";
 inline constexpr char kAppIcon24[] = ":/art/icons/app_24.png";
 inline constexpr char kAppIcon32[] = ":/art/icons/app_32.png";
@@ -83,7 +85,7 @@ inline constexpr char kComboArrowDisabled[] = ":/art/combo_arrow_disabled.png";
 // icons). Empty for an unknown number.
 QString ArtPathForId(int id, const QString& type = QStringLiteral("PNG"));
 
-// The application icon with every size.
+// The windows' icon: the application icon from 16 to 64 pixels.
 QIcon AppIcon();
 
 // One icon of the state strip; a null pixmap for an index outside the strip

@@ -3,10 +3,9 @@
 #include "ui/controls/CGdiPlusBitmapResource.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 CGdiPlusBitmapResource::~CGdiPlusBitmapResource()
 {
@@ -43,15 +42,13 @@ bool CGdiPlusBitmapResource::Load(const QString& resourcePath, const QString& ty
         Clear();
         return false;
     }
-    QBuffer buffer(&m_data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, type.toLatin1().toLower());
-    QImage image = reader.read();
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+    // Decoded once for the whole program; every holder shares that picture.
+    const QImage image = CPictureStore::Instance().Picture(resourcePath, type.toLatin1());
+    if (image.isNull()) {
         Clear();
         return false;
     }
-    m_bitmap = std::make_unique<QImage>(std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    m_bitmap = std::make_unique<QImage>(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     m_path = resourcePath;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/CAboutDlg.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 #include "core/VersionInfo.h"
@@ -94,7 +95,7 @@ bool CAboutDlg::OnEraseBkgnd(QPainter& painter)
         break;
     case 3:
         // The built-in header, stretched over the same place.
-        header = QImageReader(QString::fromLatin1(art::kAboutHeader)).read();
+        header = CPictureStore::Instance().Picture(QString::fromLatin1(art::kAboutHeader));
         break;
     default: break;
     }

@@ -3,6 +3,7 @@
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/controls/CGdipButton.h"
+#include "ui/controls/CPictureStore.h"
 #include "ui/controls/CTTComboBox.h"
 
 #include <QApplication>
@@ -166,7 +167,7 @@ void CMainWindowLayout::LoadButtonPictures(QWidget* window)
     c.startButton->LoadStdPicture(art::kStartButton);
     c.stopButton->LoadStdPicture(art::kStopAllButton);
     // The buttons' pictures lie over the window's background picture.
-    const QPixmap background(QString::fromLatin1(art::kBackground));
+    const QPixmap background = CPictureStore::Instance().Pixmap(QString::fromLatin1(art::kBackground));
     for (CGdipButton* b :
          {c.addButton, c.removeButton, c.upButton, c.downButton, c.pauseButton, c.stopButton, c.startButton})
         b->SetBackground(background);

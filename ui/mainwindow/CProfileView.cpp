@@ -2,6 +2,7 @@
 #include "ui/mainwindow/CProfileView.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 #include "core/CQuillexApp.h"
 #include "core/ImageFit.h"
 #include "core/LangString.h"
@@ -130,9 +131,9 @@ void CProfileView::OnEraseBkgnd(QPainter& painter)
     painter.fillRect(m_client->rect(), kControlBackground);
     // The window's background picture, at its own size from the top-left
     // corner; each image button paints the part under it behind its picture.
-    const QPixmap background(QString::fromLatin1(art::kBackground));
+    const QImage background = CPictureStore::Instance().Picture(QString::fromLatin1(art::kBackground));
     if (!background.isNull())
-        painter.drawPixmap(QPoint(0, 0), background);
+        painter.drawImage(QPoint(0, 0), background);
 }
 
 void CProfileView::OnPaint(QPainter& painter)

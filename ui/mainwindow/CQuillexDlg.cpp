@@ -58,7 +58,6 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     InitQuillexResources();
-    setWindowIcon(art::AppIcon());
 
     QString dir = m_app->ProgramFolder();
     while (dir.size() > 1 && dir.endsWith(u'/'))
@@ -192,6 +191,8 @@ void CQuillexDlg::OnInitDialog()
     m_profileView->DrawLogoImage();
     m_layout->SetButtonFonts();
     m_enabling->OnQueueChanged();
+    // The icon last: its pictures are decoded by then.
+    setWindowIcon(art::AppIcon());
 
     if (m_app->m_checkUpdate)
         m_startupUpdate.StartupVersionCheckThread(this, &m_convertService);

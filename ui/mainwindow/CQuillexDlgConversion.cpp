@@ -6,6 +6,7 @@
 #include "ui/mainwindow/CQuillexDlg.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
@@ -45,7 +46,7 @@ void CQuillexDlg::CreateQueueList()
 
     auto* list = new CRixoListCtrl(m_app, &m_convertService);
     list->setObjectName(QStringLiteral("queueList"));
-    list->SetStateImages(QPixmap(QString::fromLatin1(art::kStateStrip)));
+    list->SetStateImages(CPictureStore::Instance().Pixmap(QString::fromLatin1(art::kStateStrip)));
     list->SetupColumns();
     list->LoadColumnTexts();
     list->SetHost(this);

@@ -1,6 +1,7 @@
 #include "ui/queue/CQueueItemDelegate.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/controls/CRixoProgressBar.h"
 #include "ui/queue/CRixoListCtrl.h"
@@ -29,7 +30,7 @@ CQueueItemDelegate::CQueueItemDelegate(CQuillexApp* app, CQueueModel* model, CRi
     m_numberFont.setBold(true);
     m_numberFont.setItalic(true);
     m_numberFont.setStyleHint(QFont::SansSerif);
-    m_stateImages = QPixmap(QString::fromLatin1(art::kStateStrip));
+    m_stateImages = CPictureStore::Instance().Pixmap(QString::fromLatin1(art::kStateStrip));
 }
 
 QSize CQueueItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

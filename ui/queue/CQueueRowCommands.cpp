@@ -4,6 +4,7 @@
 #include "ui/queue/CQueueRowCommands.h"
 
 #include "ui/controls/ArtPaths.h"
+#include "ui/controls/CPictureStore.h"
 #include "ui/DialogCodes.h"
 #include "ui/desktop/IDesktopOpener.h"
 #include "ui/notices/IPrompter.h"
@@ -39,8 +40,8 @@ QString PopUpText(CQuillexApp* app, const char* key, const char* englishDefault)
 QIcon MenuIcon(const char* enabled, const char* disabled)
 {
     QIcon icon;
-    icon.addPixmap(QPixmap(QString::fromLatin1(enabled)), QIcon::Normal);
-    icon.addPixmap(QPixmap(QString::fromLatin1(disabled)), QIcon::Disabled);
+    icon.addPixmap(CPictureStore::Instance().Pixmap(QString::fromLatin1(enabled)), QIcon::Normal);
+    icon.addPixmap(CPictureStore::Instance().Pixmap(QString::fromLatin1(disabled)), QIcon::Disabled);
     return icon;
 }
 
