@@ -187,6 +187,11 @@ void WriteList(SaveList list, const CQuillexApp& app)
 
 }  // namespace
 
+QString CQuillexApp::LanguageFolder() const
+{
+    return FolderPrefix(m_programDir) + QStringLiteral("/Languages/");
+}
+
 CQuillexApp::CQuillexApp(const QString& programDir) : m_programDir(programDir.isEmpty() ? ProgramDir() : programDir)
 {
     m_selectedLanguage = -1;

@@ -33,6 +33,8 @@ public:
     static CQuillexApp* Instance();
 
     const QString& ProgramFolder() const { return m_programDir; }
+    // The folder of the language files, ending in "/".
+    QString LanguageFolder() const;
 
     // Language file (see LangString.h for the lookup).
     QString GetLanguagePath() const { return m_languageFile; }

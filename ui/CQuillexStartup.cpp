@@ -48,12 +48,8 @@ int CQuillexStartup::ExitInstance()
 int CQuillexStartup::Run()
 {
     if (InitInstance()) {
-        if (m_warmup) {
-            QString folder = m_app.ProgramFolder();
-            while (folder.endsWith(u'/'))
-                folder.chop(1);
-            m_warmup->WindowComing(m_app.GetLanguagePath(), folder + QStringLiteral("/Languages/"));
-        }
+        if (m_warmup)
+            m_warmup->WindowComing(m_app.GetLanguagePath(), m_app.LanguageFolder());
         CQuillexDlg dialog(&m_app, &m_instance);
         // For the windows Qt opens itself (message boxes, file dialogs).
         qApp->setWindowIcon(dialog.windowIcon());

@@ -13,7 +13,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-
 QStringList CStartupWarmup::WindowPictures()
 {
     // The application icon (set on the window when it is built), the image
@@ -24,10 +23,9 @@ QStringList CStartupWarmup::WindowPictures()
     for (const char* button : {art::kAddButton, art::kRemoveButton, art::kMoveUpButton, art::kMoveDownButton,
                                art::kPauseAllButton, art::kStartButton, art::kStopAllButton}) {
         const QString normal = QString::fromLatin1(button);
-        const QString stem = normal.left(normal.lastIndexOf(u'.'));
         pictures << normal;
-        for (const char* look : {"_pressed.png", "_hover.png", "_disabled.png"})
-            pictures << stem + QLatin1String(look);
+        for (const char* look : {"pressed", "hover", "disabled"})
+            pictures << art::ButtonLookPath(normal, look);
     }
     pictures << QString::fromLatin1(art::kBackground) << QString::fromLatin1(art::kStateStrip);
     return pictures;

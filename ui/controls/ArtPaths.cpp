@@ -57,6 +57,14 @@ QString ArtPathForId(int id, const QString& type)
     return it == table->constEnd() ? QString() : QString::fromLatin1(*it);
 }
 
+QString ButtonLookPath(const QString& normal, const char* look)
+{
+    const int dot = normal.lastIndexOf(u'.');
+    if (dot <= 0)
+        return {};
+    return normal.left(dot) + u'_' + QLatin1String(look) + normal.mid(dot);
+}
+
 QIcon AppIcon()
 {
     // The pictures come decoded from the store: no image reader is tried on

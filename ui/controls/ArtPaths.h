@@ -85,6 +85,11 @@ inline constexpr char kComboArrowDisabled[] = ":/art/combo_arrow_disabled.png";
 // icons). Empty for an unknown number.
 QString ArtPathForId(int id, const QString& type = QStringLiteral("PNG"));
 
+// The path of an image button's other look ("hover", "pressed", "disabled")
+// beside its normal picture: "<stem>_<look>.png". Empty for a path without
+// an extension.
+QString ButtonLookPath(const QString& normal, const char* look);
+
 // The windows' icon: the application icon from 16 to 64 pixels.
 QIcon AppIcon();
 

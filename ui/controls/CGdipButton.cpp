@@ -65,13 +65,9 @@ QImage Companion(const CGdiPlusBitmapResource* picture, const char* look)
 {
     if (!picture || picture->Path().isEmpty())
         return {};
-    const QString path = picture->Path();
-    const int dot = path.lastIndexOf(u'.');
-    if (dot <= 0)
-        return {};
+    const QString name = art::ButtonLookPath(picture->Path(), look);
     CGdiPlusBitmapResource companion;
-    const QString name = path.left(dot) + u'_' + QLatin1String(look) + path.mid(dot);
-    if (!companion.Load(name))
+    if (name.isEmpty() || !companion.Load(name))
         return {};
     return *companion.Bitmap();
 }

@@ -111,7 +111,7 @@ void CMainMenu::BuildLanguageMenu()
 {
     m_languageMenu = new QMenu(m_window);
     m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
-    const QString folder = m_exeDir + QStringLiteral("/Languages/");
+    const QString folder = m_app->LanguageFolder();
     QStringList files = QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     if (files.size() > kMaxLanguages)
         files = files.mid(0, kMaxLanguages);
