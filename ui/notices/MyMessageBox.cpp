@@ -4,6 +4,7 @@
 
 #include "ui/DialogCodes.h"
 #include "ui/LangFormat.h"
+#include "ui/controls/ButtonPlacement.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
@@ -102,13 +103,8 @@ void MyMessageBox::ApplyTexts()
     setFixedSize(Du(0, 0, 240, 70).size() + QSize(0, extra));
     m_checkBox->setGeometry(Du(8, 50, 79, 12).adjusted(0, -2, 40, 2).translated(0, extra));
     // A longer translation widens its button to the left; the right edges stay.
-    const QRect cancel = Du(173, 49, 53, 14).translated(0, extra);
-    const int cancelWidth = std::max(cancel.width(), m_cancelButton->sizeHint().width());
-    m_cancelButton->setGeometry(cancel.right() + 1 - cancelWidth, cancel.top(), cancelWidth, cancel.height());
-    const QRect ok = Du(115, 49, 55, 14).translated(0, extra);
-    const int okWidth = std::max(ok.width(), m_okButton->sizeHint().width());
-    const int okRight = std::min(ok.right(), m_cancelButton->x() - 5);
-    m_okButton->setGeometry(okRight + 1 - okWidth, ok.top(), okWidth, ok.height());
+    PlaceButtonForText(m_cancelButton, Du(173, 49, 53, 14).translated(0, extra));
+    PlaceButtonForText(m_okButton, Du(115, 49, 55, 14).translated(0, extra), m_cancelButton->x() - 5);
 }
 
 void MyMessageBox::showEvent(QShowEvent* event)

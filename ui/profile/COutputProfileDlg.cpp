@@ -4,6 +4,7 @@
 #include "ui/profile/COutputProfileDlg.h"
 
 #include "ui/profile/CDetailedSettingDlg.h"
+#include "ui/controls/ButtonPlacement.h"
 #include "ui/controls/CMyGroupBox.h"
 #include "ui/controls/CRixoComboBox.h"
 #include "ui/controls/DlgUnitRect.h"
@@ -156,6 +157,13 @@ void COutputProfileDlg::SetTexts()
     m_fileFormatLabel->setText(AppText(kSection, "IDS_FILE_FORMAT", QStringLiteral("File Format:")));
     m_ok->setText(AppText(kSection, "IDS_OK ", QStringLiteral("OK")));
     m_cancel->setText(AppText(kSection, "IDS_CANCEL", QStringLiteral("Cancel")));
+    // A longer translation widens a button to the left.
+    PlaceButtonForText(m_detailed, DlgUnitRect(244, 68, 87, 14));
+    PlaceButtonForText(m_delete, DlgUnitRect(244, 87, 87, 14));
+    const QRect ok = DlgUnitRect(230, 167, 50, 14);
+    const QRect cancel = DlgUnitRect(288, 167, 50, 14);
+    PlaceButtonForText(m_cancel, cancel);
+    PlaceButtonForText(m_ok, ok, m_cancel->x() - (cancel.left() - ok.right()));
     // The values start after the widest label of the current language.
     QLabel* labels[5] = {m_frameSizeLabel, m_videoBitrateLabel, m_videoCodecLabel, m_audioCodecLabel,
                          m_fileFormatLabel};

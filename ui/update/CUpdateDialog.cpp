@@ -2,6 +2,7 @@
 // report it shows, and the thread's routine at the end of the file.
 #include "ui/update/CUpdateDialog.h"
 
+#include "ui/controls/ButtonPlacement.h"
 #include "ui/controls/DialogUnits.h"
 #include "ui/update/VersionQuery.h"
 #include "common/ThreadLib.h"
@@ -125,6 +126,12 @@ bool CUpdateDialog::OnInitDialog()
     m_operationCaption->setText(Tr("IDC_STATIC_CURRENT_OPERATION", "Current Operation:"));
     m_downloadButton->setText(Tr("IDOK", "Download"));
     m_closeButton->setText(Tr("IDCANCEL", "Close"));
+    // A longer translation widens a button to the left; the gap between the
+    // two stays.
+    const QRect download = DuRect(171, 194, 53, 14);
+    const QRect close = DuRect(236, 194, 50, 14);
+    PlaceButtonForText(m_closeButton, close);
+    PlaceButtonForText(m_downloadButton, download, m_closeButton->x() - (close.left() - download.right()));
     LayOutCaptions();
 
     {

@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -177,6 +178,10 @@ private slots:
                 const int needed = label->fontMetrics().horizontalAdvance(label->text());
                 QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->text()));
                 QVERIFY2(window->rect().contains(label->geometry()), qPrintable(label->text()));
+            }
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+                QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
             }
         };
         QPointer<CConversionNotification> done = new CConversionNotification();

@@ -387,6 +387,9 @@ private slots:
 
     void screens()
     {
+        // With the skin, as the program shows it: its padding must not cut
+        // a button's text.
+        uitest::LoadStyleSheet();
         for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
             auto app = uitest::MakeProfileApp(language);
             app->m_deviceType = QStringLiteral("IDS_PHONE");
@@ -395,8 +398,13 @@ private slots:
             COutputProfileDlg dlg(app.get());
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            for (QPushButton* button : dlg.findChildren<QPushButton*>()) {
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+                QVERIFY2(dlg.rect().contains(button->geometry()), qPrintable(button->text()));
+            }
             QVERIFY(!uitest::SaveScreen(&dlg, QStringLiteral("profile_chooser_") + language).isEmpty());
         }
+        qApp->setStyleSheet(QString());
     }
 };
 
