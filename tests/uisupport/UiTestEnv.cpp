@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPixmap>
+#include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
 #include <string>
@@ -124,6 +125,15 @@ void TouchFile(const QString& path)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write("x");
+}
+
+QString CutOffButton(QWidget* window)
+{
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->width() < button->sizeHint().width() || !window->rect().contains(button->geometry()))
+            return button->text().isEmpty() ? QStringLiteral("(a button without text)") : button->text();
+    }
+    return {};
 }
 
 QString SaveScreen(QWidget* widget, const QString& name)

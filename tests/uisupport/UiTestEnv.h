@@ -46,6 +46,9 @@ void TouchFile(const QString& path);
 // anyone can look at what the test saw. Returns the file written, or an empty
 // string when it could not be written.
 QString SaveScreen(QWidget* widget, const QString& name);
+// The text of the first push button of `window` that is narrower than its
+// text needs or lies outside the window; empty when every one fits.
+QString CutOffButton(QWidget* window);
 
 // Drops `paths` on `target` as a file manager does (a text/uri-list drag
 // entering at `at`, then the drop). True when the target took the drop.

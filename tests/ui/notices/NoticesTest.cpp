@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -179,10 +178,8 @@ private slots:
                 QVERIFY2(needed <= label->contentsRect().width(), qPrintable(label->text()));
                 QVERIFY2(window->rect().contains(label->geometry()), qPrintable(label->text()));
             }
-            for (QPushButton* button : window->findChildren<QPushButton*>()) {
-                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-                QVERIFY2(window->rect().contains(button->geometry()), qPrintable(button->text()));
-            }
+            const QString cut = uitest::CutOffButton(window);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
         };
         QPointer<CConversionNotification> done = new CConversionNotification();
         done->SetFileName(QStringLiteral("holiday-video.avi"));

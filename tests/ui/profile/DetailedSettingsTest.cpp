@@ -398,7 +398,11 @@ private slots:
 
     void screens()
     {
-        for (const QString& language : {QStringLiteral("English"), QStringLiteral("German")}) {
+        // With the skin, as the program shows them: its padding must not cut
+        // a button's text.
+        uitest::LoadStyleSheet();
+        const QStringList languages = {QStringLiteral("English"), QStringLiteral("German"), QStringLiteral("French")};
+        for (const QString& language : languages) {
             auto app = uitest::MakeProfileApp(language);
             CDetailedSettingDlg dlg(app.get());
             dlg.m_userDefined = 1;
@@ -409,14 +413,19 @@ private slots:
             dlg.m_profile = p;
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QString cut = uitest::CutOffButton(&dlg);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
             QVERIFY(!uitest::SaveScreen(&dlg, QStringLiteral("detailed_settings_") + language).isEmpty());
 
             CInPutDefineNameDlg name(app.get());
             name.SuggestNameFromModel(QStringLiteral("IDS_MODEL_MKV_H264"));
             name.show();
             QVERIFY(QTest::qWaitForWindowExposed(&name));
+            cut = uitest::CutOffButton(&name);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
             QVERIFY(!uitest::SaveScreen(&name, QStringLiteral("profile_name_") + language).isEmpty());
         }
+        qApp->setStyleSheet(QString());
     }
 
 private:

@@ -398,10 +398,8 @@ private slots:
             COutputProfileDlg dlg(app.get());
             dlg.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-            for (QPushButton* button : dlg.findChildren<QPushButton*>()) {
-                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
-                QVERIFY2(dlg.rect().contains(button->geometry()), qPrintable(button->text()));
-            }
+            const QString cut = uitest::CutOffButton(&dlg);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
             QVERIFY(!uitest::SaveScreen(&dlg, QStringLiteral("profile_chooser_") + language).isEmpty());
         }
         qApp->setStyleSheet(QString());
