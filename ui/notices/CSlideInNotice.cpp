@@ -63,6 +63,8 @@ QLabel* CSlideInNotice::AddLink(const QRect& rect, const QString& text)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     label->setPalette(palette);
+    // The skin's text colour and size for every widget would override both.
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255); font-size: 11px;"));
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     m_link = label;
@@ -71,6 +73,8 @@ QLabel* CSlideInNotice::AddLink(const QRect& rect, const QString& text)
 
 void CSlideInNotice::FitWidthToTexts()
 {
+    // Measured with the fonts the notice is shown with: the style sheet's.
+    ensurePolished();
     const int margin = 10;
     int width = this->width();
     const QList<QLabel*> labels = findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);

@@ -170,7 +170,12 @@ private slots:
     {
         QFETCH(QString, language);
         m_app->SetLanguageFile(language);
+        // With the skin, as the program shows them: its fonts are the ones
+        // that must fit.
+        uitest::LoadStyleSheet();
         const auto checkFits = [](QWidget* window) {
+            // Measured as shown: with the style sheet's fonts.
+            window->ensurePolished();
             for (QLabel* label : window->findChildren<QLabel*>()) {
                 if (label->text().isEmpty() || label->wordWrap())
                     continue;
@@ -184,6 +189,9 @@ private slots:
         QPointer<CConversionNotification> done = new CConversionNotification();
         done->SetFileName(QStringLiteral("holiday-video.avi"));
         checkFits(done);
+        // The link keeps its own look under the skin: blue, 11 pixels.
+        QCOMPARE(done->LinkLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(done->LinkLabel()->font().pixelSize(), 11);
         uitest::SaveScreen(done, QStringLiteral("conversion_notification_") + language);
         delete done;
         QPointer<CNewUpdateDlg> notice = new CNewUpdateDlg();
@@ -199,6 +207,7 @@ private slots:
         uitest::SaveScreen(&dialog, QStringLiteral("update_dialog_") + language);
         dialog.reject();
         m_app->SetLanguageFile(QStringLiteral("English"));
+        qApp->setStyleSheet(QString());
     }
 
 private:
