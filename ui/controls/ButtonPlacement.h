@@ -10,3 +10,8 @@ class QPushButton;
 // room. Its right edge stays, or moves left to `maxRight` when that is
 // smaller; height and top stay as placed.
 void PlaceButtonForText(QPushButton* button, const QRect& place, int maxRight = INT_MAX);
+
+// Puts two neighbouring buttons (OK and Cancel, say) at their places, each
+// widened to the left for its text; the left one keeps the template's gap to
+// the right one.
+void PlaceButtonPairForText(QPushButton* left, const QRect& leftPlace, QPushButton* right, const QRect& rightPlace);

@@ -4,7 +4,6 @@
 
 #include "ui/controls/ArtPaths.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -15,11 +14,8 @@ QImage Decode(const QString& resourcePath, const QByteArray& type)
     QFile file(resourcePath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray bytes = file.readAll();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
     // The type is given: no other reader is tried on the bytes.
-    QImageReader reader(&buffer, type);
+    QImageReader reader(&file, type);
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)

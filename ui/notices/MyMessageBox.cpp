@@ -103,8 +103,8 @@ void MyMessageBox::ApplyTexts()
     setFixedSize(Du(0, 0, 240, 70).size() + QSize(0, extra));
     m_checkBox->setGeometry(Du(8, 50, 79, 12).adjusted(0, -2, 40, 2).translated(0, extra));
     // A longer translation widens its button to the left; the right edges stay.
-    PlaceButtonForText(m_cancelButton, Du(173, 49, 53, 14).translated(0, extra));
-    PlaceButtonForText(m_okButton, Du(115, 49, 55, 14).translated(0, extra), m_cancelButton->x() - 5);
+    PlaceButtonPairForText(m_okButton, Du(115, 49, 55, 14).translated(0, extra), m_cancelButton,
+                           Du(173, 49, 53, 14).translated(0, extra));
 }
 
 void MyMessageBox::showEvent(QShowEvent* event)

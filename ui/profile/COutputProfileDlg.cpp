@@ -160,10 +160,7 @@ void COutputProfileDlg::SetTexts()
     // A longer translation widens a button to the left.
     PlaceButtonForText(m_detailed, DlgUnitRect(244, 68, 87, 14));
     PlaceButtonForText(m_delete, DlgUnitRect(244, 87, 87, 14));
-    const QRect ok = DlgUnitRect(230, 167, 50, 14);
-    const QRect cancel = DlgUnitRect(288, 167, 50, 14);
-    PlaceButtonForText(m_cancel, cancel);
-    PlaceButtonForText(m_ok, ok, m_cancel->x() - (cancel.left() - ok.right()));
+    PlaceButtonPairForText(m_ok, DlgUnitRect(230, 167, 50, 14), m_cancel, DlgUnitRect(288, 167, 50, 14));
     // The values start after the widest label of the current language.
     QLabel* labels[5] = {m_frameSizeLabel, m_videoBitrateLabel, m_videoCodecLabel, m_audioCodecLabel,
                          m_fileFormatLabel};

@@ -128,10 +128,7 @@ bool CUpdateDialog::OnInitDialog()
     m_closeButton->setText(Tr("IDCANCEL", "Close"));
     // A longer translation widens a button to the left; the gap between the
     // two stays.
-    const QRect download = DuRect(171, 194, 53, 14);
-    const QRect close = DuRect(236, 194, 50, 14);
-    PlaceButtonForText(m_closeButton, close);
-    PlaceButtonForText(m_downloadButton, download, m_closeButton->x() - (close.left() - download.right()));
+    PlaceButtonPairForText(m_downloadButton, DuRect(171, 194, 53, 14), m_closeButton, DuRect(236, 194, 50, 14));
     LayOutCaptions();
 
     {
