@@ -385,11 +385,14 @@ private slots:
         QCOMPARE(app->m_maxProcessNumber, 0);
 
         const std::string clip = qxtest::CustomClip(
-            "options_720p_8s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=8", "-f", "lavfi",
-                                    "-i", "sine=frequency=440:sample_rate=44100:duration=8", "-c:v", "libx264",
+            "options_720p_20s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=20", "-f", "lavfi",
+                                     "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-c:v", "libx264",
                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         std::vector<uint32_t> keys;
-        for (uint32_t i = 0; i < 3; ++i) {
+        // Four rows of a 20-second clip: on a fast machine one row converts in
+        // a few seconds, and at least two must still wait when the number of
+        // tasks is raised.
+        for (uint32_t i = 0; i < 4; ++i) {
             ListFile_Process row;
             row.job.sourcePath = clip;
             row.job.outputPath = out.File("row" + std::to_string(i) + ".mp4");
