@@ -1,6 +1,7 @@
 #include "ui/CQuillexStartup.h"
 
 #include "ui/CStartupWarmup.h"
+#include "ui/desktop/CEndSignalWatcher.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
 
@@ -47,12 +48,18 @@ int CQuillexStartup::ExitInstance()
 
 int CQuillexStartup::Run()
 {
+    // From here a logout, a shut-down, kill or Ctrl+C closes the program as
+    // Exit answered Yes does; one that comes before the window runs closes
+    // it as soon as it does.
+    CEndSignalWatcher endSignals;
     if (InitInstance()) {
         if (m_warmup)
             m_warmup->WindowComing(m_app.GetLanguagePath(), m_app.LanguageFolder());
         CQuillexDlg dialog(&m_app, &m_instance);
         // For the windows Qt opens itself (message boxes, file dialogs).
         qApp->setWindowIcon(dialog.windowIcon());
+        QObject::connect(&endSignals, &CEndSignalWatcher::EndRequested, &dialog, &CQuillexDlg::OnEndRequest);
+        endSignals.Enable();
         dialog.exec();
     }
     return ExitInstance();

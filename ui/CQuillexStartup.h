@@ -20,7 +20,8 @@ public:
     // Saves every setting, unless this start handed over to a running
     // instance (its settings were never loaded). Returns the exit code.
     int ExitInstance();
-    // InitInstance, the main window run modally, ExitInstance.
+    // InitInstance, the main window run modally, ExitInstance. A logout, a
+    // shut-down, kill or Ctrl+C meanwhile closes the window as Exit does.
     int Run();
 
     bool HandedOver() const { return m_handedOver; }

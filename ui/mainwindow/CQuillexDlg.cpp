@@ -449,6 +449,37 @@ bool CQuillexDlg::OnClose()
     return true;
 }
 
+void CQuillexDlg::OnEndRequest()
+{
+    if (m_shutDown)
+        return;
+    CloseOpenPopups();
+    ShutdownWindow();
+    // The modal loop ends as with the close box: "cancel".
+    setResult(QDialog::Rejected);
+    QDialog::done(QDialog::Rejected);
+}
+
+void CQuillexDlg::CloseOpenPopups()
+{
+    // Innermost first, so that each one's own loop returns on the way out;
+    // the close prompt among them answers No, which no longer matters.
+    for (int left = 100; left > 0; --left) {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (!open || open == this)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(open))
+            dialog->reject();
+        else
+            open->close();
+        // One that refuses to close is hidden: that ends its loop as well.
+        if (open->isVisible())
+            open->hide();
+    }
+}
+
 void CQuillexDlg::ShutdownWindow()
 {
     if (m_shutDown)

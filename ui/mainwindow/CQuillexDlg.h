@@ -172,6 +172,10 @@ public slots:
     void OnChooseProfile();
     void OnLanguageCommand(int id);
     void OnTimer(int timer);
+    // The program is asked to end (a logout, a shut-down, kill, Ctrl+C): the
+    // close runs as for Exit answered Yes, without asking, and whatever is
+    // open over the window closes first.
+    void OnEndRequest();
 
     // --- window parts ---
     void UpdateProfileSummary();
@@ -193,6 +197,7 @@ private:
     void BuildControls();
     void OnInitDialog();
     bool OnClose();
+    void CloseOpenPopups();
     void ShutdownWindow();
     void DeleteConversionLogs();
     void BringToFront();
