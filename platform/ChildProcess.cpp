@@ -162,7 +162,11 @@ bool ChildProcess::Spawn(const std::string& path, const std::vector<std::string>
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A process group of its own: what a terminal sends to this program's
+    // group (Ctrl+C, its closing) does not reach the child, which this
+    // program ends in its own way.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     // No descriptor of this process reaches the child besides the standard three.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 

@@ -21,9 +21,11 @@ public:
 
     // Starts the program at the absolute path `path` with `args` (argv[1..]),
     // the current environment and folder, an empty signal mask, default signal
-    // dispositions and no inherited descriptors besides 0, 1 and 2. False (and
-    // errno-style `error`) when the path is not absolute, this object already
-    // holds a child, or the program could not be started.
+    // dispositions, a process group of its own (signals that a terminal sends
+    // to this process's group do not reach it) and no inherited descriptors
+    // besides 0, 1 and 2. False (and errno-style `error`) when the path is not
+    // absolute, this object already holds a child, or the program could not
+    // be started.
     bool Spawn(const std::string& path, const std::vector<std::string>& args = {}, int* error = nullptr);
     // A variable the next Spawn gives the child on top of the current
     // environment, replacing one of the same name there. Set before Spawn.

@@ -124,6 +124,18 @@ TEST(ChildProcess, NoDescriptorsBeyondTheStandardThreeAreInherited)
     EXPECT_EQ(child.ExitCode(), 0);
 }
 
+TEST(ChildProcess, ChildLeadsAProcessGroupOfItsOwn)
+{
+    // Ctrl+C in the terminal signals the terminal's job, this process's
+    // group: the child is not in it.
+    ChildProcess child;
+    ASSERT_TRUE(child.Spawn("/bin/sleep", {"30"}));
+    EXPECT_EQ(getpgid(child.Pid()), child.Pid());
+    EXPECT_NE(getpgid(child.Pid()), getpgrp());
+    EXPECT_TRUE(child.Terminate(4));
+    EXPECT_TRUE(child.WaitForEnd(10000));
+}
+
 TEST(ChildProcess, ChildThatOutlivesItsOwnerIsStillReaped)
 {
     int pid;

@@ -67,8 +67,12 @@ public:
         }
     }
 
-    bool Start(const QString& program, const QStringList& args)
+    // `ownGroup`: the program leads a process group of its own, as a
+    // terminal's foreground job does.
+    bool Start(const QString& program, const QStringList& args, bool ownGroup = false)
     {
+        if (ownGroup)
+            m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
         // Whatever the program says on stderr shows in this test's output.
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, args);
@@ -94,6 +98,8 @@ public:
     }
 
     void Signal(int signo) { ::kill(static_cast<pid_t>(m_process.processId()), signo); }
+    // To every process of its group, as a terminal sends Ctrl+C.
+    void SignalGroup(int signo) { ::kill(-static_cast<pid_t>(m_process.processId()), signo); }
     bool WaitForEnd(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
     QProcess& Process() { return m_process; }
 
@@ -114,9 +120,9 @@ class EndSignalTest : public QObject {
 
     // Starts DrivenQuillex on the long clip and waits until it converts;
     // the worker's process id.
-    qint64 StartConverting(ProgramRun& run, const QStringList& extra = {})
+    qint64 StartConverting(ProgramRun& run, const QStringList& extra = {}, bool ownGroup = false)
     {
-        if (!run.Start(DrivenProgram(), QStringList{m_clip, Out()} + extra))
+        if (!run.Start(DrivenProgram(), QStringList{m_clip, Out()} + extra, ownGroup))
             return -1;
         const QByteArray line = run.WaitForLine("converting ", 180000);
         return line.isEmpty() ? -1 : line.mid(11).toLongLong();
@@ -148,6 +154,8 @@ private slots:
     void signalClosesTheRealProgram();
     void signalClosesAsExitDuringAConversion_data();
     void signalClosesAsExitDuringAConversion();
+    void terminalSignalLeavesTheWorkersToTheClose_data();
+    void terminalSignalLeavesTheWorkersToTheClose();
     void signalClosesWhatIsOpenWithoutAsking_data();
     void signalClosesWhatIsOpenWithoutAsking();
     void secondSignalEndsTheCloseAtOnce_data();
@@ -236,6 +244,36 @@ void EndSignalTest::signalClosesAsExitDuringAConversion()
     const qxtest::ProbeResult probe = qxtest::Probe((Out() + u'/' + outputs.first()).toStdString());
     QVERIFY(probe.ok);
     QVERIFY(probe.First("video"));
+    QVERIFY(probe.Duration() > 0.0);
+    QCOMPARE(NamedObjects(), QStringList());
+}
+
+void EndSignalTest::terminalSignalLeavesTheWorkersToTheClose_data()
+{
+    QTest::addColumn<int>("signo");
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("the terminal closed") << int(SIGHUP);
+}
+
+void EndSignalTest::terminalSignalLeavesTheWorkersToTheClose()
+{
+    QFETCH(int, signo);
+    // The terminal signals its whole foreground job: the program and, unless
+    // they stand apart, its workers.
+    ProgramRun run;
+    const qint64 worker = StartConverting(run, {}, true);
+    QVERIFY(worker > 0);
+
+    run.SignalGroup(signo);
+    QVERIFY(run.WaitForEnd(60000));
+    QCOMPARE(run.Process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.Process().exitCode(), 0);
+    // The worker was told to quit by the close and closed its output.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(worker), 60000);
+    const QStringList outputs = QDir(Out()).entryList(QDir::Files);
+    QCOMPARE(outputs.size(), 1);
+    const qxtest::ProbeResult probe = qxtest::Probe((Out() + u'/' + outputs.first()).toStdString());
+    QVERIFY(probe.ok);
     QVERIFY(probe.Duration() > 0.0);
     QCOMPARE(NamedObjects(), QStringList());
 }
