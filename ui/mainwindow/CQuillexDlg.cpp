@@ -465,17 +465,17 @@ void CQuillexDlg::CloseOpenPopups()
     // Innermost first, so that each one's own loop returns on the way out;
     // the close prompt among them answers No, which no longer matters.
     for (int left = 100; left > 0; --left) {
-        QWidget* open = QApplication::activePopupWidget();
+        QPointer<QWidget> open = QApplication::activePopupWidget();
         if (!open)
             open = QApplication::activeModalWidget();
         if (!open || open == this)
             return;
-        if (auto* dialog = qobject_cast<QDialog*>(open))
+        if (auto* dialog = qobject_cast<QDialog*>(open.data()))
             dialog->reject();
         else
             open->close();
         // One that refuses to close is hidden: that ends its loop as well.
-        if (open->isVisible())
+        if (open && open->isVisible())
             open->hide();
     }
 }
