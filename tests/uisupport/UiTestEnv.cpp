@@ -105,9 +105,11 @@ QStringList NamedObjects()
     const char* ns = std::getenv("QUILLEX_IPC_NAMESPACE");
     if (!ns)
         return {};
+    // The whole namespace between its dots: "qxt12" is not "qxt123".
+    const QString segment = u'.' + QString::fromLatin1(ns) + u'.';
     QStringList found;
     for (const QString& name : QDir(QStringLiteral("/dev/shm")).entryList(QDir::Files | QDir::System))
-        if (name.contains(QLatin1String(ns)))
+        if (name.contains(segment))
             found.append(name);
     return found;
 }
