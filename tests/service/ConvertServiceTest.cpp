@@ -782,6 +782,70 @@ TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
     ExpectFinishedOutputKept(m_receiver, Row(a).job.outputPath, pid);
 }
 
+// A row whose worker ended without its final report has a log that says why:
+// the lines the worker wrote stay, the reason follows on a line of its own,
+// then the closing marker, once, as after a conversion that failed by itself.
+TEST_F(ServiceTest, LostWorkersLogEndsWithWhyItFailed)
+{
+    enum class End { Signal, Hung, CommandNotTaken };
+    struct Case {
+        const char* name;
+        End end;
+        int signal;
+        const char* reason;
+    } const cases[] = {
+        {"killed", End::Signal, SIGKILL, "Conversion failed: the converter process ended unexpectedly (signal 9)."},
+        {"signalled", End::Signal, SIGUSR1, "Conversion failed: the converter process ended unexpectedly (signal 10)."},
+        {"hung", End::Hung, SIGSTOP, "Conversion failed: the converter process stopped responding and was ended."},
+        {"paused-hung", End::CommandNotTaken, SIGSTOP,
+         "Conversion failed: the converter process stopped responding and was ended."},
+    };
+    const std::string startMarker = "==================Converting Start";
+    const std::string finishMarker = "==================Converting Finished! ";
+    auto readLog = [](const std::string& source) {
+        std::ifstream in(LogFilePath(source), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    MakeService(2, BinDir(), true, 3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertJob job = Job(std::string(c.name) + ".mp4", Length::VeryLong);
+        // A source of its own, so that each row has its own log.
+        const std::string source = m_out.File(std::string(c.name) + "-source.mp4");
+        std::filesystem::create_symlink(job.sourcePath, source);
+        job.sourcePath = source;
+        const uint32_t key = AddRow(job);
+        ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Converting, JobStatus_Converting, 15000));
+        const int32_t pid = Row(key).pid;
+        // The worker has written its own lines: the output is being written.
+        ASSERT_TRUE(PumpUntil([&] { return FileSize(job.outputPath) > 0; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return readLog(source).size() > startMarker.size(); }, 5000));
+
+        if (c.end == End::CommandNotTaken) {
+            ASSERT_EQ(Push(JobCommand_Pause, {key}), 1);
+            ASSERT_TRUE(WaitStateAndStatus(key, JobState_Paused, JobStatus_Paused, 5000));
+        }
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        if (c.end == End::CommandNotTaken) {
+            ASSERT_EQ(Push(JobCommand_Start, {key}), 1);  // the resume is never taken
+        }
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Failed, JobStatus_Failed, 15000));
+        EXPECT_TRUE(WaitProcessGone(pid, 5000));
+
+        const std::string log = readLog(source);
+        EXPECT_EQ(log.rfind(startMarker, 0), 0u) << log;
+        const std::string end = std::string("\n") + c.reason + "\n" + finishMarker;
+        ASSERT_GT(log.size(), startMarker.size() + end.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - end.size()), end) << log;
+        EXPECT_EQ(log.find(finishMarker), log.size() - finishMarker.size()) << log;  // once
+        EXPECT_EQ(log.find("Conversion failed"), log.rfind("Conversion failed")) << log;
+        // The worker's own lines are kept before the reason.
+        EXPECT_GT(log.size() - end.size(), startMarker.size() + 20) << log;
+        ASSERT_TRUE(PumpUntil([&] { return m_service->LiveWorkerEntries() == 0; }, 5000));
+    }
+}
+
 // With no worker and no command the service's threads wait without waking,
 // after the start and after a conversion alike; a command pushed to threads
 // that have long slept runs as at any other time, and the shut-down of an idle
