@@ -782,6 +782,44 @@ TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
     ExpectFinishedOutputKept(m_receiver, Row(a).job.outputPath, pid);
 }
 
+// Two sources whose paths differ only in "/" and "-" are converted at once,
+// each with a log of its own that holds its own conversion alone.
+TEST_F(ServiceTest, SourcesWithLookAlikePathsKeepTheirLogsApart)
+{
+    MakeService(2);
+    const std::string clip = Job("clip.mp4").sourcePath;
+    std::filesystem::create_directories(m_out.File("x/a-b"));
+    std::filesystem::create_directories(m_out.File("x/a"));
+    const std::vector<std::string> sources = {m_out.File("x/a-b/c.mp4"), m_out.File("x/a/b-c.mp4")};
+    std::vector<uint32_t> keys;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        std::filesystem::create_symlink(clip, sources[i]);
+        ConvertJob job = Job("out" + std::to_string(i) + ".mp4");
+        job.sourcePath = sources[i];
+        keys.push_back(AddRow(job));
+    }
+    ASSERT_NE(LogFilePath(sources[0]), LogFilePath(sources[1]));
+    ASSERT_EQ(Push(JobCommand_Start, keys), 1);
+    for (uint32_t key : keys)
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Finished, JobStatus_Completed, 60000)) << key;
+
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    };
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        std::ifstream in(LogFilePath(source), std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(log.rfind("==================Converting Start", 0), 0u) << log;
+        EXPECT_EQ(count(log, "==================Converting Start"), 1u) << log;
+        EXPECT_EQ(count(log, "==================Converting Finished! "), 1u) << log;
+        EXPECT_NE(log.find(source), std::string::npos) << log;  // FFmpeg names its input
+    }
+}
+
 // A row whose worker ended without its final report has a log that says why:
 // the lines the worker wrote stay, the reason follows on a line of its own,
 // then the closing marker, once, as after a conversion that failed by itself.
