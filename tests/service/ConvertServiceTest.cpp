@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
@@ -882,6 +884,33 @@ TEST_F(ServiceTest, LostWorkersLogEndsWithWhyItFailed)
         EXPECT_GT(log.size() - end.size(), startMarker.size() + 20) << log;
         ASSERT_TRUE(PumpUntil([&] { return m_service->LiveWorkerEntries() == 0; }, 5000));
     }
+}
+
+// A worker that ends before it has taken its job has not begun the row's log:
+// the log left from an earlier conversion of the same source is replaced by
+// the reason and the closing marker. The program that stands in for the
+// worker ends with an exit code of its own before it takes anything.
+TEST_F(ServiceTest, WorkerLostBeforeItsJobWritesTheLogAfresh)
+{
+    TempDir folder;
+    const std::string program = folder.File("Tovo");
+    std::ofstream(program) << "#!/bin/sh\nsleep 2\nexit 3\n";
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    MakeService(2, folder.Path());
+    const ConvertJob job = Job("a.mp4");
+    std::filesystem::create_directories(LogFolder());
+    std::ofstream(LogFilePath(job.sourcePath)) << "==================Converting Start earlier lines\n"
+                                                  "==================Converting Finished! ";
+    const uint32_t key = AddRow(job);
+    ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(key, JobState_Failed, JobStatus_Failed, 15000));
+
+    std::ifstream in(LogFilePath(job.sourcePath), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log,
+              "Conversion failed: the converter process ended unexpectedly (exit code 3).\n"
+              "==================Converting Finished! ");
+    EXPECT_TRUE(PumpUntil([&] { return m_service->LiveWorkerEntries() == 0; }, 10000));
 }
 
 // With no worker and no command the service's threads wait without waking,
