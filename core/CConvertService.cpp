@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "common/LogFileName.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
+#include "core/LostWorkerLog.h"
 #include "core/OutputCleanup.h"
 #include "core/PostedMessage.h"
 #include "core/ThreadNap.h"
@@ -874,8 +876,10 @@ void CConvertService::SendPending(int32_t code)
             // The command did not reach the worker: it has ended, hangs, or
             // the block stayed taken. The worker is ended; the progress
             // reader then fails its row, so the key does not wait for ever.
-            if (worker && worker->process)
+            if (worker && worker->process) {
+                worker->unresponsive.store(true);
                 worker->process->Terminate(4);
+            }
             break;
         }
     }
@@ -1119,6 +1123,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
         block.pid = worker->process->Pid();
         if (!IsFinalJobState(block.state)) {
             const bool stopped = worker->stopping.load();
+            const bool begun = block.state != JobState_Idle;
             block.state = stopped ? JobState_Stopped : JobState_Failed;
             block.status = stopped ? JobStatus_Stopped : JobStatus_Failed;
             // Lost (or ended here when it hung): what it wrote is unfinished
@@ -1133,8 +1138,14 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
                 if (found)
                     row = m_fileTable[key];
             }
-            if (found)
+            if (found) {
                 OutputCleanup::DeleteOutputs(OutputCleanup::WrittenOutputs(row.job, worker.get()));
+                // Its log says why it failed, as the worker's own failures do.
+                const int signal = worker->process->TermSignal();
+                const bool endedHere = worker->unresponsive.load() && signal == SIGKILL;
+                LostWorkerLog::Close(row.job.sourcePath,
+                                     LostWorkerLog::Reason(endedHere, signal, worker->process->ExitCode()), begun);
+            }
         }
         HandleReport(worker,
                      {block.pid, block.state, block.status, block.heartbeat, block.secondsDone, block.totalSeconds});
@@ -1157,6 +1168,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
     }
     if (shouldMove && ProgressMap::NowMs() - worker->lastSignMs.load() > m_stallTimeoutMs.load()) {
         // Hung: ended here; the next look finds it gone and fails its row.
+        worker->unresponsive.store(true);
         worker->process->Terminate(4);
         worker->process->WaitForEnd(kKillReapMs);
     }
