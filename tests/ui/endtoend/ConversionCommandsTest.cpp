@@ -44,6 +44,21 @@ void FastProfile(CQuillexApp& app)
     app.m_currentProfile.videoSize.values = QStringList{QStringLiteral("320x180")};
 }
 
+// A clip that still converts when Stop all comes, however fast the machine:
+// four minutes of 720p, at a low bit rate so that the file stays small.
+QString CopyStopClip(const QString& to)
+{
+    const std::string clip = qxtest::CustomClip(
+        "h264_aac_1280x720_240s_lowrate.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=240", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=240", "-c:v", "libx264", "-preset", "ultrafast", "-b:v",
+         "300k", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-shortest"});
+    QDir().mkpath(QFileInfo(to).path());
+    QFile::remove(to);
+    QFile::copy(QString::fromStdString(clip), to);
+    return to;
+}
+
 }  // namespace
 
 class ConversionCommandsTest : public QObject {
@@ -100,8 +115,8 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
 
     // Two more rows; Stop all while they convert.
-    const QString c = CopyLongClip(In(QStringLiteral("pc.mp4")));
-    const QString d = CopyLongClip(In(QStringLiteral("pd.mp4")));
+    const QString c = CopyStopClip(In(QStringLiteral("pc.mp4")));
+    const QString d = CopyStopClip(In(QStringLiteral("pd.mp4")));
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
