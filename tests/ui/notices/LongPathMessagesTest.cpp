@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +65,7 @@ struct Seen {
     QString shown;   // the message as shown
     QString tip;     // the tip of the message
     QSize size;
+    QRect tipPlace;  // where the tip showed, when the test rested on the text
 };
 
 // The label of a box that shows its message.
@@ -93,12 +95,22 @@ QString Misfit(QWidget* box)
     return CutOffButton(box);
 }
 
+// The tip window that shows now, if any.
+QWidget* ShownTip()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel") && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 // Answers the next box: looks at it, renders it into `screen`, and clicks
-// its default button (OK).
-std::shared_ptr<Seen> AnswerNextBox(const QString& screen)
+// its default button (OK). With `restOnText` the mouse first rests on the
+// message until its tip shows (rendered into `screen` + "_tip").
+std::shared_ptr<Seen> AnswerNextBox(const QString& screen, bool restOnText = false)
 {
     auto seen = std::make_shared<Seen>();
-    OnNextModal([seen, screen](QWidget* box) {
+    OnNextModal([seen, screen, restOnText](QWidget* box) {
         seen->answered = true;
         seen->size = box->size();
         seen->misfit = Misfit(box);
@@ -106,9 +118,20 @@ std::shared_ptr<Seen> AnswerNextBox(const QString& screen)
             seen->shown = label->text();
             seen->tip = label->toolTip();
         }
-        if (seen->tip.isEmpty())
-            seen->tip = box->toolTip();
         SaveScreen(box, screen);
+        if (restOnText) {
+            // The event the application sends when the mouse rests on a
+            // widget.
+            QLabel* label = MessageLabel(box);
+            const QPoint at(10, 10);
+            QTest::mouseMove(label, at);
+            QHelpEvent rest(QEvent::ToolTip, at, label->mapToGlobal(at));
+            QApplication::sendEvent(label, &rest);
+            if (QTest::qWaitFor([] { return ShownTip() != nullptr; }, 5000)) {
+                seen->tipPlace = ShownTip()->frameGeometry();
+                SaveScreen(ShownTip(), screen + QStringLiteral("_tip"));
+            }
+        }
         QPushButton* ok = nullptr;
         for (QPushButton* button : box->findChildren<QPushButton*>())
             if (button->isVisible() && (button->isDefault() || !ok))
@@ -399,12 +422,16 @@ private slots:
         QVERIFY(Start(s));
         ChooseLanguage(s.dlg.get(), language);
         const QString folder = LongPath(SafeHome() + QStringLiteral("/out"));
-        auto seen = AnswerNextBox(QStringLiteral("long_path_folder_") + language);
+        auto seen = AnswerNextBox(QStringLiteral("long_path_folder_") + language, true);
         s.ChooseOutputFolder(folder);
         QTRY_VERIFY(seen->answered);
         QVERIFY2(seen->misfit.isEmpty(), qPrintable(seen->misfit));
         QVERIFY(Joined(seen->shown).contains(kEllipsis));
         QVERIFY(Joined(seen->tip).contains(folder));
+        // Resting on the text shows the whole message in a tip on the screen.
+        QVERIFY(seen->tipPlace.isValid());
+        QVERIFY2(seen->tipPlace.height() <= kScreen.height() && seen->tipPlace.width() <= kScreen.width(),
+                 qPrintable(QStringLiteral("%1x%2").arg(seen->tipPlace.width()).arg(seen->tipPlace.height())));
         QTRY_VERIFY(!QApplication::activeModalWidget());
 
         const QString pipes = SafeHome() + QStringLiteral("/pipes-") + language;
