@@ -426,14 +426,14 @@ bool CJobPreparation::CheckPlannedNames(const std::vector<uint32_t>& keys,
     if (unfit.isEmpty())
         return true;
     const QString language = m_app->GetLanguagePath();
-    m_prompter->ShowMessage(
-        m_owner,
-        LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
-                       QStringLiteral("Ravix Video Converter"), language),
+    const MessageText message =
         PathTooLongText(language, "IDS_MSG_OUTPUT_TOO_LONG",
                         "Nothing was started, since the path of the output file of these videos would be longer "
                         "than %d characters. Please choose a shorter output folder: %s",
-                        unfit),
-        IPrompter::Exclamation);
+                        unfit);
+    m_prompter->ShowMessage(m_owner,
+                            LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                           QStringLiteral("Ravix Video Converter"), language),
+                            message.shown, IPrompter::Exclamation, message.whole);
     return false;
 }

@@ -6,6 +6,7 @@
 #include "ui/controls/ArtPaths.h"
 #include "ui/controls/CPictureStore.h"
 #include "ui/DialogCodes.h"
+#include "ui/LangFormat.h"
 #include "ui/desktop/IDesktopOpener.h"
 #include "ui/notices/IPrompter.h"
 #include "ui/queue/CFilePropertyDlg.h"
@@ -204,9 +205,9 @@ QString CQueueRowCommands::FindOutputFile(const QString& outputPath)
     return {};
 }
 
-void CQueueRowCommands::ShowPlayMessage(const QString& text)
+void CQueueRowCommands::ShowPlayMessage(const QString& text, const QString& wholeText)
 {
-    m_prompter->ShowMessage(m_list, kFixedTitle, text, IPrompter::Exclamation);
+    m_prompter->ShowMessage(m_list, kFixedTitle, text, IPrompter::Exclamation, wholeText);
 }
 
 void CQueueRowCommands::OpenWithShell(const QString& file, const QString& shownPath)
@@ -217,7 +218,9 @@ void CQueueRowCommands::OpenWithShell(const QString& file, const QString& shownP
     if (!IsRegularFile(file)) {
         const QString text = LoadLangString(QStringLiteral("PlayMesBox"), QStringLiteral("IDC_STATIC_FILE"),
                                             QStringLiteral("Can not find corresponding file"), language);
-        ShowPlayMessage(QStringLiteral("%1 \n%2").arg(text, shownPath));
+        // A long path is cut in the middle, and whole in the message's tip.
+        ShowPlayMessage(QStringLiteral("%1 \n%2").arg(text, ShortenedName(shownPath)),
+                        QStringLiteral("%1 \n%2").arg(text, shownPath));
         return;
     }
     if (!m_opener->OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
