@@ -4,6 +4,7 @@
 #include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
+#include "common/LogFileName.h"
 #include "common/ServiceCommand.h"
 #include "support/Probe.h"
 #include "support/ServiceTestAccess.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,6 +75,8 @@ private slots:
     void outputTooLongRefusesStartBeforeAnythingRuns();
     void closeCountdownClosesOurDialogsThenTheWindow();
     void screensOfEveryRowState();
+    void missingDefaultOutputFolderIsMade_data();
+    void missingDefaultOutputFolderIsMade();
     void completionIsAnnouncedOnlyForTheRowStillThere_data();
     void completionIsAnnouncedOnlyForTheRowStillThere();
 };
@@ -429,6 +433,77 @@ void ConversionCommandsTest::screensOfEveryRowState()
         ServiceTestAccess::RowCount(service) = 0;
     }
     s.Close();
+}
+
+void ConversionCommandsTest::missingDefaultOutputFolderIsMade_data()
+{
+    QTest::addColumn<bool>("fromRowMenu");
+    QTest::addColumn<bool>("fileInTheWay");
+    // clang-format off
+    QTest::newRow("Start")                                        << false << false;
+    QTest::newRow("Convert Selected Videos")                      << true  << false;
+    QTest::newRow("Convert Selected Videos, folder cannot be made") << true  << true;
+    // clang-format on
+}
+
+// A fresh account: the default output folder (and the documents folder it
+// lies in) is not made yet. Start and the row menu's Convert Selected Videos
+// both make it; a folder that cannot be made fails the row with the reason.
+void ConversionCommandsTest::missingDefaultOutputFolderIsMade()
+{
+    QFETCH(bool, fromRowMenu);
+    QFETCH(bool, fileInTheWay);
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fresh.mp4")));
+    uitest::ClearUserData();
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    const QString out = s.app->m_defaultOutputDir;
+    QCOMPARE(s.dlg->OutputDir(), out);
+    const QString documents = QFileInfo(out).path();
+    QVERIFY2(documents.startsWith(uitest::SafeHome() + u'/'), qPrintable(documents));
+    QDir(documents).removeRecursively();
+    QFile::remove(documents);
+    if (fileInTheWay)
+        uitest::TouchFile(documents);
+    QVERIFY(!QFileInfo(out).exists());
+
+    s.AddFiles({clip});
+    QCOMPARE(s.RowCount(), 1);
+    if (fromRowMenu) {
+        CRixoListCtrl* list = s.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, CQueueModel::ColName)).center());
+        WithQueueMenu(list, 0, [](QMenu* menu) {
+            QVERIFY(MenuEntry(menu, CRixoListCtrl::ID_CONVERT_SELECTED)->isEnabled());
+            ClickEntry(menu, CRixoListCtrl::ID_CONVERT_SELECTED);
+        });
+    } else {
+        s.Click("startButton");
+    }
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QVERIFY(s.prompter.Texts().isEmpty());
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("fresh_output_folder_%1%2")
+                                        .arg(fromRowMenu ? QStringLiteral("selected") : QStringLiteral("start"))
+                                        .arg(fileInTheWay ? QStringLiteral("_blocked") : QString()));
+    if (fileInTheWay) {
+        QCOMPARE(s.Status(0), int(JobStatus_Failed));
+        QVERIFY(QFileInfo(documents).isFile());
+        QFile log(QString::fromStdString(LogFilePath(clip.toStdString())));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("could not create the output file \"fresh.mp4\" in the folder \"") + out +
+                               u'"'),
+                 qPrintable(text));
+        s.Close();
+        QFile::remove(documents);
+        return;
+    }
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QVERIFY(QFileInfo(out).isDir());
+    QCOMPARE(QString::fromStdString(s.Row(0).job.outputPath), out + QStringLiteral("/fresh.mp4"));
+    QVERIFY(qxtest::Probe((out + QStringLiteral("/fresh.mp4")).toStdString()).ok);
+    s.Close();
+    QDir(documents).removeRecursively();
 }
 
 void ConversionCommandsTest::completionIsAnnouncedOnlyForTheRowStillThere_data()
