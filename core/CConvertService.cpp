@@ -1094,6 +1094,8 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
                 if (final)
                     row.pid = -1;
             }
+            if (state == JobState_Finished)
+                ++m_itemEventsDue;  // its WM_ITEM_EVENT is on its way from now
         }
         if (final)
             m_workers.erase(self);  // its objects close with the last holder

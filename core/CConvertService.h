@@ -179,6 +179,11 @@ private:
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     CConvertQueue m_queue{*this};
 
+    // The WM_ITEM_EVENTs of finished rows that the window has not taken yet
+    // (held by the reader or on their way): counted when the row is seen
+    // finished, given back by the window (CConvertQueue::ItemEventTaken).
+    int32_t m_itemEventsDue = 0;  // m_lock
+
     static unsigned int ExecutorThread(void* service);
     static unsigned int ReaderThread(void* service);
     static unsigned int SchedulerThread(void* service);

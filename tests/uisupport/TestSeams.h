@@ -108,7 +108,6 @@ public:
     void WriteSplitControls(const SplitValues& values) override { split = values; }
     int CheckSettingsUnchanged() override { return unchanged; }
     CJobPreparation* JobPreparation() override { return &preparation; }
-    CTovoFile* FileHelper() override { return &file; }
 
     QString outputDir;
     SplitValues split;

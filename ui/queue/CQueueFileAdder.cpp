@@ -173,9 +173,11 @@ void CQueueFileAdder::AppendRow(const QString& path)
     const int32_t count = queue.RowCount();
     if (count >= CConvertService::MaxRows)
         return;
-    // The first row of an empty queue gets 9001; only the window's thread
-    // adds and removes rows, so the count read above still holds.
-    if (count == 0)
+    // The first row of an empty queue gets 9001, unless a message about a
+    // finished row may still come: its key is not given to another file
+    // before. Only the window's thread adds and removes rows, so the count
+    // read above still holds, and with no row no new message is due.
+    if (count == 0 && !queue.ItemEventsPending())
         m_nextKey = kFirstKeyBase;
     ++m_nextKey;
     ListFile_Process row;
