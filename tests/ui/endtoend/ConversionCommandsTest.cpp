@@ -47,21 +47,6 @@ void FastProfile(CQuillexApp& app)
     app.m_currentProfile.videoSize.values = QStringList{QStringLiteral("320x180")};
 }
 
-// A clip that still converts when Stop all comes, however fast the machine:
-// four minutes of 720p, at a low bit rate so that the file stays small.
-QString CopyStopClip(const QString& to)
-{
-    const std::string clip = qxtest::CustomClip(
-        "h264_aac_1280x720_240s_lowrate.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=240", "-f", "lavfi", "-i",
-         "sine=frequency=440:sample_rate=44100:duration=240", "-c:v", "libx264", "-preset", "ultrafast", "-b:v",
-         "300k", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", "-shortest"});
-    QDir().mkpath(QFileInfo(to).path());
-    QFile::remove(to);
-    QFile::copy(QString::fromStdString(clip), to);
-    return to;
-}
-
 }  // namespace
 
 class ConversionCommandsTest : public QObject {
@@ -98,8 +83,8 @@ private slots:
 
 void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs()
 {
-    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pa.mp4")));
-    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pb.mp4")));
+    const QString a = CopyPauseClip(In(QStringLiteral("pa.mp4")));
+    const QString b = CopyPauseClip(In(QStringLiteral("pb.mp4")));
     WindowSession s;
     QVERIFY(s.StartForConversions());
     s.AddFiles({a, b});
@@ -107,6 +92,9 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     s.Click("startButton");
     QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Row(1).job.secondsDone > 0; }, 120000));
 
+    // The buttons follow the rows at the window's next tick; the user clicks
+    // once they do.
+    QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
     s.Click("pauseButton");
     QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Paused && s.Status(1) == JobStatus_Paused; }, 30000));
     const int doneAtPause = s.Row(0).job.secondsDone;
@@ -119,11 +107,11 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
 
     s.Click("startButton");
     QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 180000));
-    QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
+    QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 119.5, true);
 
     // Two more rows; Stop all while they convert.
-    const QString c = CopyStopClip(In(QStringLiteral("pc.mp4")));
-    const QString d = CopyStopClip(In(QStringLiteral("pd.mp4")));
+    const QString c = CopyPauseClip(In(QStringLiteral("pc.mp4")));
+    const QString d = CopyPauseClip(In(QStringLiteral("pd.mp4")));
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
@@ -131,6 +119,7 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     // Completed rows were not sent again.
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     const int pidC = s.Row(2).pid;
+    QVERIFY(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000));
     s.Click("stopButton");
     QVERIFY2(WaitFor([&] { return s.Status(2) == JobStatus_Stopped && s.Status(3) == JobStatus_Stopped; }, 30000),
              qPrintable(QStringLiteral("%1 %2").arg(s.Status(2)).arg(s.Status(3))));
