@@ -19,6 +19,7 @@
 #include "common/LogFileName.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
+#include "core/LangString.h"
 #include "core/LostWorkerLog.h"
 #include "core/OutputCleanup.h"
 #include "core/PostedMessage.h"
@@ -311,6 +312,12 @@ int CConvertService::StartWorker(ListFile_Process& row)
     // The parts of the row's split output that are there already belong to
     // an earlier run: they are never taken for the new worker's.
     std::vector<std::string> partsBefore = OutputCleanup::SplitPartsBefore(row.job);
+    // Objects another user made first kept the global ones from being had;
+    // once those are gone, this start has them.
+    if (!m_channel.IsOpen() && !m_channel.CreateOrOpen()) {
+        FailForeignObject(row, SharedJobChannel::ForeignObject());
+        return 0;
+    }
     auto process = std::make_unique<ChildProcess>();
     process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
@@ -325,8 +332,7 @@ int CConvertService::StartWorker(ListFile_Process& row)
     }
     const int32_t pid = process->Pid();
     if (!OpenProcessObjects(pid, std::move(process))) {
-        row.state = JobState_Failed;
-        row.job.status = JobStatus_Failed;
+        FailForeignObject(row, ProcessStatusChannel::ForeignObject(pid));
         return 0;
     }
     {
@@ -470,6 +476,47 @@ bool CConvertService::FindKeyByPid(int32_t pid, uint32_t* key) const
         }
     }
     return false;
+}
+
+std::string CConvertService::ForeignProtocolObject() const
+{
+    // Objects this service holds are its own: another user cannot replace
+    // them, so a foreign one means the service has none.
+    return SharedJobChannel::ForeignObject();
+}
+
+void CConvertService::SetLogLanguage(const std::string& languageFile)
+{
+    auto guard = Lock();
+    m_logLanguage = languageFile;
+}
+
+void CConvertService::FailForeignObject(ListFile_Process& row, const std::string& object)
+{
+    row.state = JobState_Failed;
+    row.job.status = JobStatus_Failed;
+    if (object.empty())
+        return;  // not another user's doing: nothing to tell
+    std::string language;
+    {
+        auto guard = Lock();
+        language = m_logLanguage;
+    }
+    const QString text =
+        LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_LOG_FOREIGN_OBJECTS"),
+                       QStringLiteral("The conversion was not started: the converter's shared object %s "
+                                      "is held by another user."),
+                       QString::fromStdString(language));
+    // No worker runs for the row, so nothing else writes its log.
+    const std::string folder = LogFolder();
+    if (folder.empty())
+        return;
+    CTovoFile::CreateFolderTree(folder);
+    CTovoFile log;
+    if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
+        log.Write(QString(text).replace(QStringLiteral("%s"), QString::fromStdString(object)).toStdString() + "\n", 1);
+        log.Close();
+    }
 }
 
 std::shared_ptr<ProgressMap> CConvertService::FindWorker(int32_t pid) const

@@ -7,7 +7,9 @@
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
@@ -954,4 +956,57 @@ TEST_F(ServiceTest, IdleServiceSleepsAndStillWakesForWork)
     EXPECT_EQ(m_service->m_quit.load(), 1);
     for (uint32_t id : threads)
         EXPECT_EQ(ThreadExists(id), 0);
+}
+
+// Objects of a worker that another user made first (under the process id the
+// worker gets): the worker can take no job, its row fails, and the row's log
+// names the object; once they are gone, the row converts. Only root can make
+// another user's objects.
+TEST_F(ServiceTest, WorkerObjectsAnotherUserMadeFirstAreNamedInTheRowsLog)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "Objects owned by another user can only be made as root; skipped.";
+    MakeService(1);
+    // The status blocks of the process ids the next processes get, each made
+    // as another user would (the ids of threads elsewhere use some of them).
+    std::ifstream lastPidFile("/proc/sys/kernel/ns_last_pid");
+    int32_t lastPid = 0;
+    lastPidFile >> lastPid;
+    ASSERT_GT(lastPid, 0);
+    // Removed at the end, whatever happens.
+    struct MadeObjects {
+        std::vector<std::string> paths;
+        void Remove()
+        {
+            for (const std::string& path : paths)
+                ::unlink(path.c_str());
+            paths.clear();
+        }
+        ~MadeObjects() { Remove(); }
+    } made;
+    for (int32_t pid = lastPid + 1; pid <= lastPid + 3000; ++pid) {
+        const std::string path = NamedObjectPath(NamedObjectKind::SharedMemory, StatusBlockName(pid));
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            continue;
+        if (::fchown(fd, 65534, 65534) == 0)
+            made.paths.push_back(path);
+        ::close(fd);
+    }
+    const ConvertJob job = Job("f.mp4");
+    const uint32_t a = AddRow(job);
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitState(a, JobState_Failed, 30000));
+    std::ifstream log(LogFilePath(job.sourcePath));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const bool named = std::any_of(made.paths.begin(), made.paths.end(), [&](const std::string& path) {
+        return text ==
+               "The conversion was not started: the converter's shared object " + path + " is held by another user.\n";
+    });
+    made.Remove();
+    EXPECT_TRUE(named) << text;
+    EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    EXPECT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 60000));
 }
