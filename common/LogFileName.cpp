@@ -1,5 +1,6 @@
-// The log folder and the log file's name for a source, with the shortening
-// of long names (FNV-1a hash) in this file.
+// The log folder and the log file's name for a source: the plain name, the
+// name kept apart by a hash for a source holding "-" or ":", and the
+// shortening of long names (FNV-1a hash) in this file.
 #include "LogFileName.h"
 
 #include <cstdint>
@@ -22,6 +23,26 @@ uint64_t Fnv1a64(const std::string& text)
     return hash;
 }
 
+// `lead` followed by the 16 lower-case hexadecimal digits of the hash.
+std::string HashText(const char* lead, uint64_t hash)
+{
+    char text[19];
+    std::snprintf(text, sizeof text, "%s%016llx", lead, static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The first bytes of `text` that leave room for `tailBytes` within a file
+// name, never cutting a UTF-8 character.
+std::string FittingPrefix(const std::string& text, size_t tailBytes)
+{
+    size_t keep = MaxNameBytes - tailBytes;
+    if (text.size() <= keep)
+        return text;
+    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80)
+        --keep;
+    return text.substr(0, keep);
+}
+
 }  // namespace
 
 std::string LogFolder()
@@ -32,20 +53,25 @@ std::string LogFolder()
 std::string LogFileName(const std::string& sourcePath)
 {
     std::string name = sourcePath;
-    for (char& c : name)
+    bool ambiguous = false;
+    for (char& c : name) {
+        if (c == '-' || c == ':')
+            ambiguous = true;
         if (c == '/' || c == ':')
             c = '-';
+    }
+    if (ambiguous) {
+        // Another source could give the same plain name ("/a-b/c" and
+        // "/a/b-c"): the hash of the source itself keeps this one apart.
+        const std::string tail = HashText("--", Fnv1a64(sourcePath)) + Extension;
+        return FittingPrefix(name, tail.size()) + tail;
+    }
+
     name += Extension;
     if (name.size() <= MaxNameBytes)
         return name;
-
-    char hash[18];
-    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a64(name)));
-    const std::string tail = std::string(hash) + Extension;
-    size_t keep = MaxNameBytes - tail.size();
-    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;  // never split a UTF-8 character
-    return name.substr(0, keep) + tail;
+    const std::string tail = HashText("~", Fnv1a64(name)) + Extension;
+    return FittingPrefix(name, tail.size()) + tail;
 }
 
 std::string LogFilePath(const std::string& sourcePath)

@@ -3,6 +3,7 @@
 #include "ProcessStatusChannel.h"
 
 #include <atomic>
+#include <utility>
 
 #include "common/JobCodes.h"
 
@@ -21,6 +22,23 @@ bool ProcessStatusChannel::CreateOrOpen(int32_t pid)
     }
     m_pid = pid;
     return true;
+}
+
+std::string ProcessStatusChannel::ForeignObject(int32_t pid)
+{
+    if (pid <= 0)
+        return {};
+    const std::pair<NamedObjectKind, std::string> objects[] = {
+        {NamedObjectKind::SharedMemory, StatusBlockName(pid)},
+        {NamedObjectKind::Mutex, StatusMutexName(pid)},
+        {NamedObjectKind::Event, StatusExecEventName(pid)},
+        {NamedObjectKind::Event, StatusDoneEventName(pid)},
+    };
+    for (const auto& [kind, name] : objects) {
+        if (NamedObjectOfAnotherUser(kind, name))
+            return NamedObjectPath(kind, name);
+    }
+    return {};
 }
 
 void ProcessStatusChannel::Close()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "common/JobProtocol.h"
 #include "common/ProcessStatusBlock.h"
@@ -31,6 +32,10 @@ public:
     bool CreateOrOpen(int32_t pid);
     void Close();
     bool IsOpen() const { return m_memory.IsOpen(); }
+    // The file of one of the four objects of worker `pid` that another user
+    // has made (which opening refuses), to tell the user about; empty when
+    // there is none.
+    static std::string ForeignObject(int32_t pid);
     int32_t Pid() const { return m_pid; }
 
     ProcessStatusBlock* Block() const { return static_cast<ProcessStatusBlock*>(m_memory.Data()); }

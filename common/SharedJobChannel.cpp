@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "common/ProcessStatusBlock.h"
 
@@ -37,6 +38,21 @@ bool SharedJobChannel::CreateOrOpen()
     if (!ok)
         Close();
     return ok;
+}
+
+std::string SharedJobChannel::ForeignObject()
+{
+    const std::pair<NamedObjectKind, const char*> objects[] = {
+        {NamedObjectKind::SharedMemory, kJobBlockName},
+        {NamedObjectKind::Mutex, kJobFreeMutexName},
+        {NamedObjectKind::Event, kJobExecEventName},
+        {NamedObjectKind::Event, kJobDoneEventName},
+    };
+    for (const auto& [kind, name] : objects) {
+        if (NamedObjectOfAnotherUser(kind, name))
+            return NamedObjectPath(kind, name);
+    }
+    return {};
 }
 
 void SharedJobChannel::Close()

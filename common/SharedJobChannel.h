@@ -42,6 +42,9 @@ public:
     bool CreateOrOpen();
     void Close();
     bool IsOpen() const { return m_memory.IsOpen(); }
+    // The file of one of the four objects that another user has made (which
+    // opening refuses), to tell the user about; empty when there is none.
+    static std::string ForeignObject();
 
     // The window program's side of one send: sends `command` and a copy of
     // the row's job to the worker whose process id is `row.pid`.

@@ -330,3 +330,16 @@ int CConvertQueue::SubmitPrepared(int32_t code, const std::function<bool(std::ve
         m_service.ModifyRow(key, [&job = job](ListFile_Process& row) { row.job = job; });
     return 0;
 }
+
+bool CConvertQueue::ItemEventsPending() const
+{
+    auto guard = m_service.Lock();
+    return m_service.m_itemEventsDue > 0;
+}
+
+void CConvertQueue::ItemEventTaken()
+{
+    auto guard = m_service.Lock();
+    if (m_service.m_itemEventsDue > 0)
+        --m_service.m_itemEventsDue;
+}

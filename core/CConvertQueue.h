@@ -105,6 +105,13 @@ public:
     // every row gets back the job it had before `prepare` (0); 1 queued.
     int SubmitPrepared(int32_t code, const std::function<bool(std::vector<uint32_t>* keys)>& prepare);
 
+    // ---- the messages about finished rows ----
+    // True while a WM_ITEM_EVENT about a finished row may still reach the
+    // window: a key handed out now could be taken for that row's.
+    bool ItemEventsPending() const;
+    // The window has taken a WM_ITEM_EVENT.
+    void ItemEventTaken();
+
 private:
     // The record at a position; null when absent. Under the service's lock.
     const ListFile_Process* RowAt(int32_t index) const;

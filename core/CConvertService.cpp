@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include "common/LogFileName.h"
 #include "common/SharedJobBlock.h"
 #include "common/ThreadLib.h"
+#include "core/LangString.h"
+#include "core/LostWorkerLog.h"
 #include "core/OutputCleanup.h"
 #include "core/PostedMessage.h"
 #include "core/ThreadNap.h"
@@ -309,6 +312,12 @@ int CConvertService::StartWorker(ListFile_Process& row)
     // The parts of the row's split output that are there already belong to
     // an earlier run: they are never taken for the new worker's.
     std::vector<std::string> partsBefore = OutputCleanup::SplitPartsBefore(row.job);
+    // Objects another user made first kept the global ones from being had;
+    // once those are gone, this start has them.
+    if (!m_channel.IsOpen() && !m_channel.CreateOrOpen()) {
+        FailForeignObject(row, SharedJobChannel::ForeignObject());
+        return 0;
+    }
     auto process = std::make_unique<ChildProcess>();
     process->SetEnvironmentVariable(kWorkerThreadsVariable, threads);
     if (!process->Spawn(path)) {
@@ -323,8 +332,7 @@ int CConvertService::StartWorker(ListFile_Process& row)
     }
     const int32_t pid = process->Pid();
     if (!OpenProcessObjects(pid, std::move(process))) {
-        row.state = JobState_Failed;
-        row.job.status = JobStatus_Failed;
+        FailForeignObject(row, ProcessStatusChannel::ForeignObject(pid));
         return 0;
     }
     {
@@ -468,6 +476,47 @@ bool CConvertService::FindKeyByPid(int32_t pid, uint32_t* key) const
         }
     }
     return false;
+}
+
+std::string CConvertService::ForeignProtocolObject() const
+{
+    // Objects this service holds are its own: another user cannot replace
+    // them, so a foreign one means the service has none.
+    return SharedJobChannel::ForeignObject();
+}
+
+void CConvertService::SetLogLanguage(const std::string& languageFile)
+{
+    auto guard = Lock();
+    m_logLanguage = languageFile;
+}
+
+void CConvertService::FailForeignObject(ListFile_Process& row, const std::string& object)
+{
+    row.state = JobState_Failed;
+    row.job.status = JobStatus_Failed;
+    if (object.empty())
+        return;  // not another user's doing: nothing to tell
+    std::string language;
+    {
+        auto guard = Lock();
+        language = m_logLanguage;
+    }
+    const QString text =
+        LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_LOG_FOREIGN_OBJECTS"),
+                       QStringLiteral("The conversion was not started: the converter's shared object %s "
+                                      "is held by another user."),
+                       QString::fromStdString(language));
+    // No worker runs for the row, so nothing else writes its log.
+    const std::string folder = LogFolder();
+    if (folder.empty())
+        return;
+    CTovoFile::CreateFolderTree(folder);
+    CTovoFile log;
+    if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
+        log.Write(QString(text).replace(QStringLiteral("%s"), QString::fromStdString(object)).toStdString() + "\n", 1);
+        log.Close();
+    }
 }
 
 std::shared_ptr<ProgressMap> CConvertService::FindWorker(int32_t pid) const
@@ -874,8 +923,10 @@ void CConvertService::SendPending(int32_t code)
             // The command did not reach the worker: it has ended, hangs, or
             // the block stayed taken. The worker is ended; the progress
             // reader then fails its row, so the key does not wait for ever.
-            if (worker && worker->process)
+            if (worker && worker->process) {
+                worker->unresponsive.store(true);
                 worker->process->Terminate(4);
+            }
             break;
         }
     }
@@ -1090,6 +1141,8 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
                 if (final)
                     row.pid = -1;
             }
+            if (state == JobState_Finished)
+                ++m_itemEventsDue;  // its WM_ITEM_EVENT is on its way from now
         }
         if (final)
             m_workers.erase(self);  // its objects close with the last holder
@@ -1119,6 +1172,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
         block.pid = worker->process->Pid();
         if (!IsFinalJobState(block.state)) {
             const bool stopped = worker->stopping.load();
+            const bool begun = block.state != JobState_Idle;
             block.state = stopped ? JobState_Stopped : JobState_Failed;
             block.status = stopped ? JobStatus_Stopped : JobStatus_Failed;
             // Lost (or ended here when it hung): what it wrote is unfinished
@@ -1133,8 +1187,14 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
                 if (found)
                     row = m_fileTable[key];
             }
-            if (found)
+            if (found) {
                 OutputCleanup::DeleteOutputs(OutputCleanup::WrittenOutputs(row.job, worker.get()));
+                // Its log says why it failed, as the worker's own failures do.
+                const int signal = worker->process->TermSignal();
+                const bool endedHere = worker->unresponsive.load() && signal == SIGKILL;
+                LostWorkerLog::Close(row.job.sourcePath,
+                                     LostWorkerLog::Reason(endedHere, signal, worker->process->ExitCode()), begun);
+            }
         }
         HandleReport(worker,
                      {block.pid, block.state, block.status, block.heartbeat, block.secondsDone, block.totalSeconds});
@@ -1157,6 +1217,7 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
     }
     if (shouldMove && ProgressMap::NowMs() - worker->lastSignMs.load() > m_stallTimeoutMs.load()) {
         // Hung: ended here; the next look finds it gone and fails its row.
+        worker->unresponsive.store(true);
         worker->process->Terminate(4);
         worker->process->WaitForEnd(kKillReapMs);
     }

@@ -97,7 +97,16 @@ public:
     // when first asked for), closed by ShutdownService.
     TranscoderRegistry& Transcoders() { return m_transcoders; }
 
-    // Workers (the executor's).
+    // The file of a global object of the job protocol that another user has
+    // made (so that this service cannot have its own); empty when none. A
+    // Start made while it is there would fail every row.
+    std::string ForeignProtocolObject() const;
+    // The language file of the texts the service writes into a row's log
+    // (the window's language at the last Start).
+    void SetLogLanguage(const std::string& languageFile);
+
+    // Workers (the executor's). Starting one makes the global objects again
+    // when an earlier try could not have them.
     int StartWorker(ListFile_Process& row);
     // Creates the worker's four objects and enters it into m_workers; false
     // (and the worker ended) when they cannot be had.
@@ -179,6 +188,11 @@ private:
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
     CConvertQueue m_queue{*this};
 
+    // The WM_ITEM_EVENTs of finished rows that the window has not taken yet
+    // (held by the reader or on their way): counted when the row is seen
+    // finished, given back by the window (CConvertQueue::ItemEventTaken).
+    int32_t m_itemEventsDue = 0;  // m_lock
+
     static unsigned int ExecutorThread(void* service);
     static unsigned int ReaderThread(void* service);
     static unsigned int SchedulerThread(void* service);
@@ -216,6 +230,9 @@ private:
     bool IsKeyDone(uint32_t key, int32_t code) const;                    // under m_lock
     std::shared_ptr<ProgressMap> FindWorker(int32_t pid) const;          // under m_lock
     void FailUnfitJob(ListFile_Process& row, const std::string& field);  // under m_lock
+    // Fails a row whose worker could not have the job protocol's objects
+    // because another user made `object` first, and says so in its log.
+    void FailForeignObject(ListFile_Process& row, const std::string& object);
     std::string ProgramFolderFile(const std::string& name) const;
 
     void ThreadEnded();
@@ -224,6 +241,7 @@ private:
     bool WaitForThreadsEnd(const char* when);
 
     std::string m_workerFolder;
+    std::string m_logLanguage;  // m_lock
     TranscoderRegistry m_transcoders;
     std::atomic<QObject*> m_receiver{nullptr};
     // The window messages the reader posts a while after their reports.

@@ -40,6 +40,10 @@ struct ProgressMap {
     // Set by the executor before it ends the worker for a Stop: an end found
     // before the Stopped report is in the block counts as stopped, not lost.
     std::atomic<bool> stopping{false};
+    // Set before the service ends the worker because it stopped responding
+    // (its heartbeat stood still, or a command did not reach it): its log
+    // gives that as the reason of the failure.
+    std::atomic<bool> unresponsive{false};
 
     // The process id as the status block holds it.
     int32_t Pid() const { return channel.Block() ? LoadStatusField(channel.Block()->pid) : -1; }

@@ -16,6 +16,7 @@ extern "C" {
 #include "engine/EngineFailure.h"
 #include "engine/FailureReason.h"
 #include "engine/InputRules.h"
+#include "engine/MatroskaCutOff.h"
 #include "engine/NameMaps.h"
 #include "engine/SplitPartName.h"
 
@@ -206,21 +207,37 @@ bool Transcode::IndexedSamplesUnread() const
     return false;
 }
 
+bool Transcode::ElementRunsPastEnd() const
+{
+    // Matroska and WebM state the size of every element, so a file that ends
+    // inside one was cut off, however little is missing. Read once, when the
+    // input has ended: what is read again then comes from the system's cache.
+    if (std::strcmp(m_input->iformat->name, "matroska,webm") != 0)
+        return false;
+    return FindMatroskaOverrun(m_input->pb).has_value();
+}
+
 bool Transcode::InputCutOff() const
 {
     const int64_t stated = StatedInputEnd();
-    bool cutOff = IndexedSamplesUnread();
-    // Otherwise only a duration that the container states in its header or
-    // index tells where the input should end; one taken from the file's last
-    // timestamps ends where the file does, and one guessed from the bit rate
-    // is no measure.
-    if (!cutOff && m_input->duration_estimation_method == AVFMT_DURATION_FROM_STREAM)
+    // Only a duration that the container states in its header or index tells
+    // where the input should end; one taken from the file's last timestamps
+    // ends where the file does, and one guessed from the bit rate is no
+    // measure.
+    const bool durationStated = m_input->duration_estimation_method == AVFMT_DURATION_FROM_STREAM && stated > 0;
+    bool cutOff = IndexedSamplesUnread() || ElementRunsPastEnd();
+    if (!cutOff && durationStated)
         cutOff = EndsClearlyEarly(m_inputReached, stated);
     if (!cutOff)
         return false;
-    av_log(nullptr, AV_LOG_ERROR,
-           "%s: the input ends at %.2f s of the %.2f s its container states; the file is cut off.\n", m_input->url,
-           m_inputReached / 1e6, stated / 1e6);
+    if (durationStated && stated > m_inputReached)
+        av_log(nullptr, AV_LOG_ERROR,
+               "%s: the input ends at %.2f s of the %.2f s its container states; the file is cut off.\n", m_input->url,
+               m_inputReached / 1e6, stated / 1e6);
+    else
+        av_log(nullptr, AV_LOG_ERROR,
+               "%s: the input ends at %.2f s, before the end its container states; the file is cut off.\n",
+               m_input->url, m_inputReached / 1e6);
     return true;
 }
 

@@ -125,9 +125,12 @@ private:
     // True when the input's index lists samples whose bytes lie past the end
     // of the file (MP4 and QuickTime).
     bool IndexedSamplesUnread() const;
+    // True when the input is Matroska or WebM and ends inside an element
+    // whose stated size runs past the end of the file.
+    bool ElementRunsPastEnd() const;
     // True, with the reason in the log, when the input ended clearly before
-    // the end its container states, or before the last sample its index
-    // lists.
+    // the end its container states, before the last sample its index lists,
+    // or inside an element that states more bytes than the file holds.
     bool InputCutOff() const;
 
     // Loop and parts.

@@ -3,6 +3,7 @@
 // owner goes.
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,6 +17,8 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "ObjectName.h"
 
 extern char** environ;
 
@@ -171,19 +174,26 @@ bool ChildProcess::Spawn(const std::string& path, const std::vector<std::string>
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     // The current environment, with the variables set for this child in
-    // place of any of the same name.
+    // place of any of the same name. The child shares this run's named
+    // objects, so the run part of their names goes with it (unless set here).
+    std::vector<std::string> extras = m_extraEnvironment;
+    const std::string runPrefix = std::string(kNamedObjectRunVariable) + "=";
+    const std::string run = NamedObjectRun();
+    if (!run.empty() && std::none_of(extras.begin(), extras.end(),
+                                     [&](const std::string& entry) { return entry.rfind(runPrefix, 0) == 0; }))
+        extras.push_back(runPrefix + run);
     std::vector<char*> envp;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* equals = std::strchr(*entry, '=');
         const size_t nameLength = equals ? static_cast<size_t>(equals - *entry) : std::strlen(*entry);
         bool replaced = false;
-        for (const std::string& extra : m_extraEnvironment)
+        for (const std::string& extra : extras)
             replaced = replaced || (extra.size() > nameLength && extra[nameLength] == '=' &&
                                     extra.compare(0, nameLength, *entry, nameLength) == 0);
         if (!replaced)
             envp.push_back(*entry);
     }
-    for (std::string& extra : m_extraEnvironment)
+    for (std::string& extra : extras)
         envp.push_back(extra.data());
     envp.push_back(nullptr);
 

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -211,4 +213,32 @@ void SharedObjectSegment::Close()
     m_mapSize = 0;
     m_payloadSize = 0;
     m_created = false;
+}
+
+int SharedObjectSegment::RemoveLeftovers()
+{
+    DIR* folder = opendir("/dev/shm");
+    if (!folder)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(folder)) {
+        if (IsOtherRunObjectName(entry->d_name))
+            names.push_back("/" + std::string(entry->d_name));
+    }
+    closedir(folder);
+
+    int removed = 0;
+    for (const std::string& name : names) {
+        int fd = shm_open(name.c_str(), O_RDONLY | O_NOFOLLOW, 0);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only our own; held means someone has a lock on it (a worker of the
+        // old run that still ends), and such a name goes with its last holder.
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            StillNamed(name, fd) && shm_unlink(name.c_str()) == 0)
+            ++removed;
+        close(fd);
+    }
+    return removed;
 }

@@ -38,6 +38,12 @@ public:
                       const Initialiser& init = {});
     void Close();
 
+    // Removes the names of this user's objects that other runs left behind
+    // (IsOtherRunObjectName) and that nobody holds any more: a run that
+    // crashed leaves its names, and the next run, whose names differ, would
+    // never meet them. A name that is still held stays. Returns how many went.
+    static int RemoveLeftovers();
+
     bool IsOpen() const { return m_base != nullptr; }
     // True when the last CreateOrOpen made the object afresh.
     bool Created() const { return m_created; }

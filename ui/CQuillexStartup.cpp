@@ -4,6 +4,8 @@
 #include "ui/desktop/CEndSignalWatcher.h"
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "core/CQuillexApp.h"
+#include "platform/ObjectName.h"
+#include "platform/SharedObjectSegment.h"
 
 #include <QApplication>
 
@@ -29,6 +31,12 @@ bool CQuillexStartup::InitInstance()
         }
         m_log.Append(QStringLiteral("find maindlg failed"));
     }
+
+    // This run's shared objects get names of their own, which its workers
+    // inherit, so that no other user can have made them first; what earlier
+    // runs left behind and nobody holds any more goes.
+    ChooseNamedObjectRun();
+    SharedObjectSegment::RemoveLeftovers();
 
     m_app.LoadSettings();
     // Case-sensitive, anywhere in the stored category.

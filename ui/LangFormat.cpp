@@ -42,3 +42,19 @@ QString WithBreakOpportunities(const QString& text)
     }
     return out;
 }
+
+QString ShortenedName(const QString& name, int maxChars)
+{
+    if (name.size() <= maxChars)
+        return name;
+    // The ellipsis takes one of the characters; the beginning keeps the
+    // smaller half, the end (the file's own name) the larger one.
+    qsizetype head = (maxChars - 1) / 2;
+    qsizetype tail = maxChars - 1 - head;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && name[head - 1].isHighSurrogate())
+        --head;
+    if (tail > 0 && name[name.size() - tail].isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}

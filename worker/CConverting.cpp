@@ -13,6 +13,7 @@
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
+#include "common/LogMarkers.h"
 #include "common/ThreadLib.h"
 #include "worker/EngineThreads.h"
 
@@ -267,7 +268,7 @@ unsigned int CConverting::Convert()
     CTovoFile::DeleteFile(m_logPath);
     // FFmpeg's lines of this conversion go to the same file.
     m_engine->logPath = m_logFolderReady ? m_logPath.c_str() : nullptr;
-    WriteLogMarker("==================Converting Start");
+    WriteLogMarker(kLogStartMarker);
 
     // Pause and end requests take effect once per packet.
     m_engine->SetSafePointHook([this] {
@@ -290,7 +291,7 @@ unsigned int CConverting::Convert()
     // stays (its log's last line says so).
     if (result != 0 && result != 1 && !m_engine->OutputKept())
         DeleteOutputs();
-    WriteLogMarker("==================Converting Finished! ");
+    WriteLogMarker(kLogFinishMarker);
     if (result == 0)
         SetFinal(JobStatus_Completed, JobState_Finished);
     else if (result == 1)

@@ -1,6 +1,6 @@
 // Sources that are not what they seem: a named pipe, a socket, a device or a
-// folder in place of a video, and MP4 files cut off a few seconds before
-// their end. The engine must neither wait for ever on them nor pass them off
+// folder in place of a video, and MP4, Matroska and WebM files cut off a few
+// seconds before their end. The engine must neither wait for ever on them nor pass them off
 // as converted.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <sstream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -168,6 +169,87 @@ TEST(InputCutOff, Mp4MissingItsLastSecondsIsCutOff)
         } else {
             EXPECT_LT(done, 24);
             EXPECT_NE(std::string::npos, text.find("the file is cut off")) << text;
+        }
+    }
+}
+
+// Matroska and WebM state the size of every element: a file that ends
+// before the bytes its Segment states, or (written live, the Segment's size
+// unknown) before those its last Cluster states, is cut off however little
+// is missing, as an indexed MP4 is. MPEG-TS states no length: a few percent
+// missing there still converts, as the stated duration's tolerance allows.
+TEST(InputCutOff, MatroskaAndWebmEndingInsideAnElementAreCutOff)
+{
+    const std::vector<std::string> source = {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=24",
+                                             "-f", "lavfi", "-i", "sine=duration=24"};
+    auto with = [&source](std::initializer_list<std::string> encoding) {
+        std::vector<std::string> args = source;
+        args.insert(args.end(), encoding);
+        return args;
+    };
+    const std::string mkv =
+        qxtest::CustomClip("h264_aac_160x120_24s.mkv",
+                           with({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"}));
+    // Written as a live stream: the Segment's size is unknown, each Cluster
+    // states its own.
+    const std::string liveMkv = qxtest::CustomClip(
+        "h264_aac_160x120_24s_live.mkv",
+        with({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-live", "1"}));
+    const std::string webm =
+        qxtest::CustomClip("vp8_vorbis_160x120_24s.webm",
+                           with({"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "16", "-c:a", "libvorbis"}));
+    const std::string liveWebm = qxtest::CustomClip(
+        "vp8_vorbis_160x120_24s_live.webm",
+        with({"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "16", "-c:a", "libvorbis", "-live", "1"}));
+    const std::string ts = qxtest::CustomClip(
+        "h264_aac_160x120_24s.ts",
+        with({"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts"}));
+    qxtest::TempDir dir;
+
+    struct Case {
+        std::string clip;
+        int cutResult;  // with 96 % of its bytes; the whole file converts
+    };
+    const Case cases[] = {
+        {mkv, 2}, {liveMkv, 2}, {webm, 2}, {liveWebm, 2}, {ts, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string bytes = ReadAll(c.clip);
+        ASSERT_FALSE(bytes.empty()) << c.clip;
+        for (const int percent : {100, 96}) {
+            SCOPED_TRACE(std::filesystem::path(c.clip).filename().string() + " " + std::to_string(percent) + " %");
+            const int result = percent == 100 ? 0 : c.cutResult;
+            const std::string name = std::to_string(++n);
+            const std::string input = dir.File("source" + name + std::filesystem::path(c.clip).extension().string());
+            WriteAll(input, bytes.substr(0, bytes.size() * percent / 100));
+            const std::string log = dir.File("log" + name + ".txt");
+            CFFmpeg engine;
+            engine.logPath = log.c_str();
+            const ConvertJob job = MakeJob(input, dir.File("out" + name + ".mp4"), "mp4", "mpeg4", "mpeg4aac");
+            EXPECT_EQ(result, RunConvert(engine, job));
+            int beat = 0, done = 0, total = 0;
+            engine.GetProgress(beat, done, total);
+            const std::string text = ReadAll(log);
+            if (result == 0) {
+                // A finished conversion reports its total; a live recording
+                // states none.
+                if (total > 0) {
+                    EXPECT_EQ(total, done);
+                }
+                if (percent == 100) {
+                    EXPECT_EQ(24, done);
+                }
+                EXPECT_EQ(std::string::npos, text.find("cut off")) << text;
+            } else {
+                // The progress stays where the input ended, the log says why,
+                // and what could be read is written out and kept.
+                EXPECT_LT(done, 24);
+                EXPECT_NE(std::string::npos, text.find("the file is cut off")) << text;
+                EXPECT_NE(std::string::npos, engine.FailureReason().find("(it is cut off)")) << engine.FailureReason();
+                EXPECT_TRUE(engine.OutputKept());
+                EXPECT_GT(qxtest::Probe(job.outputPath).Duration(), 20.0);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 
 #include "support/TempDir.h"
@@ -55,6 +56,8 @@ bool IsValidUtf8(const std::string& s)
 
 TEST(LogFileName, ReplacesSlashesAndColons)
 {
+    // A source with "-" or ":" gets the hash of its path after "--", so that
+    // no other source maps to its name.
     struct Case {
         const char* source;
         const char* name;
@@ -62,12 +65,43 @@ TEST(LogFileName, ReplacesSlashesAndColons)
     const Case cases[] = {
         {"/home/u/clip.avi", "-home-u-clip.avi.txt"},
         {"//server/share/a.mp4", "--server-share-a.mp4.txt"},
-        {"C:/Videos/clip.avi", "C--Videos-clip.avi.txt"},
-        {"/a:b/c d*?.mkv", "-a-b-c d*?.mkv.txt"},
+        {"C:/Videos/clip.avi", "C--Videos-clip.avi--19e593781fedf584.txt"},
+        {"/a:b/c d*?.mkv", "-a-b-c d*?.mkv--8f48be4baf578618.txt"},
+        {"/x/a-b/c.mp4", "-x-a-b-c.mp4--947f8466ae575dfe.txt"},
+        {"/x/a/b-c.mp4", "-x-a-b-c.mp4--6478b267d226931e.txt"},
+        {"/x/a/b/c.mp4", "-x-a-b-c.mp4.txt"},
         {"", ".txt"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LogFileName(c.source), c.name) << c.source;
+}
+
+// Sources that differ only in "/", "-" and ":" at the same places each get a
+// log of their own, short and long alike; the same source always gets the
+// same name, and only a source without "-" and ":" keeps the plain name.
+TEST(LogFileName, SourcesThatDifferOnlyInSeparatorsGetNamesOfTheirOwn)
+{
+    for (const std::string& head : {std::string("/x"), "/" + std::string(300, 'x')}) {
+        SCOPED_TRACE(head.size());
+        std::set<std::string> names;
+        int sources = 0;
+        for (char first : {'/', '-', ':'}) {
+            for (char second : {'/', '-', ':'}) {
+                for (char third : {'/', '-', ':'}) {
+                    const std::string source = head + "/a" + first + "b" + second + "c" + third + "d.mp4";
+                    const std::string name = LogFileName(source);
+                    ++sources;
+                    names.insert(name);
+                    EXPECT_EQ(LogFileName(source), name);
+                    EXPECT_LE(name.size(), 255u);
+                    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+                    const bool plain = first == '/' && second == '/' && third == '/';
+                    EXPECT_EQ(name.find("--") == std::string::npos, plain) << name;
+                }
+            }
+        }
+        EXPECT_EQ(names.size(), static_cast<size_t>(sources));
+    }
 }
 
 TEST(LogFileName, LongNamesAreShortenedAlikeAndStayApart)

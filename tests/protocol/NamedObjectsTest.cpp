@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -283,4 +285,121 @@ TEST(NamedObjects, LastCloseRemovesTheNameAndObjectsArePrivate)
     shm_unlink(NamedObjectSystemName(NamedObjectKind::Event, name).c_str());
 
     EXPECT_TRUE(NamedObjectSystemName(NamedObjectKind::Mutex, "a/b").empty());
+}
+
+namespace {
+
+// The run part this process's names carry while it lives, handed down in the
+// environment as a worker gets it from the window program.
+class HandedRun {
+public:
+    explicit HandedRun(const char* run) { setenv(kNamedObjectRunVariable, run, 1); }
+    ~HandedRun() { unsetenv(kNamedObjectRunVariable); }
+};
+
+constexpr const char* kRunA = "r00000000000000aa";
+constexpr const char* kRunB = "r00000000000000bb";
+
+bool ShmNameExists(const std::string& sysName)
+{
+    const int fd = shm_open(sysName.c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+}  // namespace
+
+TEST(NamedObjects, NamesOfOtherRunsAreToldApartByUserNamespaceAndRun)
+{
+    const char* ns = std::getenv("QUILLEX_IPC_NAMESPACE");
+    ASSERT_TRUE(ns && *ns);
+    const std::string user = "quillex." + std::to_string(geteuid()) + ".";
+    const std::string mine = user + ns + ".";
+    {
+        HandedRun run(kRunA);
+        EXPECT_EQ(NamedObjectRun(), kRunA);
+        EXPECT_EQ(NamedObjectSystemName(NamedObjectKind::Mutex, "TovoSMFree"),
+                  "/" + mine + kRunA + ".mutex.TovoSMFree");
+        EXPECT_EQ(NamedObjectPath(NamedObjectKind::SharedMemory, "Tovo"), "/dev/shm/" + mine + kRunA + ".map.Tovo");
+        const std::pair<std::string, bool> cases[] = {
+            {mine + kRunB + ".map.Tovo", true},               // another run of ours
+            {mine + kRunB + ".event.4242ExecPROCESS", true},  // ... a worker's
+            {mine + "mutex.TovoSMFree", true},                // a run without a part
+            {mine + kRunA + ".map.Tovo", false},              // this run's
+            {user + ns + "x." + kRunB + ".map.Tovo", false},  // another namespace
+            {"quillex." + std::to_string(geteuid() + 1) + "." + ns + "." + kRunB + ".map.Tovo", false},  // user
+            {mine + kRunB + ".map.a.b", false},            // not a name we make
+            {mine + kRunB + ".file.Tovo", false},          // no kind
+            {mine + "r00000000000000aZ.map.Tovo", false},  // no run part
+            {mine + kRunB + ".map.", false},
+        };
+        for (const auto& [name, other] : cases)
+            EXPECT_EQ(IsOtherRunObjectName(name), other) << name;
+    }
+    // Without a part of its own, the names without one are this run's.
+    EXPECT_EQ(NamedObjectRun(), "");
+    EXPECT_EQ(NamedObjectSystemName(NamedObjectKind::SharedMemory, "Tovo"), "/" + mine + "map.Tovo");
+    EXPECT_FALSE(IsOtherRunObjectName(mine + "map.Tovo"));
+    EXPECT_TRUE(IsOtherRunObjectName(mine + kRunB + ".map.Tovo"));
+    {
+        HandedRun wrong("r123");  // not a run part: ignored
+        EXPECT_EQ(NamedObjectRun(), "");
+    }
+}
+
+// A crashed run leaves its names; the next run (another part) removes those
+// that nobody holds, and leaves held ones, its own, another namespace's and
+// another user's alone.
+TEST(NamedObjects, LeftoversOfOtherRunsThatNobodyHoldsAreRemoved)
+{
+    const std::string name = qxtest::UniqueObjectPrefix("leftover");
+    std::string crashedName;
+    std::string heldName;
+    std::string otherNamespace;
+    std::string foreign;
+    NamedSharedMemory held;
+    {
+        HandedRun run(kRunB);
+        crashedName = NamedObjectSystemName(NamedObjectKind::SharedMemory, name + "Crashed");
+        heldName = NamedObjectSystemName(NamedObjectKind::SharedMemory, name + "Held");
+        ForkedChild crashed([&] {
+            auto* block = new NamedSharedMemory;  // never closed: the process dies with it
+            if (!block->CreateOrOpen(name + "Crashed", 64))
+                _exit(1);
+            ForkedChild::SignalReady();
+        });
+        ASSERT_TRUE(crashed.WaitReady(5000));
+        ASSERT_EQ(crashed.Join(), 0);
+        ASSERT_TRUE(held.CreateOrOpen(name + "Held", 64));
+        otherNamespace = "/quillex." + std::to_string(geteuid()) + "." + std::getenv("QUILLEX_IPC_NAMESPACE") + "x." +
+                         kRunB + ".map." + name;
+        const int fd = shm_open(otherNamespace.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        if (geteuid() == 0) {
+            foreign = NamedObjectSystemName(NamedObjectKind::Event, name + "Foreign");
+            const int other = shm_open(foreign.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(fchown(other, 65534, 65534), 0);
+            close(other);
+        }
+    }
+    ASSERT_TRUE(ShmNameExists(crashedName));
+
+    HandedRun run(kRunA);
+    NamedSharedMemory own;
+    ASSERT_TRUE(own.CreateOrOpen(name + "Own", 64));
+    EXPECT_GE(SharedObjectSegment::RemoveLeftovers(), 1);
+    EXPECT_FALSE(ShmNameExists(crashedName));
+    EXPECT_TRUE(ShmNameExists(heldName));
+    EXPECT_TRUE(NamedObjectExists(NamedObjectKind::SharedMemory, name + "Own"));
+    EXPECT_TRUE(ShmNameExists(otherNamespace));
+    if (!foreign.empty()) {
+        struct stat st {};
+        EXPECT_EQ(stat(("/dev/shm" + foreign).c_str(), &st), 0);
+        shm_unlink(foreign.c_str());
+    }
+    shm_unlink(otherNamespace.c_str());
 }

@@ -7,6 +7,10 @@
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ServiceFixture.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
@@ -782,6 +786,135 @@ TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
     ExpectFinishedOutputKept(m_receiver, Row(a).job.outputPath, pid);
 }
 
+// Two sources whose paths differ only in "/" and "-" are converted at once,
+// each with a log of its own that holds its own conversion alone.
+TEST_F(ServiceTest, SourcesWithLookAlikePathsKeepTheirLogsApart)
+{
+    MakeService(2);
+    const std::string clip = Job("clip.mp4").sourcePath;
+    std::filesystem::create_directories(m_out.File("x/a-b"));
+    std::filesystem::create_directories(m_out.File("x/a"));
+    const std::vector<std::string> sources = {m_out.File("x/a-b/c.mp4"), m_out.File("x/a/b-c.mp4")};
+    std::vector<uint32_t> keys;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        std::filesystem::create_symlink(clip, sources[i]);
+        ConvertJob job = Job("out" + std::to_string(i) + ".mp4");
+        job.sourcePath = sources[i];
+        keys.push_back(AddRow(job));
+    }
+    ASSERT_NE(LogFilePath(sources[0]), LogFilePath(sources[1]));
+    ASSERT_EQ(Push(JobCommand_Start, keys), 1);
+    for (uint32_t key : keys)
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Finished, JobStatus_Completed, 60000)) << key;
+
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+            ++n;
+        return n;
+    };
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        std::ifstream in(LogFilePath(source), std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(log.rfind("==================Converting Start", 0), 0u) << log;
+        EXPECT_EQ(count(log, "==================Converting Start"), 1u) << log;
+        EXPECT_EQ(count(log, "==================Converting Finished! "), 1u) << log;
+        EXPECT_NE(log.find(source), std::string::npos) << log;  // FFmpeg names its input
+    }
+}
+
+// A row whose worker ended without its final report has a log that says why:
+// the lines the worker wrote stay, the reason follows on a line of its own,
+// then the closing marker, once, as after a conversion that failed by itself.
+TEST_F(ServiceTest, LostWorkersLogEndsWithWhyItFailed)
+{
+    enum class End { Signal, Hung, CommandNotTaken };
+    struct Case {
+        const char* name;
+        End end;
+        int signal;
+        const char* reason;
+    } const cases[] = {
+        {"killed", End::Signal, SIGKILL, "Conversion failed: the converter process ended unexpectedly (signal 9)."},
+        {"signalled", End::Signal, SIGUSR1, "Conversion failed: the converter process ended unexpectedly (signal 10)."},
+        {"hung", End::Hung, SIGSTOP, "Conversion failed: the converter process stopped responding and was ended."},
+        {"paused-hung", End::CommandNotTaken, SIGSTOP,
+         "Conversion failed: the converter process stopped responding and was ended."},
+    };
+    const std::string startMarker = "==================Converting Start";
+    const std::string finishMarker = "==================Converting Finished! ";
+    auto readLog = [](const std::string& source) {
+        std::ifstream in(LogFilePath(source), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    MakeService(2, BinDir(), true, 3000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertJob job = Job(std::string(c.name) + ".mp4", Length::VeryLong);
+        // A source of its own, so that each row has its own log.
+        const std::string source = m_out.File(std::string(c.name) + "-source.mp4");
+        std::filesystem::create_symlink(job.sourcePath, source);
+        job.sourcePath = source;
+        const uint32_t key = AddRow(job);
+        ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Converting, JobStatus_Converting, 15000));
+        const int32_t pid = Row(key).pid;
+        // The worker has written its own lines: the output is being written.
+        ASSERT_TRUE(PumpUntil([&] { return FileSize(job.outputPath) > 0; }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return readLog(source).size() > startMarker.size(); }, 5000));
+
+        if (c.end == End::CommandNotTaken) {
+            ASSERT_EQ(Push(JobCommand_Pause, {key}), 1);
+            ASSERT_TRUE(WaitStateAndStatus(key, JobState_Paused, JobStatus_Paused, 5000));
+        }
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        if (c.end == End::CommandNotTaken) {
+            ASSERT_EQ(Push(JobCommand_Start, {key}), 1);  // the resume is never taken
+        }
+        ASSERT_TRUE(WaitStateAndStatus(key, JobState_Failed, JobStatus_Failed, 15000));
+        EXPECT_TRUE(WaitProcessGone(pid, 5000));
+
+        const std::string log = readLog(source);
+        EXPECT_EQ(log.rfind(startMarker, 0), 0u) << log;
+        const std::string end = std::string("\n") + c.reason + "\n" + finishMarker;
+        ASSERT_GT(log.size(), startMarker.size() + end.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - end.size()), end) << log;
+        EXPECT_EQ(log.find(finishMarker), log.size() - finishMarker.size()) << log;  // once
+        EXPECT_EQ(log.find("Conversion failed"), log.rfind("Conversion failed")) << log;
+        // The worker's own lines are kept before the reason.
+        EXPECT_GT(log.size() - end.size(), startMarker.size() + 20) << log;
+        ASSERT_TRUE(PumpUntil([&] { return m_service->LiveWorkerEntries() == 0; }, 5000));
+    }
+}
+
+// A worker that ends before it has taken its job has not begun the row's log:
+// the log left from an earlier conversion of the same source is replaced by
+// the reason and the closing marker. The program that stands in for the
+// worker ends with an exit code of its own before it takes anything.
+TEST_F(ServiceTest, WorkerLostBeforeItsJobWritesTheLogAfresh)
+{
+    TempDir folder;
+    const std::string program = folder.File("Tovo");
+    std::ofstream(program) << "#!/bin/sh\nsleep 2\nexit 3\n";
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    MakeService(2, folder.Path());
+    const ConvertJob job = Job("a.mp4");
+    std::filesystem::create_directories(LogFolder());
+    std::ofstream(LogFilePath(job.sourcePath)) << "==================Converting Start earlier lines\n"
+                                                  "==================Converting Finished! ";
+    const uint32_t key = AddRow(job);
+    ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+    ASSERT_TRUE(WaitStateAndStatus(key, JobState_Failed, JobStatus_Failed, 15000));
+
+    std::ifstream in(LogFilePath(job.sourcePath), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log,
+              "Conversion failed: the converter process ended unexpectedly (exit code 3).\n"
+              "==================Converting Finished! ");
+    EXPECT_TRUE(PumpUntil([&] { return m_service->LiveWorkerEntries() == 0; }, 10000));
+}
+
 // With no worker and no command the service's threads wait without waking,
 // after the start and after a conversion alike; a command pushed to threads
 // that have long slept runs as at any other time, and the shut-down of an idle
@@ -823,4 +956,57 @@ TEST_F(ServiceTest, IdleServiceSleepsAndStillWakesForWork)
     EXPECT_EQ(m_service->m_quit.load(), 1);
     for (uint32_t id : threads)
         EXPECT_EQ(ThreadExists(id), 0);
+}
+
+// Objects of a worker that another user made first (under the process id the
+// worker gets): the worker can take no job, its row fails, and the row's log
+// names the object; once they are gone, the row converts. Only root can make
+// another user's objects.
+TEST_F(ServiceTest, WorkerObjectsAnotherUserMadeFirstAreNamedInTheRowsLog)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "Objects owned by another user can only be made as root; skipped.";
+    MakeService(1);
+    // The status blocks of the process ids the next processes get, each made
+    // as another user would (the ids of threads elsewhere use some of them).
+    std::ifstream lastPidFile("/proc/sys/kernel/ns_last_pid");
+    int32_t lastPid = 0;
+    lastPidFile >> lastPid;
+    ASSERT_GT(lastPid, 0);
+    // Removed at the end, whatever happens.
+    struct MadeObjects {
+        std::vector<std::string> paths;
+        void Remove()
+        {
+            for (const std::string& path : paths)
+                ::unlink(path.c_str());
+            paths.clear();
+        }
+        ~MadeObjects() { Remove(); }
+    } made;
+    for (int32_t pid = lastPid + 1; pid <= lastPid + 3000; ++pid) {
+        const std::string path = NamedObjectPath(NamedObjectKind::SharedMemory, StatusBlockName(pid));
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            continue;
+        if (::fchown(fd, 65534, 65534) == 0)
+            made.paths.push_back(path);
+        ::close(fd);
+    }
+    const ConvertJob job = Job("f.mp4");
+    const uint32_t a = AddRow(job);
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    ASSERT_TRUE(WaitState(a, JobState_Failed, 30000));
+    std::ifstream log(LogFilePath(job.sourcePath));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const bool named = std::any_of(made.paths.begin(), made.paths.end(), [&](const std::string& path) {
+        return text ==
+               "The conversion was not started: the converter's shared object " + path + " is held by another user.\n";
+    });
+    made.Remove();
+    EXPECT_TRUE(named) << text;
+    EXPECT_EQ(m_service->LiveWorkerEntries(), 0);
+
+    ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
+    EXPECT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 60000));
 }

@@ -26,14 +26,14 @@ bool FakeChooser::ChooseFolder(QWidget*, const QString& title, const QString& st
     return true;
 }
 
-void FakePrompter::ShowMessage(QWidget*, const QString& title, const QString& text, Icon icon)
+void FakePrompter::ShowMessage(QWidget*, const QString& title, const QString& text, Icon icon, const QString& wholeText)
 {
-    shown.append({QStringLiteral("message"), title, text, int(icon), false});
+    shown.append({QStringLiteral("message"), title, text, int(icon), false, wholeText});
 }
 
-int FakePrompter::ShowPrompt(QWidget*, const QString& text, bool twoButtons)
+int FakePrompter::ShowPrompt(QWidget*, const QString& text, bool twoButtons, const QString& wholeText)
 {
-    shown.append({QStringLiteral("prompt"), QString(), text, 0, twoButtons});
+    shown.append({QStringLiteral("prompt"), QString(), text, 0, twoButtons, wholeText});
     return answer;
 }
 

@@ -51,9 +51,11 @@ public:
         QString text;
         int icon = 0;
         bool twoButtons = false;
+        QString wholeText;  // the message with its names whole, when given
     };
-    void ShowMessage(QWidget*, const QString& title, const QString& text, Icon icon) override;
-    int ShowPrompt(QWidget*, const QString& text, bool twoButtons) override;
+    void ShowMessage(QWidget*, const QString& title, const QString& text, Icon icon,
+                     const QString& wholeText = QString()) override;
+    int ShowPrompt(QWidget*, const QString& text, bool twoButtons, const QString& wholeText = QString()) override;
     int ShowNotice(QWidget*) override;
 
     int answer = IDOK;
@@ -106,7 +108,6 @@ public:
     void WriteSplitControls(const SplitValues& values) override { split = values; }
     int CheckSettingsUnchanged() override { return unchanged; }
     CJobPreparation* JobPreparation() override { return &preparation; }
-    CTovoFile* FileHelper() override { return &file; }
 
     QString outputDir;
     SplitValues split;

@@ -187,16 +187,36 @@ QString CopyClip(const std::string& clip, const QString& to)
     return to;
 }
 
-QString CopyLongClip(const QString& to)
+namespace {
+
+QString CopyCustomClip(const std::string& name, const std::vector<std::string>& args, const QString& to)
 {
-    const std::string clip = qxtest::CustomClip(
-        "h264_aac_1280x720_30s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi",
-                                      "-i", "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264",
-                                      "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const std::string clip = qxtest::CustomClip(name, args);
     QDir().mkpath(QFileInfo(to).path());
     QFile::remove(to);
     QFile::copy(QString::fromStdString(clip), to);
     return to;
+}
+
+}  // namespace
+
+QString CopyLongClip(const QString& to)
+{
+    return CopyCustomClip("h264_aac_1280x720_30s.mp4",
+                          {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=30", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset",
+                           "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"},
+                          to);
+}
+
+QString CopyPauseClip(const QString& to)
+{
+    return CopyCustomClip("h264_aac_1280x720_120s_lowrate.mp4",
+                          {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=120", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=120", "-c:v", "libx264", "-preset",
+                           "ultrafast", "-b:v", "300k", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
+                           "-shortest"},
+                          to);
 }
 
 }  // namespace uitest

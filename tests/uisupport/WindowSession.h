@@ -100,5 +100,8 @@ QString CopyClip(const std::string& clip, const QString& to);
 // A 30-second 1280x720 H.264/AAC clip copied to `to`: long enough that a
 // worker with many threads still converts for a few seconds.
 QString CopyLongClip(const QString& to);
+// A two-minute 1280x720 H.264/AAC clip at a low bit rate copied to `to`: it
+// still converts when Pause or Stop comes, however fast the machine.
+QString CopyPauseClip(const QString& to);
 
 }  // namespace uitest

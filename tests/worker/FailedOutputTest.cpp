@@ -169,6 +169,34 @@ TEST_F(FailedOutputTest, CutOffInputKeepsItsOutputAndSaysSo)
         EXPECT_NE(reason.find(word), std::string::npos) << "\"" << word << "\" not in: " << reason;
 }
 
+// A Matroska input a few percent short, ending inside its Segment, fails as
+// a cut-off MP4 does: the row fails, its output stays and plays, and the log
+// says why; the whole file finishes.
+TEST_F(FailedOutputTest, CutOffMatroskaInputFailsAsAnMp4Does)
+{
+    const std::string whole =
+        qxtest::CustomClip("h264_aac_160x120_24s.mkv", {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=15:duration=24",
+                                                        "-f", "lavfi", "-i", "sine=duration=24", "-c:v", "libx264",
+                                                        "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    const std::string bytes = ReadAll(whole);
+    ASSERT_FALSE(bytes.empty());
+    for (const int percent : {100, 96}) {
+        SCOPED_TRACE(percent);
+        const std::string source = m_out.File("clip" + std::to_string(percent) + ".mkv");
+        std::ofstream(source, std::ios::binary) << bytes.substr(0, bytes.size() * percent / 100);
+        const std::string output = m_out.File("out" + std::to_string(percent) + ".mp4");
+        EXPECT_EQ(RunToEnd(Job(source, output)), percent == 100 ? JobState_Finished : JobState_Failed);
+        const qxtest::ProbeResult probe = qxtest::Probe(output);
+        EXPECT_TRUE(probe.ok);
+        EXPECT_GT(probe.Duration(), 20.0);
+        if (percent == 100)
+            continue;
+        const std::string reason = ReasonLine(source);
+        for (const std::string& word : {std::string("cut off"), "\"" + output + "\"", std::string("kept")})
+            EXPECT_NE(reason.find(word), std::string::npos) << "\"" << word << "\" not in: " << reason;
+    }
+}
+
 // The window closes during a conversion (running or paused): the worker is
 // told to quit, and what it leaves under the output's name plays.
 TEST_F(FailedOutputTest, QuitDuringConversionLeavesAPlayableFileOrNone)

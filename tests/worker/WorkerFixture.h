@@ -4,13 +4,13 @@
 // folder, and the job a test sends unless it needs another.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
 
 #include "common/ConvertJob.h"
+#include "common/LogFileName.h"
 #include "support/TempDir.h"
 
 namespace qxtest {
@@ -25,10 +25,7 @@ protected:
 
     std::string LogPathFor(const std::string& source) const
     {
-        std::string name = source;
-        std::replace(name.begin(), name.end(), '/', '-');
-        std::replace(name.begin(), name.end(), ':', '-');
-        return m_home.Path() + "/Ravix Video Converter/Log/" + name + ".txt";
+        return m_home.Path() + "/Ravix Video Converter/Log/" + LogFileName(source);
     }
 
     // A small MPEG-4 conversion into an MP4 file.

@@ -13,9 +13,6 @@
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <climits>
 
 namespace {
@@ -95,11 +92,11 @@ void CConversionCommands::OnStartConversion()
     m_dlg.Request(QStringLiteral("OnStartConversion"));
     m_dlg.m_startedSinceEnd = 1;
 
+    CJobPreparation* preparation = m_dlg.m_jobPreparation;
     SplitValues split = m_dlg.ReadSplitControls();
-    m_dlg.m_jobPreparation->ApplyProfileToJobs();
-    m_audioOptions = m_dlg.m_jobPreparation->m_audioOptions;
-    m_videoOptions = m_dlg.m_jobPreparation->m_videoOptions;
-    const bool splitAccepted = m_dlg.m_jobPreparation->ApplySplitSettings(split);
+    const bool splitAccepted = preparation->ApplyStartSettings(m_dlg.m_convertService.Queue().RowKeys(), split);
+    m_audioOptions = preparation->m_audioOptions;
+    m_videoOptions = preparation->m_videoOptions;
     m_dlg.WriteSplitControls(split);
     CheckSettingsUnchanged();
 
@@ -122,24 +119,24 @@ void CConversionCommands::OnStartConversion()
     if (!m_submission->CheckStartConditions(m_dlg.OutputDir()))
         return;
 
-    // An output name too long for a worker refuses the whole Start.
-    if (!m_dlg.m_jobPreparation->CheckOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged))
-        return;
-    const bool queued = m_submission->SubmitStart([&](std::vector<uint32_t>* keys) {
-        m_dlg.m_jobPreparation->AssignOutputPaths(m_dlg.OutputDir(), m_aspectAtStart, m_settingsUnchanged);
-        if (!QFileInfo::exists(m_dlg.OutputDir()))
-            QDir().mkpath(m_dlg.OutputDir());  // a folder that cannot be made fails the workers
-        // Rows completed under the same settings are not converted again.
+    // Every row is named; rows completed under the same settings are not
+    // converted again.
+    CJobPreparation::StartRows start;
+    start.wholeQueue = true;
+    start.aspectAtStart = m_aspectAtStart;
+    start.settingsUnchanged = m_settingsUnchanged;
+    start.keys = [&] {
+        std::vector<uint32_t> keys;
         const std::vector<uint32_t> all = m_dlg.m_queueStates->QueueKeys();
         for (size_t i = 0; i < all.size(); ++i) {
             if (m_settingsUnchanged && sameBrand &&
                 m_dlg.m_convertService.Queue().GetRowStatus(static_cast<int32_t>(i)) == JobStatus_Completed)
                 continue;
-            keys->push_back(all[i]);
+            keys.push_back(all[i]);
         }
-        return true;
-    });
-    if (!queued)
+        return keys;
+    };
+    if (!preparation->QueueStart(*m_submission, m_dlg.OutputDir(), start))
         return;
     m_dlg.m_queueStates->RunProgressTimer();
     m_dlg.m_enabling->UpdateRemoveButton();

@@ -46,10 +46,11 @@ bool COutputDirHistory::AcceptOutputFolder(const QString& folder)
     if (CJobPreparation::OutputFolderFits(folder, m_app->m_currentProfile.fileExt))
         return true;
     const QString language = m_app->GetLanguagePath();
+    const MessageText message = OutputFolderTooLongText(language, folder);
     m_prompter->ShowMessage(m_combo->window(),
                             LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
                                            QStringLiteral("Ravix Video Converter"), language),
-                            OutputFolderTooLongText(language, folder), IPrompter::Exclamation);
+                            message.shown, IPrompter::Exclamation, message.whole);
     return false;
 }
 
@@ -68,8 +69,11 @@ int COutputDirHistory::LoadOutputDirHistory(QStringList& history, const QString&
     }
     if (!first.isEmpty())
         history << first;
-    // Lines of any length; a line that is not UTF-8 text cannot be a folder
-    // this program wrote and is passed over, the others are kept.
+    // A line that is not UTF-8 text cannot be a folder this program wrote,
+    // and a folder in which not even the shortest output name ("x" with an
+    // empty extension) fits a worker's path could never be used, whatever
+    // the profile: both are passed over (and so not saved back), the others
+    // are kept.
     const QByteArray bytes = file.readAll();
     QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
@@ -81,7 +85,8 @@ int COutputDirHistory::LoadOutputDirHistory(QStringList& history, const QString&
             continue;
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(line);
-        if (decoder.hasError() || text == kBrowse || text == kClear)
+        if (decoder.hasError() || text == kBrowse || text == kClear ||
+            !CJobPreparation::OutputFolderFits(text, QString()))
             continue;
         history << text;
     }

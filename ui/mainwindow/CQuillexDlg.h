@@ -158,7 +158,6 @@ public:
     void WriteSplitControls(const SplitValues& split) override;
     int CheckSettingsUnchanged() override;
     CJobPreparation* JobPreparation() override { return m_jobPreparation; }
-    CTovoFile* FileHelper() override { return &m_file; }
 
 signals:
     // A handler whose window or command is built elsewhere was run.

@@ -131,11 +131,15 @@ void CQuillexDlg::OnTimer(int timer)
 void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
 {
     Request(QStringLiteral("OnItemEvent"));
+    m_convertService.Queue().ItemEventTaken();
     m_queueStates->FollowQueueStates();
     if (status != JobStatus_Completed)
         return;
+    // The message comes a while after the row finished: a row removed or
+    // started again since is not announced.
     ListFile_Process row;
-    m_convertService.CopyRow(static_cast<uint32_t>(key), &row);
+    if (!m_convertService.CopyRow(static_cast<uint32_t>(key), &row) || row.job.status != JobStatus_Completed)
+        return;
     const QString source = QString::fromStdString(row.job.sourcePath);
     const QString name = source.mid(source.lastIndexOf(u'/') + 1);
 

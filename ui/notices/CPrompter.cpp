@@ -3,23 +3,30 @@
 
 #include "ui/notices/CNoticeBox.h"
 #include "ui/LangFormat.h"
+#include "ui/controls/WholeTextTip.h"
 #include "ui/notices/MyMessageBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
-void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon)
+void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon,
+                            const QString& wholeText)
 {
     QMessageBox box(icon == Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
                     WithBreakOpportunities(text), QMessageBox::Ok, owner);
     // File names and server texts are never taken for markup.
     box.setTextFormat(Qt::PlainText);
+    // Names cut short in the message are whole in the tip of its text.
+    if (!wholeText.isEmpty() && wholeText != text)
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            label->setToolTip(WholeTextTip(wholeText));
     box.exec();
 }
 
-int CPrompter::ShowPrompt(QWidget* owner, const QString& text, bool twoButtons)
+int CPrompter::ShowPrompt(QWidget* owner, const QString& text, bool twoButtons, const QString& wholeText)
 {
     MyMessageBox box(m_app, owner);
-    box.SetMessage(text, twoButtons ? 1 : 0);
+    box.SetMessage(text, twoButtons ? 1 : 0, wholeText);
     return box.DoModal();
 }
 

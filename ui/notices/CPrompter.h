@@ -7,8 +7,9 @@ class CQuillexApp;
 class CPrompter : public IPrompter {
 public:
     explicit CPrompter(CQuillexApp* app) : m_app(app) {}
-    void ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon) override;
-    int ShowPrompt(QWidget* owner, const QString& text, bool twoButtons) override;
+    void ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon,
+                     const QString& wholeText = QString()) override;
+    int ShowPrompt(QWidget* owner, const QString& text, bool twoButtons, const QString& wholeText = QString()) override;
     int ShowNotice(QWidget* owner) override;
 
 private:

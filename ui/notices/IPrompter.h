@@ -12,10 +12,15 @@ public:
 
     virtual ~IPrompter() = default;
     // A standard message box with one OK button; texts shown as plain text.
-    virtual void ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon) = 0;
+    // `wholeText`: for a message that shows long paths or file names cut
+    // short, the message with every name whole; the tip of the box's text
+    // shows it.
+    virtual void ShowMessage(QWidget* owner, const QString& title, const QString& text, Icon icon,
+                             const QString& wholeText = QString()) = 0;
     // The program's prompt box (MyMessageBox) with its "Don't ask me again"
-    // box; IDOK or IDCANCEL.
-    virtual int ShowPrompt(QWidget* owner, const QString& text, bool twoButtons) = 0;
+    // box; IDOK or IDCANCEL. `wholeText` as above.
+    virtual int ShowPrompt(QWidget* owner, const QString& text, bool twoButtons,
+                           const QString& wholeText = QString()) = 0;
     // The re-convert question (CNoticeBox); IDOK for Yes, else IDCANCEL.
     virtual int ShowNotice(QWidget* owner) = 0;
 };

@@ -5,6 +5,7 @@
 #include "ui/DialogCodes.h"
 #include "ui/LangFormat.h"
 #include "ui/controls/ButtonPlacement.h"
+#include "ui/controls/WholeTextTip.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
@@ -55,10 +56,11 @@ MyMessageBox::MyMessageBox(CQuillexApp* app, QWidget* parent)
     connect(m_checkBox, &QCheckBox::clicked, this, &MyMessageBox::OnCheckBoxClicked);
 }
 
-void MyMessageBox::SetMessage(const QString& text, int twoButtons)
+void MyMessageBox::SetMessage(const QString& text, int twoButtons, const QString& wholeText)
 {
     m_text = text;
     m_twoButtons = twoButtons;
+    m_wholeText = wholeText;
 }
 
 int MyMessageBox::DoModal()
@@ -77,6 +79,7 @@ void MyMessageBox::ApplyTexts()
 {
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
     m_message->setText(WithBreakOpportunities(m_text));
+    m_message->setToolTip(m_wholeText.isEmpty() || m_wholeText == m_text ? QString() : WholeTextTip(m_wholeText));
     m_checkBox->setText(Text("IDS_CHECK_BOX", "Don't ask me again"));
     if (m_twoButtons == 1) {
         m_okButton->show();

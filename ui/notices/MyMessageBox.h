@@ -19,7 +19,9 @@ public:
 
     explicit MyMessageBox(CQuillexApp* app, QWidget* parent = nullptr);
 
-    void SetMessage(const QString& text, int twoButtons);
+    // `wholeText`: for a message that shows long names cut short, the
+    // message with every name whole, shown in the tip of the message.
+    void SetMessage(const QString& text, int twoButtons, const QString& wholeText = QString());
     // Shows the box modally: IDOK for the first button (also when it reads
     // "Exit"), IDCANCEL for the second, the single button and Esc.
     int DoModal();
@@ -28,6 +30,7 @@ public:
     void ApplyTexts();
 
     QString m_text;
+    QString m_wholeText;
     int m_twoButtons = 1;
     int m_quitMode = 0;
 

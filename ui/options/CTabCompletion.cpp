@@ -277,7 +277,8 @@ void CTabCompletion::OnFolderSelChange(int item)
         ClearHistory();
     } else if (!CJobPreparation::OutputFolderFits(history[item], m_app->m_currentProfile.fileExt)) {
         // A stored folder too long for a worker stays unused, as a browsed one.
-        ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), history[item])));
+        const MessageText message = OutputFolderTooLongText(m_app->GetLanguagePath(), history[item]);
+        ProfilePrompt(this, WithBreakOpportunities(message.shown), QMessageBox::Ok, QString(), message.whole);
         FillFolderCombo();
     } else {
         m_folder = history[item];
@@ -319,7 +320,8 @@ void CTabCompletion::OnBrowseFolder()
                                 m_folderCombo->currentText().left(260));
     if (!chosen.isEmpty() && !CJobPreparation::OutputFolderFits(chosen, m_app->m_currentProfile.fileExt)) {
         // Even the shortest output name would be too long for a worker.
-        ProfilePrompt(this, WithBreakOpportunities(OutputFolderTooLongText(m_app->GetLanguagePath(), chosen)));
+        const MessageText message = OutputFolderTooLongText(m_app->GetLanguagePath(), chosen);
+        ProfilePrompt(this, WithBreakOpportunities(message.shown), QMessageBox::Ok, QString(), message.whole);
     } else if (!chosen.isEmpty()) {
         m_folder = chosen;
         if (!m_app->m_outputDirHistory.contains(chosen))

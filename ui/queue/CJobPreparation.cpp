@@ -1,6 +1,7 @@
 #include "ui/queue/CJobPreparation.h"
 
 #include "ui/notices/CPrompter.h"
+#include "ui/queue/CJobSubmission.h"
 #include "ui/queue/JobBlockPath.h"
 #include "common/CTovoFile.h"
 #include "common/JobCodes.h"
@@ -190,6 +191,43 @@ void CJobPreparation::ApplyProfileToJobs()
     }
 }
 
+bool CJobPreparation::ApplyStartSettings(const std::vector<uint32_t>& keys, SplitValues& split)
+{
+    ApplyProfileToJobs();
+    return ApplySplitToRows(keys, split);
+}
+
+bool CJobPreparation::QueueStart(CJobSubmission& submission, const QString& outputDir, const StartRows& rows)
+{
+    // An output name too long for a worker refuses the whole Start.
+    const bool fit = rows.wholeQueue ? CheckOutputPaths(outputDir, rows.aspectAtStart, rows.settingsUnchanged)
+                                     : CheckOutputPathsForRows(outputDir, rows.keys());
+    if (!fit)
+        return false;
+    // Naming and queueing under one hold of the service's lock: no row named
+    // here can start from an older name meanwhile, and a command the queue
+    // refuses gives every row its old name back.
+    return submission.SubmitStart([&](std::vector<uint32_t>* keys) {
+        *keys = rows.keys();
+        if (rows.wholeQueue) {
+            AssignOutputPaths(outputDir, rows.aspectAtStart, rows.settingsUnchanged);
+        } else {
+            if (keys->empty())
+                return false;
+            m_file->ReservedNames().clear();
+            for (uint32_t key : *keys)
+                AssignOutputPathForRow(outputDir, key);
+        }
+        // A missing output folder is made with its parents: the program's
+        // default folder is not made before its first conversion. One that
+        // cannot be made fails the rows at their workers, with the reason.
+        const std::string folder = outputDir.toStdString();
+        if (!CTovoFile::PathExists(folder))
+            CTovoFile::CreateFolderTree(folder);
+        return true;
+    });
+}
+
 QString CJobPreparation::CorrectStoredSplitValue(const QString& stored, int maxValue, const QString& fallback)
 {
     return CheckedStoredNumberText(stored, maxValue, fallback);
@@ -254,11 +292,11 @@ void CJobPreparation::WriteSplit(uint32_t key, const SplitLimits& limits)
     });
 }
 
-bool CJobPreparation::ApplySplitSettings(SplitValues& split)
+bool CJobPreparation::ApplySplitToRows(const std::vector<uint32_t>& keys, SplitValues& split)
 {
-    const std::vector<uint32_t> keys = QueueKeys();
     if (keys.empty())
         return true;
+    // The value is the same for every row: it is checked (and told) once.
     SplitLimits limits;
     if (!CheckSplit(split, &limits))
         return false;
@@ -267,13 +305,9 @@ bool CJobPreparation::ApplySplitSettings(SplitValues& split)
     return true;
 }
 
-bool CJobPreparation::ApplySplitSettingsToRow(SplitValues& split, uint32_t key)
+bool CJobPreparation::ApplySplitSettings(SplitValues& split)
 {
-    SplitLimits limits;
-    if (!CheckSplit(split, &limits))
-        return false;
-    WriteSplit(key, limits);
-    return true;
+    return ApplySplitToRows(QueueKeys(), split);
 }
 
 std::string CJobPreparation::OutputNameIn(const QString& outputDir, const std::string& sourcePath,
@@ -426,14 +460,14 @@ bool CJobPreparation::CheckPlannedNames(const std::vector<uint32_t>& keys,
     if (unfit.isEmpty())
         return true;
     const QString language = m_app->GetLanguagePath();
-    m_prompter->ShowMessage(
-        m_owner,
-        LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
-                       QStringLiteral("Ravix Video Converter"), language),
+    const MessageText message =
         PathTooLongText(language, "IDS_MSG_OUTPUT_TOO_LONG",
                         "Nothing was started, since the path of the output file of these videos would be longer "
                         "than %d characters. Please choose a shorter output folder: %s",
-                        unfit),
-        IPrompter::Exclamation);
+                        unfit);
+    m_prompter->ShowMessage(m_owner,
+                            LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                           QStringLiteral("Ravix Video Converter"), language),
+                            message.shown, IPrompter::Exclamation, message.whole);
     return false;
 }

@@ -10,6 +10,7 @@
 #include "core/CQuillexApp.h"
 
 class CConvertService;
+class CJobSubmission;
 class CTovoFile;
 class IPrompter;
 class QWidget;
@@ -25,13 +26,29 @@ struct SplitValues {
 
 // Writes into the rows' job records what the workers need before a Start:
 // the current output profile's values, the split limits and aspect mode, and
-// the output file names. Rows are visited in queue order, and every row is
-// read, changed and stored back whole under the service's lock.
+// the output file names; and queues the Start with the output folder made.
+// Start and Convert Selected Videos both prepare their rows through it
+// (ApplyStartSettings, then their own checks, then QueueStart). Rows are
+// visited in queue order, and every row is read, changed and stored back
+// whole under the service's lock.
 class CJobPreparation : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxSplitMb = CQuillexApp::kMaxSplitMb;
     static constexpr int kMaxSplitMinutes = CQuillexApp::kMaxSplitMinutes;
+
+    // The rows one Start names and starts. Start names every row of the
+    // queue by its own rules (AssignOutputPaths, with the aspect and the
+    // unchanged-settings answer of the last Start); Convert Selected Videos
+    // names only the rows it starts (AssignOutputPathForRow). `keys` gives
+    // the rows to start; it is asked under the service's lock, just before
+    // the naming.
+    struct StartRows {
+        bool wholeQueue = false;
+        int aspectAtStart = 0;
+        int settingsUnchanged = 0;
+        std::function<std::vector<uint32_t>()> keys;
+    };
 
     // `file` is the main window's file helper, whose reserved names are the
     // output names handed out in the current pass.
@@ -41,16 +58,28 @@ public:
 
     void SetPrompter(IPrompter* prompter);  // null: the real message boxes
 
+    // The job values of a Start: the current profile's values into every
+    // row, then the split limits and the aspect mode into the rows `keys`.
+    // False when the split value is refused: it is told once and no row's
+    // split limits change. `split` gets its texts back without leading zeros.
+    bool ApplyStartSettings(const std::vector<uint32_t>& keys, SplitValues& split);
+    // The Start itself: the output names checked against a worker's limit (a
+    // message and false when one does not fit; nothing changes), then, under
+    // one hold of the service's lock, the names given, the output folder made
+    // with its parents when it is missing, and the Start queued through
+    // `submission`. A folder that cannot be made fails the rows at their
+    // workers, each with the reason in its log. True when it was queued.
+    bool QueueStart(CJobSubmission& submission, const QString& outputDir, const StartRows& rows);
+
     void ApplyProfileToJobs();
     // Checks the split value when the split is on (a message and false when
     // it is not a number from 1 to the field's largest); writes the split
     // limits and the aspect mode into every row. `split` gets its texts back
     // without leading zeros.
     bool ApplySplitSettings(SplitValues& split);
-    bool ApplySplitSettingsToRow(SplitValues& split, uint32_t key);
     void AssignOutputPaths(const QString& outputDir, int aspectAtStart, int settingsUnchanged);
     // For Convert Selected Videos: the caller empties the reserved names
-    // before its loop.
+    // before its loop (QueueStart does).
     void AssignOutputPathForRow(const QString& outputDir, uint32_t key);
     // Before the naming: true when every name the naming pass would hand out
     // fits the job block; otherwise a message naming the videos and the
@@ -85,6 +114,7 @@ private:
         int64_t size = 0;
     };
     bool CheckSplit(SplitValues& split, SplitLimits* limits);
+    bool ApplySplitToRows(const std::vector<uint32_t>& keys, SplitValues& split);
     void WriteSplit(uint32_t key, const SplitLimits& limits);
     std::vector<uint32_t> QueueKeys() const;
     std::string OutputNameFor(const std::string& sourcePath, const QString& outputDir) const;

@@ -23,15 +23,17 @@ void CJobSubmission::SetPrompter(IPrompter* prompter)
     m_prompter = prompter ? prompter : m_realPrompter.get();
 }
 
-void CJobSubmission::ShowMessage(const char* key, const char* englishDefault)
+void CJobSubmission::ShowMessage(const char* key, const char* englishDefault, const QString& name)
 {
     const QString language = m_app->GetLanguagePath();
+    QString text = LoadLangString(QStringLiteral("QuillexDialog"), QString::fromLatin1(key),
+                                  QString::fromLatin1(englishDefault), language);
+    if (!name.isEmpty())
+        text.replace(QStringLiteral("%s"), name);
     m_prompter->ShowMessage(m_owner,
                             LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
                                            QStringLiteral("Ravix Video Converter"), language),
-                            LoadLangString(QStringLiteral("QuillexDialog"), QString::fromLatin1(key),
-                                           QString::fromLatin1(englishDefault), language),
-                            IPrompter::Exclamation);
+                            text, IPrompter::Exclamation);
 }
 
 void CJobSubmission::TellRefused()
@@ -49,6 +51,16 @@ bool CJobSubmission::CheckStartConditions(const QString& outputDir)
     }
     if (m_app->m_currentProfile.useFFmpeg == 0 || m_app->m_deviceType.isEmpty()) {
         ShowMessage("IDS_MSG_CHOOSE_PROFILE", "Please choose a specific profile!");
+        return false;
+    }
+    // Another user made the converter's shared objects first: every row would
+    // fail. Nothing starts; once they are gone, the next Start has its own.
+    const std::string foreign = m_service->ForeignProtocolObject();
+    if (!foreign.empty()) {
+        ShowMessage("IDS_MSG_FOREIGN_OBJECTS",
+                    "The converter's shared objects are held by another user (for example %s). No conversion can "
+                    "start until they are removed; then press Start again.",
+                    QString::fromStdString(foreign));
         return false;
     }
     return true;
@@ -77,6 +89,8 @@ bool CJobSubmission::SubmitOrTell(int32_t code, const std::vector<uint32_t>& key
 
 bool CJobSubmission::SubmitStart(const std::function<bool(std::vector<uint32_t>* keys)>& prepare)
 {
+    // What the service writes into the rows' logs is in the user's language.
+    m_service->SetLogLanguage(m_app->GetLanguagePath().toStdString());
     const int queued = m_service->Queue().SubmitPrepared(JobCommand_Start, prepare);
     if (queued == 0)
         TellRefused();

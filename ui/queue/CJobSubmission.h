@@ -26,8 +26,9 @@ public:
 
     void SetPrompter(IPrompter* prompter);  // null: the real message boxes
 
-    // Start needs an output folder and a chosen profile: otherwise the
-    // message for the first that is missing, and false.
+    // Start needs an output folder, a chosen profile and the converter's
+    // shared objects free of another user's: otherwise the message for the
+    // first that is missing, and false.
     bool CheckStartConditions(const QString& outputDir);
     // True when the command queue has room for one more command; otherwise
     // the "too many requests" message, and false.
@@ -44,7 +45,8 @@ public:
     bool SubmitStart(const std::function<bool(std::vector<uint32_t>* keys)>& prepare);
 
 private:
-    void ShowMessage(const char* key, const char* englishDefault);
+    // The text's "%s", when it has one, becomes `name`.
+    void ShowMessage(const char* key, const char* englishDefault, const QString& name = QString());
     void TellRefused();
 
     CQuillexApp* m_app;

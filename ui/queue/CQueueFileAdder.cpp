@@ -173,9 +173,11 @@ void CQueueFileAdder::AppendRow(const QString& path)
     const int32_t count = queue.RowCount();
     if (count >= CConvertService::MaxRows)
         return;
-    // The first row of an empty queue gets 9001; only the window's thread
-    // adds and removes rows, so the count read above still holds.
-    if (count == 0)
+    // The first row of an empty queue gets 9001, unless a message about a
+    // finished row may still come: its key is not given to another file
+    // before. Only the window's thread adds and removes rows, so the count
+    // read above still holds, and with no row no new message is due.
+    if (count == 0 && !queue.ItemEventsPending())
         m_nextKey = kFirstKeyBase;
     ++m_nextKey;
     ListFile_Process row;
@@ -212,22 +214,23 @@ bool CQueueFileAdder::RefuseFile(const QString& path, const QFileInfo& info, Add
 
 void CQueueFileAdder::ShowRefusals(const AddRefusals& refusals)
 {
-    if (!refusals.tooLong.isEmpty())
+    if (!refusals.tooLong.isEmpty()) {
+        const MessageText message = PathTooLongText(m_app->GetLanguagePath(), "IDS_MSG_SOURCE_TOO_LONG",
+                                                    "Not added, since the path of the file is longer than %d "
+                                                    "characters: %s",
+                                                    refusals.tooLong);
         m_prompter->ShowMessage(m_list,
                                 LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
                                                kFixedTitle, m_app->GetLanguagePath()),
-                                PathTooLongText(m_app->GetLanguagePath(), "IDS_MSG_SOURCE_TOO_LONG",
-                                                "Not added, since the path of the file is longer than %d "
-                                                "characters: %s",
-                                                refusals.tooLong),
-                                IPrompter::Exclamation);
-    if (!refusals.notRegular.isEmpty() && m_app->m_unsupportedWarning)
-        m_prompter->ShowPrompt(m_list,
-                               FormatRefusalText(ListText("IDS_NOT_REGULAR",
-                                                          "Not added, since it is not a regular file but a pipe, "
-                                                          "a socket or a device: %s"),
-                                                 0, refusals.notRegular),
-                               false);
+                                message.shown, IPrompter::Exclamation, message.whole);
+    }
+    if (!refusals.notRegular.isEmpty() && m_app->m_unsupportedWarning) {
+        const MessageText message = FormatRefusalText(ListText("IDS_NOT_REGULAR",
+                                                               "Not added, since it is not a regular file but a "
+                                                               "pipe, a socket or a device: %s"),
+                                                      0, refusals.notRegular);
+        m_prompter->ShowPrompt(m_list, message.shown, false, message.whole);
+    }
 }
 
 void CQueueFileAdder::AddVideoFiles()

@@ -53,7 +53,8 @@ private:
     int RowCount() const;
     int RowLimit() const;
     // Appends a row for the file under the next key (the first row of an
-    // empty queue gets 9001).
+    // empty queue gets 9001, once no message about a finished row's key can
+    // still come).
     void AppendRow(const QString& path);
     void ShowLimitMessage(bool withIcon);
     // Files of one adding operation that were not queued: pipes, sockets,

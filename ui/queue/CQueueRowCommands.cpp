@@ -6,6 +6,7 @@
 #include "ui/controls/ArtPaths.h"
 #include "ui/controls/CPictureStore.h"
 #include "ui/DialogCodes.h"
+#include "ui/LangFormat.h"
 #include "ui/desktop/IDesktopOpener.h"
 #include "ui/notices/IPrompter.h"
 #include "ui/queue/CFilePropertyDlg.h"
@@ -14,7 +15,6 @@
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/queue/CShowLogDlg.h"
 #include "ui/queue/IQueueHost.h"
-#include "common/CTovoFile.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
 #include "common/TimeText.h"
@@ -204,9 +204,9 @@ QString CQueueRowCommands::FindOutputFile(const QString& outputPath)
     return {};
 }
 
-void CQueueRowCommands::ShowPlayMessage(const QString& text)
+void CQueueRowCommands::ShowPlayMessage(const QString& text, const QString& wholeText)
 {
-    m_prompter->ShowMessage(m_list, kFixedTitle, text, IPrompter::Exclamation);
+    m_prompter->ShowMessage(m_list, kFixedTitle, text, IPrompter::Exclamation, wholeText);
 }
 
 void CQueueRowCommands::OpenWithShell(const QString& file, const QString& shownPath)
@@ -217,7 +217,9 @@ void CQueueRowCommands::OpenWithShell(const QString& file, const QString& shownP
     if (!IsRegularFile(file)) {
         const QString text = LoadLangString(QStringLiteral("PlayMesBox"), QStringLiteral("IDC_STATIC_FILE"),
                                             QStringLiteral("Can not find corresponding file"), language);
-        ShowPlayMessage(QStringLiteral("%1 \n%2").arg(text, shownPath));
+        // A long path is cut in the middle, and whole in the message's tip.
+        ShowPlayMessage(QStringLiteral("%1 \n%2").arg(text, ShortenedName(shownPath)),
+                        QStringLiteral("%1 \n%2").arg(text, shownPath));
         return;
     }
     if (!m_opener->OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath())))
@@ -379,37 +381,18 @@ void CQueueRowCommands::ConvertSelectedItems()
         });
         return keys;
     };
-    if (startableKeys().empty())
+    const std::vector<uint32_t> keys = startableKeys();
+    if (keys.empty())
         return;
 
     CJobPreparation* preparation = m_host->JobPreparation();
-    preparation->ApplyProfileToJobs();
-    m_host->FileHelper()->ReservedNames().clear();
-    // The split value is the same for every row: a refused value is told once,
-    // and the rows keep their split limits.
+    // A refused split value is told, and the rows go on with the split
+    // limits they had.
     SplitValues split = m_host->ReadSplitControls();
-    bool splitValid = true;
-    for (uint32_t key : startableKeys()) {
-        if (!splitValid)
-            break;
-        splitValid = preparation->ApplySplitSettingsToRow(split, key);
-    }
-    if (splitValid)
+    if (preparation->ApplyStartSettings(keys, split))
         m_host->WriteSplitControls(split);
-    // An output name too long for a worker refuses the whole command.
-    if (!preparation->CheckOutputPathsForRows(m_host->OutputDir(), startableKeys()))
-        return;
-
-    // Naming and queueing under one hold of the service's lock: no row named
-    // here can start from an older name meanwhile, and a command the queue
-    // refuses gives every row its old name back.
-    const QString outputDir = m_host->OutputDir();
-    const bool queued = m_submission->SubmitStart([&](std::vector<uint32_t>* keys) {
-        *keys = startableKeys();
-        for (uint32_t key : *keys)
-            preparation->AssignOutputPathForRow(outputDir, key);
-        return !keys->empty();
-    });
-    if (queued)
+    CJobPreparation::StartRows start;
+    start.keys = startableKeys;
+    if (preparation->QueueStart(*m_submission, m_host->OutputDir(), start))
         emit SetProgressTimer();
 }

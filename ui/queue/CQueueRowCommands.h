@@ -63,7 +63,7 @@ private:
     // Opens a file with the desktop's program after checking that it is a
     // regular file; `shownPath` names it in the "file not found" message.
     void OpenWithShell(const QString& file, const QString& shownPath);
-    void ShowPlayMessage(const QString& text);
+    void ShowPlayMessage(const QString& text, const QString& wholeText = QString());
     void PushSelectedCommand(int32_t code);
 
     CQuillexApp* m_app;

@@ -3,13 +3,11 @@
 
 #include "ui/queue/CJobPreparation.h"
 
-class CTovoFile;
-
 // What the queue list's Convert Selected Videos command needs of the main
 // window: its output folder, its split controls, its test whether anything
-// that shapes the output changed since the last Start, its job preparation
-// and its file helper (whose reserved names are the output names handed out
-// in one pass). The main window implements it and gives it to the list.
+// that shapes the output changed since the last Start, and its job
+// preparation (which Start prepares its rows with as well). The main window
+// implements it and gives it to the list.
 class IQueueHost {
 public:
     virtual ~IQueueHost() = default;
@@ -21,5 +19,4 @@ public:
     // 1 when nothing that shapes the output changed since the last Start.
     virtual int CheckSettingsUnchanged() = 0;
     virtual CJobPreparation* JobPreparation() = 0;
-    virtual CTovoFile* FileHelper() = 0;
 };

@@ -4,6 +4,8 @@
 #include "common/SharedJobBlock.h"
 #include "core/LangString.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kShownNames = 10;
 }  // namespace
@@ -21,27 +23,33 @@ bool PathFitsJobBlock(const QString& path)
     return JobFitsBlock(job);
 }
 
-QString FormatRefusalText(const QString& text, long long number, const QStringList& names)
+MessageText FormatRefusalText(const QString& text, long long number, const QStringList& names)
 {
-    QString joined = names.mid(0, kShownNames).join(QStringLiteral(", "));
-    if (names.size() > kShownNames)
-        joined += QStringLiteral(", ...");
-    QString out = FormatLangNumber(text, number);
-    const qsizetype at = out.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        out.replace(at, 2, joined);
+    const QStringList named = names.mid(0, kShownNames);
+    const int share = kMessageNameChars / int(std::max<qsizetype>(1, named.size()));
+    QStringList shortened;
+    for (const QString& name : named)
+        shortened << ShortenedName(name, share);
+    const QString more = names.size() > kShownNames ? QStringLiteral(", ...") : QString();
+    const QString withNumber = FormatLangNumber(text, number);
+    const qsizetype at = withNumber.indexOf(QStringLiteral("%s"));
+    MessageText out{withNumber, withNumber};
+    if (at >= 0) {
+        out.shown.replace(at, 2, shortened.join(QStringLiteral(", ")) + more);
+        out.whole.replace(at, 2, named.join(QStringLiteral(", ")) + more);
+    }
     return out;
 }
 
-QString PathTooLongText(const QString& languagePath, const char* key, const char* englishDefault,
-                        const QStringList& names)
+MessageText PathTooLongText(const QString& languagePath, const char* key, const char* englishDefault,
+                            const QStringList& names)
 {
     const QString text = LoadLangString(QStringLiteral("QuillexDialog"), QString::fromLatin1(key),
                                         QString::fromUtf8(englishDefault), languagePath);
     return FormatRefusalText(text, JobBlockPathLimit(), names);
 }
 
-QString OutputFolderTooLongText(const QString& languagePath, const QString& folder)
+MessageText OutputFolderTooLongText(const QString& languagePath, const QString& folder)
 {
     return PathTooLongText(languagePath, "IDS_MSG_OUTPUT_DIR_TOO_LONG",
                            "This output folder cannot be used, since the path of a converted file in it would be "

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/LangFormat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,14 +18,15 @@ bool PathFitsJobBlock(const QString& path);
 // A language text with a number and names in it: the first "%d" becomes
 // `number` and then the first "%s" becomes the names, joined by ", " (at
 // most ten, then "..."). Nothing else in the text or the names is read as a
-// format sequence.
-QString FormatRefusalText(const QString& text, long long number, const QStringList& names);
+// format sequence. As shown, each name longer than its share of
+// kMessageNameChars is cut in the middle.
+MessageText FormatRefusalText(const QString& text, long long number, const QStringList& names);
 
 // The language text (section "QuillexDialog") that refuses `names` for the
 // job block's path limit.
-QString PathTooLongText(const QString& languagePath, const char* key, const char* englishDefault,
-                        const QStringList& names);
+MessageText PathTooLongText(const QString& languagePath, const char* key, const char* englishDefault,
+                            const QStringList& names);
 
 // The message that refuses an output folder in which even the shortest
 // output name does not fit (names the folder and the limit).
-QString OutputFolderTooLongText(const QString& languagePath, const QString& folder);
+MessageText OutputFolderTooLongText(const QString& languagePath, const QString& folder);

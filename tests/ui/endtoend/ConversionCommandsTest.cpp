@@ -4,6 +4,7 @@
 #include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
+#include "common/LogFileName.h"
 #include "common/ServiceCommand.h"
 #include "support/Probe.h"
 #include "support/ServiceTestAccess.h"
@@ -24,10 +25,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -72,12 +75,16 @@ private slots:
     void outputTooLongRefusesStartBeforeAnythingRuns();
     void closeCountdownClosesOurDialogsThenTheWindow();
     void screensOfEveryRowState();
+    void missingDefaultOutputFolderIsMade_data();
+    void missingDefaultOutputFolderIsMade();
+    void completionIsAnnouncedOnlyForTheRowStillThere_data();
+    void completionIsAnnouncedOnlyForTheRowStillThere();
 };
 
 void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs()
 {
-    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pa.mp4")));
-    const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("pb.mp4")));
+    const QString a = CopyPauseClip(In(QStringLiteral("pa.mp4")));
+    const QString b = CopyPauseClip(In(QStringLiteral("pb.mp4")));
     WindowSession s;
     QVERIFY(s.StartForConversions());
     s.AddFiles({a, b});
@@ -85,6 +92,9 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     s.Click("startButton");
     QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Row(1).job.secondsDone > 0; }, 120000));
 
+    // The buttons follow the rows at the window's next tick; the user clicks
+    // once they do.
+    QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
     s.Click("pauseButton");
     QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Paused && s.Status(1) == JobStatus_Paused; }, 30000));
     const int doneAtPause = s.Row(0).job.secondsDone;
@@ -97,11 +107,11 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
 
     s.Click("startButton");
     QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 180000));
-    QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 9.5, true);
+    QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 119.5, true);
 
     // Two more rows; Stop all while they convert.
-    const QString c = CopyLongClip(In(QStringLiteral("pc.mp4")));
-    const QString d = CopyLongClip(In(QStringLiteral("pd.mp4")));
+    const QString c = CopyPauseClip(In(QStringLiteral("pc.mp4")));
+    const QString d = CopyPauseClip(In(QStringLiteral("pd.mp4")));
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
@@ -109,6 +119,7 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     // Completed rows were not sent again.
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     const int pidC = s.Row(2).pid;
+    QVERIFY(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000));
     s.Click("stopButton");
     QVERIFY2(WaitFor([&] { return s.Status(2) == JobStatus_Stopped && s.Status(3) == JobStatus_Stopped; }, 30000),
              qPrintable(QStringLiteral("%1 %2").arg(s.Status(2)).arg(s.Status(3))));
@@ -424,6 +435,162 @@ void ConversionCommandsTest::screensOfEveryRowState()
         auto guard = ServiceTestAccess::Lock(service);
         ServiceTestAccess::FileTable(service).clear();
         ServiceTestAccess::RowCount(service) = 0;
+    }
+    s.Close();
+}
+
+void ConversionCommandsTest::missingDefaultOutputFolderIsMade_data()
+{
+    QTest::addColumn<bool>("fromRowMenu");
+    QTest::addColumn<bool>("fileInTheWay");
+    // clang-format off
+    QTest::newRow("Start")                                        << false << false;
+    QTest::newRow("Convert Selected Videos")                      << true  << false;
+    QTest::newRow("Convert Selected Videos, folder cannot be made") << true  << true;
+    // clang-format on
+}
+
+// A fresh account: the default output folder (and the documents folder it
+// lies in) is not made yet. Start and the row menu's Convert Selected Videos
+// both make it; a folder that cannot be made fails the row with the reason.
+void ConversionCommandsTest::missingDefaultOutputFolderIsMade()
+{
+    QFETCH(bool, fromRowMenu);
+    QFETCH(bool, fileInTheWay);
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fresh.mp4")));
+    uitest::ClearUserData();
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    const QString out = s.app->m_defaultOutputDir;
+    QCOMPARE(s.dlg->OutputDir(), out);
+    const QString documents = QFileInfo(out).path();
+    QVERIFY2(documents.startsWith(uitest::SafeHome() + u'/'), qPrintable(documents));
+    QDir(documents).removeRecursively();
+    QFile::remove(documents);
+    if (fileInTheWay)
+        uitest::TouchFile(documents);
+    QVERIFY(!QFileInfo(out).exists());
+
+    s.AddFiles({clip});
+    QCOMPARE(s.RowCount(), 1);
+    if (fromRowMenu) {
+        CRixoListCtrl* list = s.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, CQueueModel::ColName)).center());
+        WithQueueMenu(list, 0, [](QMenu* menu) {
+            QVERIFY(MenuEntry(menu, CRixoListCtrl::ID_CONVERT_SELECTED)->isEnabled());
+            ClickEntry(menu, CRixoListCtrl::ID_CONVERT_SELECTED);
+        });
+    } else {
+        s.Click("startButton");
+    }
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QVERIFY(s.prompter.Texts().isEmpty());
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("fresh_output_folder_%1%2")
+                                        .arg(fromRowMenu ? QStringLiteral("selected") : QStringLiteral("start"))
+                                        .arg(fileInTheWay ? QStringLiteral("_blocked") : QString()));
+    if (fileInTheWay) {
+        QCOMPARE(s.Status(0), int(JobStatus_Failed));
+        QVERIFY(QFileInfo(documents).isFile());
+        QFile log(QString::fromStdString(LogFilePath(clip.toStdString())));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("could not create the output file \"fresh.mp4\" in the folder \"") + out +
+                               u'"'),
+                 qPrintable(text));
+        s.Close();
+        QFile::remove(documents);
+        return;
+    }
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QVERIFY(QFileInfo(out).isDir());
+    QCOMPARE(QString::fromStdString(s.Row(0).job.outputPath), out + QStringLiteral("/fresh.mp4"));
+    QVERIFY(qxtest::Probe((out + QStringLiteral("/fresh.mp4")).toStdString()).ok);
+    s.Close();
+    QDir(documents).removeRecursively();
+}
+
+void ConversionCommandsTest::completionIsAnnouncedOnlyForTheRowStillThere_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    // clang-format off
+    QTest::newRow("row kept: announced by its name")        << "kept";
+    QTest::newRow("row removed: nothing announced")         << "removed";
+    QTest::newRow("queue emptied and refilled: not the new file") << "refilled";
+    // clang-format on
+}
+
+// The message that a row completed reaches the window a while after the row
+// completed. What the user does meanwhile decides what is announced: only a
+// row that is still there and completed, by its own name; and a new row
+// never takes the key of a row whose message may still come.
+void ConversionCommandsTest::completionIsAnnouncedOnlyForTheRowStillThere()
+{
+    QFETCH(QString, meanwhile);
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("done.mp4")));
+    const QString other = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("new.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) {
+        FastProfile(app);
+        app.m_confirmRemove = 0;
+    }));
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    CConvertQueue& queue = s.dlg->Service().Queue();
+    const auto keyAt = [&queue](int index) {
+        ListFile_Process row;
+        uint32_t key = 0;
+        return queue.CopyRowAt(index, &row, &key) ? key : 0u;
+    };
+    QCOMPARE(keyAt(0), 9001u);
+    s.dlg->ClearRequests();
+    s.Click("startButton");
+
+    // The window takes no event until the row has completed: the message
+    // about it waits meanwhile.
+    QElapsedTimer clock;
+    clock.start();
+    while (s.Status(0) != JobStatus_Completed && s.Status(0) != JobStatus_Failed && clock.elapsed() < 180000)
+        QThread::msleep(5);
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    const auto removeRow = [&s] {
+        CRixoListCtrl* list = s.List();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, CQueueModel::ColName)).center());
+        QTest::keyClick(list, Qt::Key_Delete);
+    };
+    if (meanwhile != QLatin1String("kept")) {
+        removeRow();
+        QCOMPARE(s.RowCount(), 0);
+    }
+    if (meanwhile == QLatin1String("refilled")) {
+        s.AddFiles({other});
+        QCOMPARE(s.RowCount(), 1);
+        QVERIFY(keyAt(0) != 9001u);
+    }
+    QVERIFY(!s.dlg->Requests().contains(QStringLiteral("OnItemEvent")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(s.dlg->Requests().contains(QStringLiteral("OnItemEvent")), 20000);
+    if (meanwhile == QLatin1String("kept")) {
+        QTRY_VERIFY(s.dlg->Notification());
+        QCOMPARE(s.dlg->Notification()->FileNameLabel()->text(), QStringLiteral("done.mp4"));
+        QCOMPARE(s.player.played.size(), 1);
+        uitest::SaveScreen(s.dlg->Notification(), QStringLiteral("notice_row_kept"));
+        s.Close();
+        return;
+    }
+    QTest::qWait(1000);
+    QVERIFY2(s.player.played.isEmpty(), qPrintable(s.player.played.join(u',')));
+    if (QPointer<CConversionNotification> notice = s.dlg->Notification())
+        QFAIL(qPrintable(QStringLiteral("a notice for \"%1\"").arg(notice->FileNameLabel()->text())));
+    if (meanwhile == QLatin1String("refilled")) {
+        // Once no message can come, an emptied queue numbers from 9001 again.
+        QCOMPARE(s.Status(0), int(JobStatus_None));
+        removeRow();
+        QCOMPARE(s.RowCount(), 0);
+        s.AddFiles({other});
+        QCOMPARE(keyAt(0), 9001u);
+        uitest::SaveScreen(s.dlg.get(), QStringLiteral("notice_queue_refilled"));
     }
     s.Close();
 }

@@ -110,7 +110,7 @@ private slots:
 
 void QueueEnablingTest::stopAllEnablesRemovingWithoutAClick()
 {
-    const QString a = CopyLongClip(In(QStringLiteral("sa.mp4")));
+    const QString a = CopyPauseClip(In(QStringLiteral("sa.mp4")));
     const QString b = CopyLongClip(In(QStringLiteral("sb.mp4")));
     WindowSession s;
     QVERIFY(s.StartForConversions(OneAtATime));
@@ -132,7 +132,7 @@ void QueueEnablingTest::stopAllEnablesRemovingWithoutAClick()
 
 void QueueEnablingTest::enablingFollowsPauseStartAndFinishedRowsThenTheWindowRests()
 {
-    const QString a = CopyLongClip(In(QStringLiteral("fa.mp4")));
+    const QString a = CopyPauseClip(In(QStringLiteral("fa.mp4")));
     const QString b = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("fb.mp4")));
     WindowSession s;
     QVERIFY(s.StartForConversions(OneAtATime));

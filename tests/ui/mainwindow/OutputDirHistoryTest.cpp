@@ -173,19 +173,28 @@ private slots:
         QVERIFY(prompter.shown.isEmpty());
     }
 
-    // A damaged line neither stops the reading nor wipes the history.
+    // A damaged line neither stops the reading nor wipes the history; a
+    // folder too long to be used (not even "x." fits a worker's path in it)
+    // is passed over as well and is not saved back, and one a character
+    // shorter is kept.
     void corruptFileKeepsTheRest()
     {
         StartUp(QString());
         QByteArray garbage(5000, '\xff');
         garbage[100] = '\0';
         const QByteArray longLine(600, 'L');
-        WriteHistory("/videos/a\r\n" + garbage + "\r\n/videos/b\r\n\r\n/" + longLine + "\n");
+        const QByteArray usable = '/' + QByteArray(251, 'U');  // + "/x." is 255 characters
+        const QByteArray unusable = '/' + QByteArray(252, 'N');
+        WriteHistory("/videos/a\r\n" + garbage + "\r\n/videos/b\r\n\r\n/" + longLine + "\n" + unusable + "\r\n" +
+                     usable + "\r\n");
         StartUp(QString());
-        QCOMPARE(Folders(), (QStringList{m_app->m_defaultOutputDir, "/videos/a", "/videos/b", "",
-                                         QString::fromLatin1("/" + longLine)}));
+        QCOMPARE(Folders(),
+                 (QStringList{m_app->m_defaultOutputDir, "/videos/a", "/videos/b", "", QString::fromLatin1(usable)}));
         QCOMPARE(m_history->SaveOutputDirHistory(m_app->m_outputDirHistory), 1);
         QVERIFY(ReadHistory().contains("/videos/b\r\n"));
+        QVERIFY(ReadHistory().contains(usable + "\r\n"));
+        QVERIFY(!ReadHistory().contains(longLine));
+        QVERIFY(!ReadHistory().contains(unusable));
     }
 
     // "Default Directory" naming a folder that is not listed: the folder

@@ -1,0 +1,6 @@
+#pragma once
+// The two markers around one conversion in its log file, written without a
+// line break. The worker writes both; the conversion service closes the log
+// of a worker that ended without its final report with the second.
+constexpr char kLogStartMarker[] = "==================Converting Start";
+constexpr char kLogFinishMarker[] = "==================Converting Finished! ";
