@@ -151,8 +151,10 @@ void QueueEnablingTest::enablingFollowsPauseStartAndFinishedRowsThenTheWindowRes
 
     // Pause all: nothing converts, so the window rests; the paused row still
     // may not be removed.
+    QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
     s.Click("pauseButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Paused; }, 30000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Paused; }, 30000),
+             qPrintable(QStringLiteral("%1 %2 %3").arg(s.Row(0).state).arg(s.Status(0)).arg(s.Row(0).job.secondsDone)));
     QTRY_VERIFY_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), 10000);
     QVERIFY2(Is(Removing(s), false, false), qPrintable(Describe(Removing(s))));
 
