@@ -76,6 +76,21 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The log of a row for which no worker was started: `line` alone, in place
+// of whatever an earlier conversion of the same source left there.
+void WriteUnstartedLog(const std::string& sourcePath, const std::string& line)
+{
+    const std::string folder = LogFolder();
+    if (folder.empty())
+        return;
+    CTovoFile::CreateFolderTree(folder);
+    CTovoFile log;
+    if (log.Open(LogFilePath(sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
+        log.Write(line + "\n", 1);
+        log.Close();
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -508,15 +523,8 @@ void CConvertService::FailForeignObject(ListFile_Process& row, const std::string
                                       "is held by another user."),
                        QString::fromStdString(language));
     // No worker runs for the row, so nothing else writes its log.
-    const std::string folder = LogFolder();
-    if (folder.empty())
-        return;
-    CTovoFile::CreateFolderTree(folder);
-    CTovoFile log;
-    if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
-        log.Write(QString(text).replace(QStringLiteral("%s"), QString::fromStdString(object)).toStdString() + "\n", 1);
-        log.Close();
-    }
+    WriteUnstartedLog(row.job.sourcePath,
+                      QString(text).replace(QStringLiteral("%s"), QString::fromStdString(object)).toStdString());
 }
 
 std::shared_ptr<ProgressMap> CConvertService::FindWorker(int32_t pid) const
@@ -534,18 +542,9 @@ void CConvertService::FailUnfitJob(ListFile_Process& row, const std::string& fie
     row.job.status = JobStatus_Failed;
     // The reason goes into the row's conversion log, where the log viewer
     // shows it; no worker is started, so nothing else writes that log.
-    const std::string folder = LogFolder();
-    if (folder.empty())
-        return;
-    CTovoFile::CreateFolderTree(folder);
-    CTovoFile log;
-    if (log.Open(LogFilePath(row.job.sourcePath), CTovoFile::ModeTruncate, 0, 0)) {
-        log.Write("The job was not started: its " + field +
-                      " does not fit the job block (at most 255 characters for a path or text, 9 for a key,"
-                      " in valid UTF-8).\n",
-                  1);
-        log.Close();
-    }
+    WriteUnstartedLog(row.job.sourcePath, "The job was not started: its " + field +
+                                              " does not fit the job block (at most 255 characters for a path or"
+                                              " text, 9 for a key, in valid UTF-8).");
 }
 
 // ---------------------------------------------------------------------------
