@@ -166,4 +166,13 @@ bool DropFiles(QWidget* target, const QStringList& paths, QPoint at)
     return drop.isAccepted();
 }
 
+QString LongPath(const QString& top, int length)
+{
+    QString path = top;
+    for (int i = 0; path.size() < length; ++i)
+        path += QStringLiteral("/a folder with a rather long name %1").arg(i, 4, 10, QLatin1Char('0'));
+    path.truncate(length);
+    return path;
+}
+
 }  // namespace uitest

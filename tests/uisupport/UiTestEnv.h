@@ -36,6 +36,9 @@ QString ProductFolder();
 QString MakeProgramFolder(const QList<QPair<QString, QByteArray>>& extra);
 // Named objects of this test program's namespace that exist now.
 QStringList NamedObjects();
+// A path of exactly `length` characters: folders with long names (and blanks
+// in them) under `top`.
+QString LongPath(const QString& top, int length = 5000);
 
 // Loads the program's style sheet so that rendered screens look as shipped.
 void LoadStyleSheet();

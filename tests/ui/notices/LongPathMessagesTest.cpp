@@ -37,20 +37,8 @@ using namespace uitest;
 
 namespace {
 
-constexpr int kLength = 5000;
 const QSize kScreen(1280, 800);
 const QChar kEllipsis(0x2026);
-
-// A path of exactly `length` characters: folders with long names (and
-// blanks in them) under `top`.
-QString LongPath(const QString& top, int length = kLength)
-{
-    QString path = top;
-    for (int i = 0; path.size() < length; ++i)
-        path += QStringLiteral("/a folder with a rather long name %1").arg(i, 4, 10, QLatin1Char('0'));
-    path.truncate(length);
-    return path;
-}
 
 // A text as one line again, without the break opportunities of a label.
 QString Joined(QString text)

@@ -32,18 +32,10 @@
 
 namespace {
 
+using uitest::LongPath;
+
 constexpr int kLength = 5000;
 const QSize kScreen(1280, 800);
-
-// A path of exactly `length` characters: folders with long names under `top`.
-QString LongPath(const QString& top, int length = kLength)
-{
-    QString path = top;
-    for (int i = 0; path.size() < length; ++i)
-        path += QStringLiteral("/a folder with a rather long name %1").arg(i, 4, 10, QLatin1Char('0'));
-    path.truncate(length);
-    return path;
-}
 
 // A file name of `length` characters with no folder in it.
 QString LongName(const QString& suffix, int length = kLength)
