@@ -191,7 +191,7 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
 
 void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
 {
-    const QString a = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("ka.mp4")));
+    const QString a = CopyPauseClip(In(QStringLiteral("ka.mp4")));
     const QString b = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("kb.mp4")));
     WindowSession s;
     QVERIFY(s.StartForConversions());
