@@ -18,17 +18,6 @@
 
 namespace uitest {
 
-namespace {
-
-void SetParam(ProfileParam& param, const QString& value)
-{
-    param.values = QStringList{value};
-    param.selected = 0;
-    param.defaultIndex = 0;
-}
-
-}  // namespace
-
 bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow, const QString& programDir)
 {
     app = std::make_unique<CQuillexApp>(programDir.isEmpty() ? BinDir() : programDir);
@@ -148,23 +137,6 @@ std::unique_ptr<CQuillexApp> MakeProfileApp(const QString& language)
     return app;
 }
 
-void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate, const QString& videoSize)
-{
-    app.m_deviceType = QStringLiteral("Apple");
-    ProfileSettings& p = app.m_currentProfile;
-    p.name = QStringLiteral("Test");
-    p.fileExt = QStringLiteral("mp4");
-    p.useFFmpeg = 1;
-    SetParam(p.audioCodec, QStringLiteral("mpeg4aac"));
-    SetParam(p.audioChannels, QStringLiteral("2"));
-    SetParam(p.audioBitrate, QStringLiteral("96"));
-    SetParam(p.audioSampleRate, QStringLiteral("44100"));
-    SetParam(p.videoCodec, videoCodec);
-    SetParam(p.videoBitrate, videoBitrate);
-    SetParam(p.frameRate, QStringLiteral("25"));
-    SetParam(p.videoSize, videoSize);
-}
-
 CRixoListCtrl* ShowQueueList(QWidget* window, CQuillexApp* app, CConvertService* service,
                              const std::function<void(CRixoListCtrl*)>& seams)
 {
@@ -212,9 +184,11 @@ QString CopyLongClip(const QString& to)
 QString CopyPauseClip(const QString& to)
 {
     return CopyCustomClip("h264_aac_1280x720_120s_lowrate.mp4",
-                          {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25:duration=120", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=44100:duration=120", "-c:v", "libx264", "-preset",
-                           "ultrafast", "-b:v", "300k", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
+                          {"-f",       "lavfi",   "-i",       "testsrc2=size=1280x720:rate=25:duration=120",
+                           "-f",       "lavfi",   "-i",       "sine=frequency=440:sample_rate=44100:duration=120",
+                           "-c:v",     "libx264", "-preset",  "ultrafast",
+                           "-b:v",     "300k",    "-pix_fmt", "yuv420p",
+                           "-c:a",     "aac",     "-b:a",     "64k",
                            "-shortest"},
                           to);
 }

@@ -7,6 +7,7 @@
 // address opener). Tests that need less take less: an application object
 // alone (MakeTestApp), a small profile (UseTestProfile), or the queue list
 // alone in a plain window over a service of the test's own (ShowQueueList).
+#include "TestProfile.h"
 #include "TestSeams.h"
 #include "core/CQuillexApp.h"
 #include "ui/CQuillexStartup.h"
@@ -85,9 +86,6 @@ CQuillexApp* MakeTestApp();
 // An application object on the built program folder with its profile
 // catalogue loaded and the given language ("English", "German").
 std::unique_ptr<CQuillexApp> MakeProfileApp(const QString& language = QStringLiteral("English"));
-// Chooses a small MP4 profile (AAC stereo 96 kbps 44.1 kHz, 25 fps) with the
-// given video codec, bitrate and size.
-void UseTestProfile(CQuillexApp& app, const QString& videoCodec, const QString& videoBitrate, const QString& videoSize);
 
 // Puts a queue list of `app` over `service` into `window` (620x300, the list
 // at 10,10 600x280); `seams` fills the list's seams before its columns are

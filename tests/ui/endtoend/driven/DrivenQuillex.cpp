@@ -14,6 +14,7 @@
 //                   is on, so the close prompt asks and waits for an answer
 //   --open-options  once converting, open Tools > Options and leave it open
 //   --hold-close    the close stops for two minutes after "closing"
+#include "uisupport/TestProfile.h"
 #include "ui/CQuillexStartup.h"
 #include "ui/controls/ArtPaths.h"
 #include "ui/desktop/IFileChooser.h"
@@ -62,13 +63,6 @@ public:
         return true;
     }
 };
-
-void SetParam(ProfileParam& param, const QString& value)
-{
-    param.values = QStringList{value};
-    param.selected = 0;
-    param.defaultIndex = 0;
-}
 
 class Hands : public QObject {
 public:
@@ -122,19 +116,7 @@ private:
         w->OutputFolder()->History()->SetFolderChooser(&m_chooser);
 
         // The profile, as the chooser leaves it: MP4, H.264 at 640x360.
-        m_app.m_deviceType = QStringLiteral("Apple");
-        ProfileSettings& p = m_app.m_currentProfile;
-        p.name = QStringLiteral("Test");
-        p.fileExt = QStringLiteral("mp4");
-        p.useFFmpeg = 1;
-        SetParam(p.audioCodec, QStringLiteral("mpeg4aac"));
-        SetParam(p.audioChannels, QStringLiteral("2"));
-        SetParam(p.audioBitrate, QStringLiteral("96"));
-        SetParam(p.audioSampleRate, QStringLiteral("44100"));
-        SetParam(p.videoCodec, QStringLiteral("h264"));
-        SetParam(p.videoBitrate, QStringLiteral("1500"));
-        SetParam(p.frameRate, QStringLiteral("25"));
-        SetParam(p.videoSize, QStringLiteral("640x360"));
+        uitest::UseTestProfile(m_app, QStringLiteral("h264"), QStringLiteral("1500"), QStringLiteral("640x360"));
         w->UpdateProfileSummary();
 
         const int german = w->MainMenu()->LanguageNames().indexOf(QStringLiteral("German"));
