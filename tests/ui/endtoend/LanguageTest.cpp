@@ -73,6 +73,8 @@ private slots:
 
     void qtOwnTextsFollowTheLanguageMenu();
     void summaryKeepsTheProfilesCodecNames();
+    void aCloseAfterALanguageSwitchAsks_data();
+    void aCloseAfterALanguageSwitchAsks();
 };
 
 // English, French, German and English again, each chosen in the Language
@@ -208,6 +210,68 @@ void LanguageTest::summaryKeepsTheProfilesCodecNames()
     QCOMPARE(again.dlg->MainMenu()->LanguageNames().value(again.dlg->MainMenu()->LanguageIndex()),
              QStringLiteral("French"));
     QCOMPARE(again.dlg->ProfileView()->ProfileSummary(), switched);
+}
+
+void LanguageTest::aCloseAfterALanguageSwitchAsks_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("at once") << 0;
+    QTest::newRow("4 s later") << 4000;
+}
+
+// Three rows convert; the language is switched, and at once or a while
+// later the window is closed from its title bar: the close question comes
+// every time, No keeps the window and its conversions, Yes closes it.
+void LanguageTest::aCloseAfterALanguageSwitchAsks()
+{
+    QFETCH(int, waitMs);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList clips;
+    for (const char* name : {"one.mp4", "two.mp4", "three.mp4"})
+        clips << CopyPauseClip(dir.path() + QStringLiteral("/in/") + QLatin1String(name));
+    WindowSession s;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) {
+        app.m_promptConverting = 1;
+        app.m_maxProcessNumber = 2;  // three rows at once
+    }));
+    const auto noQuestionAtTheEnd = qScopeGuard([&s] { s.app->m_promptConverting = 0; });
+    s.ChooseOutputFolder(dir.path() + QStringLiteral("/out"));
+    s.AddFiles(clips);
+    QCOMPARE(s.RowCount(), 3);
+    s.Click("startButton");
+    QVERIFY2(WaitFor(
+                 [&] {
+                     return RowIs(s, 0, JobStatus_Converting) && RowIs(s, 1, JobStatus_Converting) &&
+                            RowIs(s, 2, JobStatus_Converting);
+                 },
+                 60000),
+             qPrintable(QStringLiteral("row states %1 %2 %3").arg(s.Status(0)).arg(s.Status(1)).arg(s.Status(2))));
+
+    ChooseLanguage(s.dlg.get(), QStringLiteral("French"));
+    if (waitMs > 0)
+        QTest::qWait(waitMs);
+    int asked = 0;
+    OnModal(QStringLiteral("closePrompt"), [&](QWidget* modal) {
+        ++asked;
+        QTest::mouseClick(static_cast<QMessageBox*>(modal)->button(QMessageBox::No), Qt::LeftButton);
+    });
+    const bool closed = s.dlg->close();
+    QVERIFY(!closed);
+    QCOMPARE(asked, 1);
+    QVERIFY(s.dlg->isVisible());
+    QVERIFY(!s.dlg->IsShutDown());
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(RowIs(s, row, JobStatus_Converting), qPrintable(QStringLiteral("row %1").arg(row)));
+
+    // Yes closes it.
+    OnModal(QStringLiteral("closePrompt"), [&](QWidget* modal) {
+        ++asked;
+        QTest::mouseClick(static_cast<QMessageBox*>(modal)->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    QVERIFY(s.dlg->close());
+    QCOMPARE(asked, 2);
+    QVERIFY(s.dlg->IsShutDown());
 }
 
 QTEST_MAIN(LanguageTest)
