@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QPixmap>
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdlib>
@@ -134,6 +135,25 @@ QString CutOffButton(QWidget* window)
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->width() < button->sizeHint().width() || !window->rect().contains(button->geometry()))
             return button->text().isEmpty() ? QStringLiteral("(a button without text)") : button->text();
+    }
+    return {};
+}
+
+QString CutOffLabel(QWidget* window)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        // What the label needs for its text, frame, margin and indent
+        // included; a wrapping label needs that height at its own width.
+        const bool cut = label->wordWrap()
+                             ? label->heightForWidth(label->width()) > label->height() ||
+                                   label->minimumSizeHint().width() > label->width()
+                             : label->sizeHint().width() > label->width() ||
+                                   label->sizeHint().height() > label->height();
+        if (cut || !window->rect().contains(label->geometry().translated(label->parentWidget()->mapTo(
+                       window, QPoint(0, 0)))))
+            return label->text();
     }
     return {};
 }

@@ -52,6 +52,10 @@ QString SaveScreen(QWidget* widget, const QString& name);
 // The text of the first push button of `window` that is narrower than its
 // text needs or lies outside the window; empty when every one fits.
 QString CutOffButton(QWidget* window);
+// The text of the first shown label of `window` that is cut off: narrower
+// (for a wrapping label: lower) than its text needs, or outside the window;
+// empty when every one shows its whole text.
+QString CutOffLabel(QWidget* window);
 
 // Drops `paths` on `target` as a file manager does (a text/uri-list drag
 // entering at `at`, then the drop). True when the target took the drop.

@@ -49,19 +49,38 @@ CProfileView::CProfileView(CQuillexApp* app, const QString& exeDir, QWidget* cli
 
 void CProfileView::UpdateProfileSummary()
 {
+    if (!m_app->m_deviceType.isEmpty())
+        ReadSummaryPieces();
+    BuildProfileSummary();
+}
+
+void CProfileView::RelabelProfileSummary()
+{
+    if (!m_app->m_deviceType.isEmpty() && !m_piecesRead)
+        ReadSummaryPieces();
+    BuildProfileSummary();
+}
+
+void CProfileView::ReadSummaryPieces()
+{
+    const ProfileSettings& p = m_app->m_currentProfile;
+    auto value = [](const ProfileParam& param) { return param.values.value(param.selected); };
+    m_app->m_currentProfile.fileExt = p.fileExt.toUpper();
+    m_summaryFormat = p.fileExt;
+    m_summaryVideoCodec = value(p.videoCodec);
+    m_summaryAudioCodec = value(p.audioCodec);
+    m_summarySize = value(p.videoSize);
+    const bool bare = m_app->m_original || m_app->m_audioOnly;
+    m_summaryVideoBitrate = value(p.videoBitrate) + (bare ? QString() : QStringLiteral(" kbps"));
+    m_summaryFrameRate = value(p.frameRate) + (bare ? QString() : QStringLiteral(" fps"));
+    m_piecesRead = true;
+}
+
+void CProfileView::BuildProfileSummary()
+{
     if (m_app->m_deviceType.isEmpty()) {
         m_profileSummary = QStringLiteral("No Device");
     } else {
-        const ProfileSettings& p = m_app->m_currentProfile;
-        auto value = [](const ProfileParam& param) { return param.values.value(param.selected); };
-        m_app->m_currentProfile.fileExt = p.fileExt.toUpper();
-        m_summaryFormat = p.fileExt;
-        m_summaryVideoCodec = value(p.videoCodec);
-        m_summaryAudioCodec = value(p.audioCodec);
-        m_summarySize = value(p.videoSize);
-        const bool bare = m_app->m_original || m_app->m_audioOnly;
-        m_summaryVideoBitrate = value(p.videoBitrate) + (bare ? QString() : QStringLiteral(" kbps"));
-        m_summaryFrameRate = value(p.frameRate) + (bare ? QString() : QStringLiteral(" fps"));
         QString details = u'[' + m_summaryFormat + u',' + m_summaryVideoCodec + u',' + m_summaryVideoBitrate + u',' +
                           m_summarySize + u',' + m_summaryFrameRate + u',' + m_summaryAudioCodec + u']';
         QString first, second;

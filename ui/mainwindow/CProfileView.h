@@ -23,6 +23,11 @@ public:
     // Rebuilds the summary from the application's current profile and shows
     // it, cut with an ellipsis where it does not fit.
     void UpdateProfileSummary();
+    // The same summary with its names in the current language: the profile's
+    // pieces stay as they were read from the profile chosen. Preparing a
+    // conversion lower-cases the codec values in the profile record itself,
+    // and the summary shows them as the profile library writes them.
+    void RelabelProfileSummary();
     // The chosen device's picture (the default picture without a device).
     void UpdateDeviceImage();
     void DrawLogoImage();
@@ -39,6 +44,8 @@ public:
     QRect LogoRect() const { return m_logoRect; }
 
 private:
+    void ReadSummaryPieces();
+    void BuildProfileSummary();
     void SetSummaryLabel();
 
     CQuillexApp* m_app;
@@ -51,5 +58,6 @@ private:
     QString m_deviceImagePath, m_logoPath;
     QString m_summaryFormat, m_summaryVideoCodec, m_summaryVideoBitrate, m_summaryAudioCodec, m_summaryFrameRate,
         m_summarySize;
+    bool m_piecesRead = false;  // the pieces above were read from a profile
     QString m_profileSummary;
 };

@@ -19,6 +19,7 @@
 #include "ui/profile/COutputProfileDlg.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/queue/CShowLogDlg.h"
+#include "ui/CQtTranslation.h"
 #include "ui/CSingleInstance.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
 #include "ui/notices/CConversionNotification.h"
@@ -35,6 +36,7 @@
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,6 +83,7 @@ CQuillexDlg::CQuillexDlg(CQuillexApp* app, CSingleInstance* instance, QWidget* p
     m_dragScrollTimer->setInterval(TIMER_DRAG_SCROLL_MS);
     connect(m_dragScrollTimer, &QTimer::timeout, this, [this] { OnTimer(2); });
 
+    m_qtTranslation = std::make_unique<CQtTranslation>();
     m_helpCommands = new CHelpCommands(m_app, this, m_exeDir);
     m_queueCommands = new CQueueCommands(this);
     m_mainMenu = new CMainMenu(m_app, this, m_exeDir);
@@ -235,6 +238,8 @@ void CQuillexDlg::OnLanguageCommand(int id)
 {
     if (!m_mainMenu->ChooseLanguage(id))
         return;
+    // Qt's own texts (file dialogs, standard buttons) follow the language.
+    m_qtTranslation->Use(m_mainMenu->LanguageNames().value(m_mainMenu->LanguageIndex()));
     CheckLanguageMenu();
     LoadUiTexts();
 }
@@ -278,7 +283,7 @@ void CQuillexDlg::LoadUiTexts()
     m_outputFolder->FillOutputDirCombo();
     // The summary's pieces do not change with the language, its names do.
     if (!m_profileView->ProfileSummary().isEmpty())
-        UpdateProfileSummary();
+        ShowProfileSummary(false);
     update();
 }
 
@@ -287,7 +292,15 @@ void CQuillexDlg::LoadUiTexts()
 
 void CQuillexDlg::UpdateProfileSummary()
 {
-    m_profileView->UpdateProfileSummary();
+    ShowProfileSummary(true);
+}
+
+void CQuillexDlg::ShowProfileSummary(bool profileChanged)
+{
+    if (profileChanged)
+        m_profileView->UpdateProfileSummary();
+    else
+        m_profileView->RelabelProfileSummary();
     m_outputFolder->SetOutputDirectory(m_outputFolder->OutputDir());
     m_splitControls->ShowValues();
 }
@@ -337,14 +350,17 @@ void CQuillexDlg::OnChooseProfile()
 {
     m_upButton->SetButtonOff(true);
     m_downButton->SetButtonOff(true);
+    bool chosen = false;
     {
         // OK makes the chosen profile the application's current one.
         COutputProfileDlg chooser(m_app, this);
         chooser.m_audioOnly = m_app->m_audioOnly;
-        if (chooser.exec() == QDialog::Accepted && m_guidePlace->Guide())
+        chosen = chooser.exec() == QDialog::Accepted;
+        if (chosen && m_guidePlace->Guide())
             m_guidePlace->Guide()->SetGuideTexts();
     }
-    UpdateProfileSummary();
+    // Cancel keeps the profile: its pieces stay as they were shown.
+    ShowProfileSummary(chosen);
     m_profileView->UpdateDeviceImage();
     m_enabling->UpdateMoveButtons(1);
     m_queueList->setFocus();
@@ -439,6 +455,8 @@ bool CQuillexDlg::OnClose()
                              "the program?"),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("closePrompt"));
+        box.button(QMessageBox::Yes)->setText(Text("PlayMesBox", "IDC_NOTICE_OK", "Yes"));
+        box.button(QMessageBox::No)->setText(Text("PlayMesBox", "IDC_NOTICE_NO", "No"));
         m_closePrompt = &box;
         const int answer = box.exec();
         m_closing = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CQuillexApp;
+class CQtTranslation;
 class CCloseCountdown;
 class CGuidePlace;
 class CHelpCommands;
@@ -197,6 +198,9 @@ private:
     void OnInitDialog();
     bool OnClose();
     void CloseOpenPopups();
+    // The summary read again from the profile, or only its names in the
+    // current language; then the other fields of the lower half.
+    void ShowProfileSummary(bool profileChanged);
     void ShutdownWindow();
     void DeleteConversionLogs();
     void BringToFront();
@@ -238,6 +242,7 @@ private:
     CMainWindowFilter* m_windowFilter = nullptr;   // the program-wide event filter
     CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
+    std::unique_ptr<CQtTranslation> m_qtTranslation;  // Qt's own texts in the chosen language
     CHelpCommands* m_helpCommands = nullptr;    // Help menu, About box, the opener of addresses
     CQueueCommands* m_queueCommands = nullptr;  // Add, Remove, Select All, Move Up / Down
     // Our own pop-up, never looked up by its title.

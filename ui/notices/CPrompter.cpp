@@ -5,7 +5,10 @@
 #include "ui/LangFormat.h"
 #include "ui/controls/WholeTextTip.h"
 #include "ui/notices/MyMessageBox.h"
+#include "core/CQuillexApp.h"
+#include "core/LangString.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -16,6 +19,9 @@ void CPrompter::ShowMessage(QWidget* owner, const QString& title, const QString&
                     WithBreakOpportunities(text), QMessageBox::Ok, owner);
     // File names and server texts are never taken for markup.
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setText(LoadLangString(QStringLiteral("ListCtrl"), QStringLiteral("IDS_OK"),
+                                                        QStringLiteral("OK"),
+                                                        m_app ? m_app->GetLanguagePath() : QString()));
     // Names cut short in the message are whole in the tip of its text.
     if (!wholeText.isEmpty() && wholeText != text)
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))

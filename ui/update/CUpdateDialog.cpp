@@ -82,6 +82,8 @@ CUpdateDialog::CUpdateDialog(QWidget* parent) : QDialog(parent), m_shared(std::m
     m_changeLogEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_operationCaption = MakeLabel(this, DuRect(4, 176, 95, 10), Qt::AlignRight, false);
     m_currentOperationLabel = MakeLabel(this, DuRect(102, 176, 184, 10), Qt::AlignLeft, true);
+    // A long state text ("Network error...") wraps onto a second line.
+    m_currentOperationLabel->setWordWrap(true);
     m_currentOperationLabel->setText(QStringLiteral("Checking..."));
     m_downloadButton = new QPushButton(this);
     m_downloadButton->setGeometry(DuRect(171, 194, 53, 14));
@@ -120,7 +122,6 @@ bool CUpdateDialog::OnInitDialog()
     m_downloadButton->setEnabled(false);
     m_latestVersionLabel->setText(m_latestVersion);
     m_installedVersionLabel->setText(m_installedVersion);
-    m_currentOperationLabel->setText(m_currentOperation);
     m_latestCaption->setText(Tr("IDC_STATIC_LATEST_VERSION", "Latest Version Avilable:"));
     m_installedCaption->setText(Tr("IDC_STATIC_INSTALLED_VERSION", "Installed Version:"));
     m_operationCaption->setText(Tr("IDC_STATIC_CURRENT_OPERATION", "Current Operation:"));
@@ -130,6 +131,7 @@ bool CUpdateDialog::OnInitDialog()
     // two stays.
     PlaceButtonPairForText(m_downloadButton, DuRect(171, 194, 53, 14), m_closeButton, DuRect(236, 194, 50, 14));
     LayOutCaptions();
+    ShowOperation(m_currentOperation);
 
     {
         std::lock_guard<std::mutex> guard(m_shared->lock);
@@ -170,15 +172,29 @@ void CUpdateDialog::LayOutCaptions()
     }
 }
 
+void CUpdateDialog::ShowOperation(const QString& text)
+{
+    m_currentOperation = text;
+    m_currentOperationLabel->setText(text);
+    // The state's row keeps its bottom and grows upwards as its text needs;
+    // the change log above gives way.
+    m_currentOperationLabel->ensurePolished();
+    const int bottom = DuY(176) + DuY(10);
+    const int height = std::max(DuY(10), m_currentOperationLabel->heightForWidth(m_currentOperationLabel->width()));
+    const int top = bottom - height;
+    m_currentOperationLabel->setGeometry(m_currentOperationLabel->x(), top, m_currentOperationLabel->width(), height);
+    m_operationCaption->setGeometry(m_operationCaption->x(), top, m_operationCaption->width(), DuY(10));
+    const QRect log = m_changeLogEdit->geometry();
+    m_changeLogEdit->setGeometry(log.x(), log.y(), log.width(), DuY(131) - (DuY(176) - top));
+}
+
 void CUpdateDialog::ShowReport(const VersionCheckReport& report)
 {
     if (report.networkError) {
-        m_currentOperation = Tr("IDS_NETWORK_ERROR", "Network Error.  Try again later!");
-        m_currentOperationLabel->setText(m_currentOperation);
+        ShowOperation(Tr("IDS_NETWORK_ERROR", "Network Error.  Try again later!"));
         return;
     }
-    m_currentOperation = Tr("IDS_DONE", "Done.");
-    m_currentOperationLabel->setText(m_currentOperation);
+    ShowOperation(Tr("IDS_DONE", "Done."));
     m_latestVersion = report.latestVersion;
     m_latestVersionLabel->setText(m_latestVersion);
     if (report.newer) {

@@ -62,6 +62,8 @@ private:
     // Initialisation at the first show: texts, the check thread.
     bool OnInitDialog();
     void ShowReport(const VersionCheckReport& report);
+    // The current operation's text, on as many lines as it needs.
+    void ShowOperation(const QString& text);
     void LayOutCaptions();
     // Stops the check thread (if any) and cuts its way to the dialog.
     void StopCheck();

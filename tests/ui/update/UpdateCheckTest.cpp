@@ -6,6 +6,7 @@
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "core/InstallGuid.h"
+#include "core/LangString.h"
 #include "core/VersionInfo.h"
 #include "ui/update/CUpdateDialog.h"
 #include "ui/update/StartupVersionCheck.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -204,6 +206,67 @@ private slots:
             QVERIFY(m_opened.isEmpty());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         }
+    }
+
+    // Every state of the dialog shows all of its texts in every language:
+    // waiting, a newer version, up to date, and the network error.
+    void everyStateShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("state");
+        for (const char* language : {"English", "French", "German"})
+            for (const char* state : {"ready", "newer", "up_to_date", "network_error"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(language), QLatin1String(state))))
+                    << QString::fromLatin1(language) << QString::fromLatin1(state);
+    }
+
+    void everyStateShowsItsWholeText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, state);
+        m_app->SetLanguageFile(language);
+        const auto english = qScopeGuard([this] { m_app->SetLanguageFile(QStringLiteral("English")); });
+        const auto text = [this](const char* key, const char* english) {
+            return LoadLangString(QStringLiteral("QuillexUpdateDialog"), QString::fromLatin1(key),
+                                  QString::fromLatin1(english), m_app->GetLanguagePath());
+        };
+        const QString ready = text("IDS_READY", "Ready.");
+
+        std::unique_ptr<LocalHttpServer> server;
+        if (state == QLatin1String("ready"))
+            server = std::make_unique<LocalHttpServer>(LocalHttpServer::Mode::Silent);
+        else if (state == QLatin1String("newer"))
+            server = std::make_unique<LocalHttpServer>(LocalHttpServer::Mode::Reply, VersionReply("3.0.0.563"));
+        else if (state == QLatin1String("up_to_date"))
+            server = std::make_unique<LocalHttpServer>(LocalHttpServer::Mode::Reply, VersionReply("3.0.0.562"));
+        if (server)
+            PointAt(*server);
+        else
+            qputenv("QUILLEX_UPDATE_HOST", QByteArray("127.0.0.1:") + QByteArray::number(ClosedLoopbackPort()));
+
+        // Measured and shown with the program's skin.
+        uitest::LoadStyleSheet();
+        CUpdateDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QString expected = ready;
+        if (state == QLatin1String("ready")) {
+            QTRY_VERIFY_WITH_TIMEOUT(server->Requests().size() == 1, 10000);
+        } else {
+            expected = state == QLatin1String("network_error") ? text("IDS_NETWORK_ERROR", "") : text("IDS_DONE", "");
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.CurrentOperationLabel()->text() != ready, 35000);
+        }
+        QCOMPARE(dialog.CurrentOperationLabel()->text(), expected);
+        const QString screen = QStringLiteral("update_dialog_state_%1_%2").arg(state, language.toLower());
+        QVERIFY(!uitest::SaveScreen(&dialog, screen).isEmpty());
+        const QString cutLabel = uitest::CutOffLabel(&dialog);
+        QVERIFY2(cutLabel.isEmpty(), qPrintable(QStringLiteral("cut off: \"%1\" (%2)").arg(cutLabel, screen)));
+        const QString cutButton = uitest::CutOffButton(&dialog);
+        QVERIFY2(cutButton.isEmpty(), qPrintable(QStringLiteral("cut off: \"%1\" (%2)").arg(cutButton, screen)));
+        // The change log keeps its place above the state's row.
+        QVERIFY(dialog.ChangeLogEdit()->geometry().bottom() < dialog.CurrentOperationLabel()->geometry().top());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
     }
 
     void aServerThatTricklesIsCutAtTheBound()
