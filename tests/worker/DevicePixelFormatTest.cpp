@@ -20,6 +20,11 @@ namespace {
 
 constexpr int kEndWithinMs = 20000;
 
+bool IsFinal(const ProcessStatusBlock& b)
+{
+    return b.state == JobState_Finished || b.state == JobState_Stopped || b.state == JobState_Failed;
+}
+
 std::vector<qxtest::VideoTarget> ShippedTargets()
 {
     std::vector<qxtest::VideoTarget> shipped;
@@ -57,10 +62,9 @@ TEST_P(DevicePixelFormat, EveryReportedSourceGivesThePlayableFormat)
     }
     for (Run& run : runs) {
         SCOPED_TRACE(run.source.name);
-        ASSERT_TRUE(window.PumpUntil(run.pid, 120000, [](const ProcessStatusBlock& b) {
-            return b.state == JobState_Finished || b.state == JobState_Stopped || b.state == JobState_Failed;
-        }));
-        ASSERT_EQ(window.Reports(run.pid).back().block.state, JobState_Finished);
+        ASSERT_TRUE(window.PumpUntil(run.pid, 120000, IsFinal))
+            << "no final report in 120 s; reports seen: " << window.Reports(run.pid).size();
+        ASSERT_EQ(window.Reports(run.pid).back().block.state, JobState_Finished) << "final state";
         EXPECT_EQ(window.WaitExit(run.pid, kEndWithinMs), 0);
 
         const auto out = qxtest::Probe(run.output);
