@@ -119,7 +119,6 @@ void Transcode::OpenInput(const std::string& path, const std::string& videoCodec
             // with, so non-square pixels count at their display width.
             m_opt.sourcePixelRatio = m_opt.targetPixelRatio = DisplayProportions(width, height, sar);
             m_opt.frameAspectRatio = m_opt.sourcePixelRatio;
-            m_opt.pixelFormat = par->format;
             m_opt.frameRate = InputFrameRate(st->r_frame_rate, st->avg_frame_rate);
             m_opt.videoBitRate = par->bit_rate;
             if (videoDisabled) {

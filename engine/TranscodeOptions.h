@@ -25,7 +25,7 @@ struct TranscodeOptions {
     float targetPixelRatio = 0;  // job width / height
     int targetWidth = 0;         // the job's size before pad or crop
     int targetHeight = 0;
-    int pixelFormat = -1;        // AVPixelFormat; -1 none
+    int pixelFormat = -1;        // AVPixelFormat the target names; -1 none (8-bit 4:2:0)
     Rational frameRate;          // 0/0 none
     std::string videoCodecName;  // encoder name; empty: guess from the muxer
     bool videoStreamCopy = false;

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "engine/AudioEncoderRules.h"
+#include "engine/EncoderPixelFormat.h"
 #include "engine/EngineFailure.h"
 #include "engine/FailureReason.h"
 #include "engine/SameFile.h"
@@ -180,16 +181,7 @@ void Transcode::NewVideoStream(const char* filename)
     enc->width = m_opt.frameWidth;
     enc->height = m_opt.frameHeight;
 
-    enc->pix_fmt = static_cast<AVPixelFormat>(m_opt.pixelFormat);
-    if (ost->codec && ost->codec->pix_fmts) {
-        bool listed = false;
-        for (const AVPixelFormat* p = ost->codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p) {
-            if (*p == enc->pix_fmt)
-                listed = true;
-        }
-        if (!listed)
-            enc->pix_fmt = ost->codec->pix_fmts[0];
-    }
+    enc->pix_fmt = EncoderPixelFormat(ost->codec, m_opt.pixelFormat);
     if (m_opt.videoBitRate != 0)
         enc->bit_rate = m_opt.videoBitRate;
     if (!enc->rc_initial_buffer_occupancy)

@@ -1,12 +1,13 @@
 // The engine's pure rules by table: key lookups, result codes, job values,
-// keep-source, the aspect rule, the DV preset, audio encoder corrections and
-// the names of split parts.
+// keep-source, the aspect rule, the DV preset, the video encoder's picture
+// format, audio encoder corrections and the names of split parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 
 #include "engine/AudioEncoderRules.h"
+#include "engine/EncoderPixelFormat.h"
 #include "engine/EngineFailure.h"
 #include "engine/JobRules.h"
 #include "engine/NameMaps.h"
@@ -14,6 +15,8 @@
 #include "support/TempDir.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -371,6 +374,36 @@ TEST(DvPreset, NormFromTheFrameRateThenTheInput)
     EXPECT_FLOAT_EQ(1.25f, opt.targetPixelRatio);
     EXPECT_EQ(AV_PIX_FMT_YUV420P, opt.pixelFormat);
     EXPECT_EQ(25, opt.frameRate.num);
+}
+
+// The encoders beyond the profiles' (those are converted in
+// ConvertPixelFormatTest), and a format the target names.
+TEST(EncoderPixelFormat, EightBit420UnlessTheTargetNamesAFormatTheEncoderTakes)
+{
+    struct Case {
+        const char* encoder;  // nullptr: unknown encoder
+        AVPixelFormat named;
+        AVPixelFormat expected;
+    };
+    const Case cases[] = {
+        {"libx264", AV_PIX_FMT_NONE, AV_PIX_FMT_YUV420P},
+        {"libx264", AV_PIX_FMT_YUV444P, AV_PIX_FMT_YUV444P},  // named and listed
+        {"libx264", AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV420P},  // named, not listed
+        {"dvvideo", AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV411P},
+        {"mjpeg", AV_PIX_FMT_NONE, AV_PIX_FMT_YUVJ420P},  // refuses limited-range YUV
+        {"ljpeg", AV_PIX_FMT_NONE, AV_PIX_FMT_YUVJ420P},
+        {"png", AV_PIX_FMT_NONE, AV_PIX_FMT_RGB24},         // RGB only: its own
+        {"dnxhd", AV_PIX_FMT_NONE, AV_PIX_FMT_YUV422P},     // no 4:2:0: its own 8-bit
+        {"rawvideo", AV_PIX_FMT_NONE, AV_PIX_FMT_YUV420P},  // lists nothing
+        {"rawvideo", AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV411P},
+        {nullptr, AV_PIX_FMT_NONE, AV_PIX_FMT_YUV420P},
+    };
+    for (const Case& c : cases) {
+        const AVCodec* codec = c.encoder ? avcodec_find_encoder_by_name(c.encoder) : nullptr;
+        ASSERT_TRUE(codec || !c.encoder) << c.encoder;
+        EXPECT_STREQ(av_get_pix_fmt_name(c.expected), av_get_pix_fmt_name(EncoderPixelFormat(codec, c.named)))
+            << (c.encoder ? c.encoder : "(none)") << " named " << c.named;
+    }
 }
 
 TEST(AudioEncoderRules, AacCorrections)

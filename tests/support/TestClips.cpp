@@ -62,6 +62,17 @@ const std::map<std::string, Args>& NamedClips()
                {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"}})},
         {"video_only_320x240.mp4",
          Join({Video("320x240", "25", 3), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"}})},
+        // One second of pictures in the formats devices do not play.
+        {"h264_yuv444p_176x144_1s.mp4",
+         Join({Video("176x144", "25", 1), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv444p"}})},
+        {"h264_yuv422p_176x144_1s.mp4",
+         Join({Video("176x144", "25", 1), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv422p"}})},
+        {"h264_yuv420p10_176x144_1s.mp4",
+         Join({Video("176x144", "25", 1), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le"}})},
+        {"ffv1_yuva420p_176x144_1s.mkv",
+         Join({Video("176x144", "25", 1), {"-c:v", "ffv1", "-pix_fmt", "yuva420p"}})},
+        {"mjpeg_yuvj420p_176x144_1s.avi",
+         Join({Video("176x144", "25", 1), {"-c:v", "mjpeg", "-pix_fmt", "yuvj420p"}})},
     };
     // clang-format on
     return clips;

@@ -17,6 +17,12 @@ namespace qxtest {
 //   "audio_only.mp3"             3 s, MP3 stereo 44.1 kHz, no video
 //   "h264_aac_1280x720_10s.mp4"  10 s, 16:9, 25 fps, for stop and split tests
 //   "video_only_320x240.mp4"     3 s, no audio
+//   1 s, 176x144, 25 fps, no audio, in picture formats devices do not play:
+//   "h264_yuv444p_176x144_1s.mp4"   H.264 High 4:4:4 Predictive, yuv444p
+//   "h264_yuv422p_176x144_1s.mp4"   H.264 High 4:2:2, yuv422p
+//   "h264_yuv420p10_176x144_1s.mp4" H.264 High 10, yuv420p10le
+//   "ffv1_yuva420p_176x144_1s.mkv"  FFV1 with an alpha plane, yuva420p
+//   "mjpeg_yuvj420p_176x144_1s.avi" Motion JPEG, full-range yuvj420p
 std::string Clip(const std::string& name);
 
 // Makes (once) a clip from the given ffmpeg arguments (inputs and encoding
