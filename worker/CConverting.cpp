@@ -268,7 +268,8 @@ unsigned int CConverting::Convert()
     CTovoFile::DeleteFile(m_logPath);
     // FFmpeg's lines of this conversion go to the same file.
     m_engine->logPath = m_logFolderReady ? m_logPath.c_str() : nullptr;
-    WriteLogMarker(kLogStartMarker);
+    // A line of its own: FFmpeg's first line begins on the next.
+    WriteLogMarker(std::string(kLogStartMarker) + "\n");
 
     // Pause and end requests take effect once per packet.
     m_engine->SetSafePointHook([this] {
@@ -337,7 +338,7 @@ void CConverting::DeleteUnfinishedOutput()
         CTovoFile::DeleteFile(path);
 }
 
-void CConverting::WriteLogMarker(const char* text)
+void CConverting::WriteLogMarker(const std::string& text)
 {
     if (!m_logFolderReady)
         return;

@@ -65,7 +65,7 @@ private:
     // while the worker waits for a command (Idle or Paused): nobody is left
     // to send it one.
     bool LeftWithoutWindowProgram() const;
-    void WriteLogMarker(const char* text);
+    void WriteLogMarker(const std::string& text);
     // Deletes every output file the engine created for this job.
     void DeleteOutputs();
     // Deletes the output file the engine has not finished properly, if any.
