@@ -6,3 +6,8 @@
 // ended without its final report with the second.
 constexpr char kLogStartMarker[] = "==================Converting Start";
 constexpr char kLogFinishMarker[] = "==================Converting Finished! ";
+
+// The last line of the log of a conversion that the window program's end
+// stopped (its worker was told to quit): no finish marker follows, as after
+// a stop.
+constexpr char kLogStoppedAtClose[] = "Conversion stopped: the program was closed.";

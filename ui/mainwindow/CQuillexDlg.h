@@ -198,6 +198,8 @@ private:
     bool OnClose();
     void CloseOpenPopups();
     void ShutdownWindow();
+    // Empties the log folder, but for the logs of the conversions that the
+    // close stopped: they tell why those outputs are missing.
     void DeleteConversionLogs();
     void BringToFront();
     void OnItemEvent(uintptr_t key, intptr_t status);
