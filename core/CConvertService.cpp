@@ -301,6 +301,12 @@ int CConvertService::PushCommand(std::unique_ptr<ServiceCommand>& command)
     return taken;
 }
 
+std::vector<std::string> CConvertService::QuitSources() const
+{
+    auto guard = Lock();
+    return m_quitSources;
+}
+
 std::vector<uint32_t> CConvertService::WaitingKeys() const
 {
     auto guard = Lock();
@@ -896,6 +902,8 @@ void CConvertService::SendPending(int32_t code)
             row = it->second;
             m_lastCode.store(code);
             m_waitList.push_back(key);
+            if (code == JobCommand_Quit)
+                m_quitSources.push_back(row.job.sourcePath);
         }
         std::shared_ptr<ProgressMap> worker;
         {

@@ -129,6 +129,11 @@ public:
     // The key of the row whose worker has that process id; false when none.
     bool FindKeyByPid(int32_t pid, uint32_t* key) const;
 
+    // The sources of the rows whose workers the shut-down told to quit: their
+    // conversions end unfinished, their outputs go and their logs say that
+    // the program's end stopped them. Empty until ShutdownService.
+    std::vector<std::string> QuitSources() const;
+
     // A snapshot of the keys the executor still waits for (tests, diagnostics).
     std::vector<uint32_t> WaitingKeys() const;
     int32_t LiveWorkerEntries() const;
@@ -186,6 +191,7 @@ private:
     LinkedQueue m_commandQueue;                                  // m_lock
     ServiceCommand* m_executing = nullptr;              // m_lock (written by the executor, read by the scheduler)
     std::unique_ptr<ServiceCommand> m_shutdownCommand;  // m_lock
+    std::vector<std::string> m_quitSources;             // m_lock: see QuitSources
     CConvertQueue m_queue{*this};
 
     // The WM_ITEM_EVENTs of finished rows that the window has not taken yet

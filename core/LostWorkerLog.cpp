@@ -1,27 +1,10 @@
 // The reason and the closing marker at the end of a lost worker's log.
 #include "core/LostWorkerLog.h"
 
-#include <fstream>
-
 #include "common/CTovoFile.h"
 #include "common/LogFileName.h"
+#include "common/LogLineEnd.h"
 #include "common/LogMarkers.h"
-
-namespace {
-
-// True when the file exists and its last byte is not a line break.
-bool EndsInsideALine(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file || file.tellg() <= 0)
-        return false;
-    file.seekg(-1, std::ios::end);
-    char last = '\n';
-    file.get(last);
-    return last != '\n';
-}
-
-}  // namespace
 
 namespace LostWorkerLog {
 
@@ -45,7 +28,7 @@ void Close(const std::string& sourcePath, const std::string& reason, bool begun)
     CTovoFile::CreateFolderTree(folder);
     const std::string path = LogFilePath(sourcePath);
     // The worker's last line may have been cut off where it was ended.
-    const std::string lead = begun && EndsInsideALine(path) ? "\n" : "";
+    const std::string lead = begun && LogEndsInsideALine(path) ? "\n" : "";
     CTovoFile log;
     if (log.Open(path, begun ? CTovoFile::ModeAppend : CTovoFile::ModeTruncate, 0, 0)) {
         log.Write(lead + reason + "\n" + kLogFinishMarker, 1);

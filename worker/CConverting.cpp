@@ -13,6 +13,7 @@
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
 #include "common/LogFileName.h"
+#include "common/LogLineEnd.h"
 #include "common/LogMarkers.h"
 #include "common/ThreadLib.h"
 #include "worker/EngineThreads.h"
@@ -121,8 +122,12 @@ bool CConverting::Shutdown()
     bool conversionEnded = WaitUntilZero(m_conversionRunning, kThreadEndWaitMs);
     // The process ends around a conversion that did not come to its end (an
     // engine stuck in a read): the file it writes would never be finished.
-    if (!conversionEnded)
-        DeleteUnfinishedOutput();
+    if (!conversionEnded) {
+        if (m_quitRequested)
+            EndQuitConversion();
+        else
+            DeleteUnfinishedOutput();
+    }
     return protocolEnded && conversionEnded;
 }
 
@@ -231,6 +236,7 @@ bool CConverting::ActOnCommand()
 
 void CConverting::Quit()
 {
+    m_quitRequested = 1;
     m_endRequested = 1;
     m_engine->RequestStop();
     ThreadTerminate(m_conversionThread);
@@ -268,7 +274,9 @@ unsigned int CConverting::Convert()
     CTovoFile::DeleteFile(m_logPath);
     // FFmpeg's lines of this conversion go to the same file.
     m_engine->logPath = m_logFolderReady ? m_logPath.c_str() : nullptr;
-    WriteLogMarker(kLogStartMarker);
+    // A line of its own: FFmpeg's first line begins on the next.
+    WriteLogMarker(std::string(kLogStartMarker) + "\n");
+    m_logBegun = m_logFolderReady;
 
     // Pause and end requests take effect once per packet.
     m_engine->SetSafePointHook([this] {
@@ -279,11 +287,15 @@ unsigned int CConverting::Convert()
     m_engine->RegisterAll();
     const int result = m_engine->Convert(m_job);
 
-    // Stopped or quit from outside: the conversion ends here, unmarked. Its
-    // output was finished properly on the way out, unless a failure came
-    // first: a half-written file does not stay.
+    // Stopped or quit from outside: the conversion ends here, without the
+    // finish marker. A stop leaves its output as the engine finished it on
+    // the way out, unless a failure came first: a half-written file does not
+    // stay. A quit leaves none of its files.
     if (m_endRequested || !ThreadSafePoint()) {
-        DeleteUnfinishedOutput();
+        if (m_quitRequested)
+            EndQuitConversion();
+        else
+            DeleteUnfinishedOutput();
         return 0;
     }
     // A failed conversion leaves no file behind under its output's name,
@@ -337,7 +349,23 @@ void CConverting::DeleteUnfinishedOutput()
         CTovoFile::DeleteFile(path);
 }
 
-void CConverting::WriteLogMarker(const char* text)
+void CConverting::EndQuitConversion()
+{
+    if (m_quitEnded.exchange(true))
+        return;
+    DeleteOutputs();
+    if (!m_logBegun)
+        return;  // the conversion had not begun: the log is not its own
+    // The engine's last line may have been left open.
+    const std::string lead = LogEndsInsideALine(m_logPath) ? "\n" : "";
+    CTovoFile log;
+    if (log.Open(m_logPath, CTovoFile::ModeAppend, 0, 0)) {
+        log.Write(lead + kLogStoppedAtClose + "\n", 1);
+        log.Close();
+    }
+}
+
+void CConverting::WriteLogMarker(const std::string& text)
 {
     if (!m_logFolderReady)
         return;

@@ -27,7 +27,9 @@
 // engine passes once per packet; stop and quit ask it to end there, and the
 // engine finishes its output properly on the way out. A failed conversion
 // leaves no output file behind, but for one whose input was cut off (its
-// output is finished and stays).
+// output is finished and stays). A conversion that a quit ended (the window
+// program closed) leaves none of the files it wrote, as a stop from the
+// window does, and its log's last line says why.
 class CConverting {
 public:
     CConverting();
@@ -47,7 +49,7 @@ public:
     // After the quit signal: waits (bounded) for the threads to end and
     // closes the named objects. True when every thread has ended, so that
     // the object may be destroyed; a conversion that has not ended loses the
-    // output file it was writing.
+    // output file it was writing (after a quit: every file it wrote).
     bool Shutdown();
 
 private:
@@ -65,7 +67,12 @@ private:
     // while the worker waits for a command (Idle or Paused): nobody is left
     // to send it one.
     bool LeftWithoutWindowProgram() const;
-    void WriteLogMarker(const char* text);
+    void WriteLogMarker(const std::string& text);
+    // The end of a conversion that a quit stopped before it had finished:
+    // every file it wrote goes, and its log's last line says that the
+    // program's end stopped it. Once, from the conversion thread or, when
+    // the conversion does not end in time, from the main thread.
+    void EndQuitConversion();
     // Deletes every output file the engine created for this job.
     void DeleteOutputs();
     // Deletes the output file the engine has not finished properly, if any.
@@ -109,6 +116,9 @@ private:
     bool m_logFolderReady = false;           // set-up
     std::atomic<int32_t> m_started{0};       // 1 once the conversion thread has begun
     std::atomic<int32_t> m_endRequested{0};  // stop or quit: the conversion must not finish its work
+    std::atomic<int32_t> m_quitRequested{0};  // the end requested is a quit
+    std::atomic<bool> m_logBegun{false};      // m_logPath holds the log file's path, its start marker written
+    std::atomic<bool> m_quitEnded{false};     // EndQuitConversion has run
     std::atomic<int> m_protocolThreadsRunning{0};  // listener and reporter alive
     std::atomic<int> m_conversionRunning{0};       // conversion thread alive
 };

@@ -18,6 +18,7 @@
 #include "WorkerFixture.h"
 #include "common/JobCodes.h"
 #include "common/JobProtocol.h"
+#include "common/LogMarkers.h"
 #include "support/Probe.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
@@ -197,13 +198,21 @@ TEST_F(FailedOutputTest, CutOffMatroskaInputFailsAsAnMp4Does)
     }
 }
 
-// The window closes during a conversion (running or paused): the worker is
-// told to quit, and what it leaves under the output's name plays.
-TEST_F(FailedOutputTest, QuitDuringConversionLeavesAPlayableFileOrNone)
+// The window closes during a conversion (running, paused, or split with parts
+// finished already): the worker is told to quit, and it leaves what Stop all
+// leaves, none of the files it wrote. Its log, without the finish marker,
+// ends with the line that says the program's end stopped it.
+TEST_F(FailedOutputTest, QuitDuringConversionLeavesNoOutputAndSaysSoInItsLog)
 {
-    for (const bool paused : {false, true}) {
-        SCOPED_TRACE(paused ? "paused" : "converting");
-        const ConvertJob job = BigJob(m_out.File(paused ? "quit-paused.mp4" : "quit.mp4"));
+    const std::string stoppedLine = std::string(kLogStoppedAtClose) + "\n";
+    for (const char* kind : {"converting", "paused", "split"}) {
+        SCOPED_TRACE(kind);
+        const bool split = std::string(kind) == "split";
+        const bool paused = std::string(kind) != "converting";
+        const qxtest::TempDir out;
+        ConvertJob job = BigJob(out.File("quit.mp4"));
+        if (split)
+            job.splitSize = 200 * 1024;
         WindowSide window;
         const pid_t pid = window.Launch();
         ASSERT_GT(pid, 0);
@@ -216,15 +225,22 @@ TEST_F(FailedOutputTest, QuitDuringConversionLeavesAPlayableFileOrNone)
             ASSERT_TRUE(
                 window.PumpUntil(pid, 5000, [](const ProcessStatusBlock& b) { return b.state == JobState_Paused; }));
         }
+        if (split) {
+            // Parts were finished before the quit (more than the one written).
+            const std::vector<std::string> parts = Names(out.Path());
+            ASSERT_GE(parts.size(), 2u) << parts.size();
+        }
         ASSERT_EQ(window.Send(pid, JobCommand_Quit), SendResult_Taken);
         EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
         window.Forget(pid);
-        if (!qxtest::FileExists(job.outputPath))
-            continue;
-        const qxtest::ProbeResult probe = qxtest::Probe(job.outputPath);
-        EXPECT_TRUE(probe.ok);
-        EXPECT_GT(probe.Duration(), 0.5);
-        EXPECT_EQ(probe.Count("video"), 1);
+
+        const std::vector<std::string> left = Names(out.Path());
+        EXPECT_TRUE(left.empty()) << left.size() << " file(s) left, the last " << left.back();
+        const std::string log = ReadAll(LogPathFor(job.sourcePath));
+        ASSERT_GT(log.size(), stoppedLine.size()) << log;
+        EXPECT_EQ(log.substr(log.size() - stoppedLine.size()), stoppedLine) << log;
+        EXPECT_EQ(log[log.size() - stoppedLine.size() - 1], '\n') << log;
+        EXPECT_EQ(log.find(kFinishMarker), std::string::npos) << log;
     }
 }
 

@@ -307,9 +307,13 @@ TEST_F(WorkerTest, LogHoldsFFmpegLinesBetweenTheMarkersAndIsReplacedNextTime)
 
         const std::string log = ReadAll(logPath);
         ASSERT_GT(log.size(), kStartMarker.size() + kFinishMarker.size()) << "run " << run;
-        // The start marker is the first thing, with no line break after it;
-        // FFmpeg's lines follow; the finish marker (with its blank) closes it.
-        EXPECT_EQ(log.substr(0, kStartMarker.size()), kStartMarker);
+        // The start marker is the first line, alone; FFmpeg's lines follow,
+        // the first of them on a line of its own; the finish marker (with its
+        // blank) closes it.
+        const std::size_t firstBreak = log.find('\n');
+        EXPECT_EQ(log.substr(0, firstBreak), kStartMarker);
+        const std::string secondLine = log.substr(firstBreak + 1, log.find('\n', firstBreak + 1) - firstBreak - 1);
+        EXPECT_EQ(secondLine.rfind("Threads: ", 0), 0u) << secondLine;
         EXPECT_EQ(log.substr(log.size() - kFinishMarker.size()), kFinishMarker);
         const std::string between =
             log.substr(kStartMarker.size(), log.size() - kStartMarker.size() - kFinishMarker.size());

@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -527,7 +528,12 @@ void CQuillexDlg::DeleteConversionLogs()
 {
     // Files only: folders below the Log folder stay.
     const QString folder = ProductDataDir(m_app->m_appDataDir) + QStringLiteral("/Log/");
+    QSet<QString> stopped;
+    for (const std::string& source : m_convertService.QuitSources())
+        stopped.insert(QFile::decodeName(QByteArray::fromStdString(LogFileName(source))));
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-        QFile::remove(folder + name);
+    for (const QString& name : names) {
+        if (!stopped.contains(name))
+            QFile::remove(folder + name);
+    }
 }

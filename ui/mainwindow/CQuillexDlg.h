@@ -202,6 +202,8 @@ private:
     // current language; then the other fields of the lower half.
     void ShowProfileSummary(bool profileChanged);
     void ShutdownWindow();
+    // Empties the log folder, but for the logs of the conversions that the
+    // close stopped: they tell why those outputs are missing.
     void DeleteConversionLogs();
     void BringToFront();
     void OnItemEvent(uintptr_t key, intptr_t status);

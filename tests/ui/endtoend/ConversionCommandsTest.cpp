@@ -5,6 +5,7 @@
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
 #include "common/LogFileName.h"
+#include "common/LogMarkers.h"
 #include "common/ServiceCommand.h"
 #include "support/Probe.h"
 #include "support/ServiceTestAccess.h"
@@ -68,6 +69,8 @@ private slots:
     void cleanup() { QDir(Out()).removeRecursively(); }
 
     void pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs();
+    void closeLeavesUnfinishedOutputsAsStopAll_data();
+    void closeLeavesUnfinishedOutputsAsStopAll();
     void splitByTimeExistingNameAndVanishedSource();
     void killedWorkerFailsOnlyItsRow();
     void startTellsWhyNothingStarted_data();
@@ -128,6 +131,97 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pd.mp4"))); }, 30000));
     QVERIFY(QFileInfo(Out(QStringLiteral("pa.mp4"))).isFile());
     QVERIFY(QFileInfo(Out(QStringLiteral("pb.mp4"))).isFile());
+    s.Close();
+}
+
+void ConversionCommandsTest::closeLeavesUnfinishedOutputsAsStopAll_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("converting") << "converting";
+    QTest::newRow("paused") << "paused";
+    QTest::newRow("split, parts finished") << "split";
+}
+
+// The window closed (the close question answered Yes) while a row converts,
+// is paused, or has finished parts of a split output: its worker is told to
+// quit, and every file it wrote goes, as with Stop all. Its log stays, and
+// its last line says that the close stopped it; the log of a completed row
+// goes with the close as always, and its output stays.
+void ConversionCommandsTest::closeLeavesUnfinishedOutputsAsStopAll()
+{
+    QFETCH(QString, kind);
+    const QString clip = CopyPauseClip(In(QStringLiteral("long.mp4")));
+    const QString shortClip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("short.mp4")));
+    const std::string longLog = LogFilePath(clip.toStdString());
+    const std::string shortLog = LogFilePath(shortClip.toStdString());
+    QFile::remove(QString::fromStdString(longLog));
+    QVERIFY(QDir().mkpath(Out()));
+    const bool split = kind == QLatin1String("split");
+
+    WindowSession s;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) { app.m_promptConverting = 1; }));
+    s.AddFiles({shortClip, clip});
+    s.ChooseOutputFolder(Out());
+    if (split) {
+        // Split by size, one MB, typed by the user.
+        QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);
+        auto* sizeRadio = s.dlg->findChild<QRadioButton*>(QStringLiteral("splitSizeRadio"));
+        QTest::mouseClick(sizeRadio, Qt::LeftButton, {}, QPoint(6, sizeRadio->height() / 2));
+        auto* sizeCombo = s.dlg->findChild<QComboBox*>(QStringLiteral("splitSizeCombo"));
+        sizeCombo->lineEdit()->setFocus();
+        QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(sizeCombo->lineEdit(), QStringLiteral("1"));
+        // The field offers "1000" from its list; Delete takes the offer back.
+        QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_Delete);
+        QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
+    }
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Row(1).job.secondsDone > 0; }, 120000));
+    // With the split on, even a short output is written as its first part.
+    const QString shortOutput = Out(split ? QStringLiteral("short--1.mp4") : QStringLiteral("short.mp4"));
+    if (split) {
+        // Two parts, the first of them finished.
+        QVERIFY2(WaitFor([&] { return QFileInfo::exists(Out(QStringLiteral("long--2.mp4"))); }, 120000),
+                 qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
+        QVERIFY(qxtest::Probe(Out(QStringLiteral("long--1.mp4")).toStdString()).Duration() > 1.0);
+    }
+    if (kind == QLatin1String("paused")) {
+        QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
+        s.Click("pauseButton");
+        QVERIFY(WaitFor([&] { return s.Status(1) == JobStatus_Paused; }, 30000));
+    }
+    QVERIFY(s.Status(1) == JobStatus_Converting || s.Status(1) == JobStatus_Paused);
+    const QStringList before = QDir(Out()).entryList(QDir::Files);
+
+    QString asked;
+    OnNextModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->objectName() == QLatin1String("closePrompt")) {
+            asked = box->text();
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        }
+    });
+    s.dlg->close();
+    QVERIFY(WaitFor([&] { return s.dlg->IsShutDown(); }, 60000));
+    QVERIFY(!asked.isEmpty());
+
+    // The worker ends by itself; the line closes its log once its files are gone.
+    const QString stoppedLine = QString::fromLatin1(kLogStoppedAtClose) + u'\n';
+    auto readLog = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QVERIFY2(WaitFor([&] { return readLog(longLog).endsWith(stoppedLine); }, 60000), qPrintable(readLog(longLog)));
+    const QString log = readLog(longLog);
+    QVERIFY2(log.startsWith(QString::fromLatin1(kLogStartMarker) + u'\n'), qPrintable(log));
+    QVERIFY(!log.contains(QString::fromLatin1(kLogFinishMarker)));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(shortLog)));
+
+    // Left: the completed row's output alone.
+    QVERIFY2(QDir(Out()).entryList(QDir::Files) == QStringList{QFileInfo(shortOutput).fileName()},
+             qPrintable(QStringLiteral("before the close: %1; after: %2")
+                            .arg(before.join(u','), QDir(Out()).entryList(QDir::Files).join(u','))));
+    QVERIFY(qxtest::Probe(shortOutput.toStdString()).ok);
     s.Close();
 }
 

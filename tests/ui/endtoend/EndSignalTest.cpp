@@ -1,8 +1,9 @@
 // The program asked to end by a signal - SIGTERM (a logout, a shut-down,
 // kill), SIGINT (Ctrl+C in its terminal), SIGHUP (the terminal gone) - closes
-// as File > Exit answered Yes: the workers are told to quit and close their
-// outputs, the settings and the output-folder history are saved, the shared
-// objects go, and the exit code is 0. A second signal during that close ends
+// as File > Exit answered Yes: the workers are told to quit and leave what
+// Stop all leaves (their outputs go, their logs say why), the settings and
+// the output-folder history are saved, the shared objects go, and the exit
+// code is 0. A second signal during that close ends
 // the program at once.
 //
 // Each run is a process of its own with this test's home and namespace: the
@@ -11,9 +12,10 @@
 // conversion on a real Tovo worker.
 #include "uisupport/UiTestEnv.h"
 #include "uisupport/WindowSession.h"
+#include "common/LogFileName.h"
+#include "common/LogMarkers.h"
 #include "core/AppPaths.h"
 #include "core/RegValues.h"
-#include "support/Probe.h"
 #include "ui/CSingleInstance.h"
 #include "platform/LocalSocket.h"
 
@@ -128,6 +130,18 @@ class EndSignalTest : public QObject {
         return line.isEmpty() ? -1 : line.mid(11).toLongLong();
     }
 
+    // The worker that the close told to quit has ended: its files are gone
+    // (the only one, named with "--1" as the split by time is on), and the
+    // last line of its log, which the close left, says why.
+    void ExpectStoppedByTheClose(qint64 worker) const
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(worker), 60000);
+        const QString log = QString::fromUtf8(ReadFile(QString::fromStdString(LogFilePath(m_clip.toStdString()))));
+        QVERIFY2(log.startsWith(QString::fromLatin1(kLogStartMarker) + u'\n'), qPrintable(log));
+        QVERIFY2(log.endsWith(QString::fromLatin1(kLogStoppedAtClose) + u'\n'), qPrintable(log));
+        QCOMPARE(QDir(Out()).entryList(QDir::Files), QStringList());
+    }
+
     // What is left of the job protocol goes, once the worker has ended too.
     static void RemoveNamedObjects()
     {
@@ -140,7 +154,8 @@ private slots:
     {
         SafeHome();
         QVERIFY(m_dir.isValid());
-        m_clip = CopyLongClip(m_dir.path() + QStringLiteral("/in/long.mp4"));
+        // Two minutes: it still converts when the signal comes.
+        m_clip = CopyPauseClip(m_dir.path() + QStringLiteral("/in/long.mp4"));
     }
     void init()
     {
@@ -235,16 +250,8 @@ void EndSignalTest::signalClosesAsExitDuringAConversion()
     QCOMPARE(StoredSetting(QStringLiteral("Device Type")).toString(), QStringLiteral("Apple"));
     QCOMPARE(ReadFile(HistoryFile()).split('\n').value(0).trimmed(), QFile::encodeName(Out()));
 
-    // The worker was told to quit: it ends by itself and leaves its output
-    // closed, a file that can be read to its end.
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(worker), 60000);
-    // One file, named with "--1": the split by time is on.
-    const QStringList outputs = QDir(Out()).entryList(QDir::Files);
-    QCOMPARE(outputs.size(), 1);
-    const qxtest::ProbeResult probe = qxtest::Probe((Out() + u'/' + outputs.first()).toStdString());
-    QVERIFY(probe.ok);
-    QVERIFY(probe.First("video"));
-    QVERIFY(probe.Duration() > 0.0);
+    // The worker was told to quit: it ends by itself, and its output goes.
+    ExpectStoppedByTheClose(worker);
     QCOMPARE(NamedObjects(), QStringList());
 }
 
@@ -268,13 +275,8 @@ void EndSignalTest::terminalSignalLeavesTheWorkersToTheClose()
     QVERIFY(run.WaitForEnd(60000));
     QCOMPARE(run.Process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.Process().exitCode(), 0);
-    // The worker was told to quit by the close and closed its output.
-    QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(worker), 60000);
-    const QStringList outputs = QDir(Out()).entryList(QDir::Files);
-    QCOMPARE(outputs.size(), 1);
-    const qxtest::ProbeResult probe = qxtest::Probe((Out() + u'/' + outputs.first()).toStdString());
-    QVERIFY(probe.ok);
-    QVERIFY(probe.Duration() > 0.0);
+    // The worker was told to quit by the close, not ended by the signal.
+    ExpectStoppedByTheClose(worker);
     QCOMPARE(NamedObjects(), QStringList());
 }
 
