@@ -69,6 +69,7 @@ private slots:
 
     void pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs();
     void splitByTimeExistingNameAndVanishedSource();
+    void typedSplitSizeStaysAsTyped();
     void killedWorkerFailsOnlyItsRow();
     void startTellsWhyNothingStarted_data();
     void startTellsWhyNothingStarted();
@@ -186,6 +187,56 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
     QVERIFY2(qxtest::Probe(Out(QStringLiteral("taken(1)--1.mp4")).toStdString()).ok,
              qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
     QCOMPARE(QFileInfo(Out(QStringLiteral("taken.mp4"))).size(), takenSize);
+    s.Close();
+}
+
+// A size typed into the split field is the size the parts get: the field's
+// list does not complete "1" to "1000" when the user leaves it.
+void ConversionCommandsTest::typedSplitSizeStaysAsTyped()
+{
+    const QString clip = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("sized.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);
+    auto* sizeCombo = s.dlg->findChild<QComboBox*>(QStringLiteral("splitSizeCombo"));
+    QVERIFY(sizeCombo->isEnabled());
+    // Click into the field, select all, type 1 and leave with Tab; the keys
+    // go where the click put the focus.
+    QLineEdit* edit = sizeCombo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, sizeCombo);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("200"));
+    QTest::keyClicks(focus, QStringLiteral("1"));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QVERIFY(!sizeCombo->hasFocus());
+    QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_split_size_typed"));
+
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
+    // Parts of 1 MB: each but the last ends just past the limit, and together
+    // they hold the whole clip.
+    const qint64 limit = 1 << 20;
+    QStringList parts;
+    for (int n = 1; QFileInfo::exists(Out(QStringLiteral("sized--%1.mp4").arg(n))); ++n)
+        parts << Out(QStringLiteral("sized--%1.mp4").arg(n));
+    QVERIFY2(parts.size() >= 2, qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
+    double duration = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const qint64 size = QFileInfo(parts[i]).size();
+        if (i + 1 < parts.size())
+            QVERIFY2(size > limit && size < limit * 13 / 10, qPrintable(parts[i] + u' ' + QString::number(size)));
+        else
+            QVERIFY2(size <= limit * 13 / 10, qPrintable(parts[i] + u' ' + QString::number(size)));
+        duration += qxtest::Probe(parts[i].toStdString()).Duration();
+    }
+    QVERIFY2(std::abs(duration - 10.0) < 0.5, qPrintable(QString::number(duration)));
     s.Close();
 }
 
