@@ -71,6 +71,7 @@ private slots:
     void splitByTimeExistingNameAndVanishedSource();
     void typedSplitSizeStaysAsTyped();
     void killedWorkerFailsOnlyItsRow();
+    void openTellsWhenNothingOpensTheFolder();
     void startTellsWhyNothingStarted_data();
     void startTellsWhyNothingStarted();
     void outputTooLongRefusesStartBeforeAnythingRuns();
@@ -257,6 +258,59 @@ void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
     QTRY_COMPARE_WITH_TIMEOUT(s.player.played.size(), 1, 10000);
     QTest::qWait(1000);
     QCOMPARE(s.player.played.size(), 1);
+    s.Close();
+}
+
+// When nothing opens a folder, Open beside the output folder and the row
+// menu's Open File Location say so in the user's language, as Play does when
+// nothing plays a file.
+void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
+{
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("opened.mp4")));
+    WindowSession s(kAllSeams & ~kPrompter);  // the program's own message boxes
+    QVERIFY(s.StartForConversions(FastProfile));
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    // Neither the folder nor the file manager can be opened.
+    s.opener.opens = false;
+    FakeOpener desktop;
+    desktop.reveals = false;
+    s.List()->SetDesktopOpener(&desktop);
+
+    const struct {
+        const char* language;
+        const char* told;
+    } languages[] = {{"English", "Cannot find a program to open this folder."},
+                     {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
+    for (const auto& l : languages) {
+        const QString language = QLatin1String(l.language);
+        ChooseLanguage(s.dlg.get(), language);
+        for (const char* where : {"open_button", "open_file_location"}) {
+            QString told;
+            OnNextModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                told = box->text();
+                QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_folder_program_%1_").arg(QLatin1String(where)) +
+                                                     language)
+                             .isEmpty());
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            if (QLatin1String(where) == QLatin1String("open_button"))
+                s.Click("openButton");
+            else
+                WithQueueMenu(s.List(), 0,
+                              [](QMenu* menu) { ClickEntry(menu, CRixoListCtrl::ID_OPEN_FILE_LOCATION); });
+            QVERIFY2(WaitFor([&] { return !told.isEmpty(); }, 20000), where);
+            QCOMPARE(told, QString::fromUtf8(l.told));
+        }
+    }
+    QCOMPARE(s.opener.opened.size(), 2);
+    QCOMPARE(s.opener.opened.last(), QUrl::fromLocalFile(Out()));
+    QCOMPARE(desktop.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
     s.Close();
 }
 
