@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -285,6 +286,12 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
         const char* told;
     } languages[] = {{"English", "Cannot find a program to open this folder."},
                      {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
+    // The language chosen is kept for the next start: the tests after this
+    // one start in English.
+    const auto english = qScopeGuard([&s] {
+        if (s.dlg)
+            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
+    });
     for (const auto& l : languages) {
         const QString language = QLatin1String(l.language);
         ChooseLanguage(s.dlg.get(), language);
@@ -311,6 +318,7 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
     QCOMPARE(s.opener.opened.size(), 2);
     QCOMPARE(s.opener.opened.last(), QUrl::fromLocalFile(Out()));
     QCOMPARE(desktop.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
+    ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }
 
