@@ -620,6 +620,17 @@ def make_combo_arrows():
         c.save(name + ".png")
 
 
+# --- spin box up and down arrows (used by the style sheet) ----------------------
+def make_spin_arrows():
+    for state, col in (("", BLUE_DARK), ("_disabled", GREY_LIGHT)):
+        up = Canvas(8, 5, unit=5)
+        up.fill(polygon([(0.05, 0.95), (8 / 5 - 0.05, 0.95), (4 / 5, 0.05)]), col)
+        up.save("spin_up" + state + ".png")
+        down = Canvas(8, 5, unit=5)
+        down.fill(polygon([(0.05, 0.05), (8 / 5 - 0.05, 0.05), (4 / 5, 0.95)]), col)
+        down.save("spin_down" + state + ".png")
+
+
 def write_qrc():
     """Lists every picture under ui/art/ in the resource file ui/quillex.qrc."""
     ui = os.path.dirname(ART)
@@ -641,6 +652,7 @@ def main():
     make_about_header()
     make_background()
     make_combo_arrows()
+    make_spin_arrows()
     write_qrc()
     print("artwork written to", ART)
 

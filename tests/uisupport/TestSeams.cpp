@@ -73,9 +73,11 @@ bool FakeOpener::OpenUrl(const QUrl& url)
     return opens;
 }
 
-bool FakeOpener::RevealFile(const QString& path)
+bool FakeOpener::RevealFile(const QString& path, const std::function<void()>& notShown)
 {
     revealed << path;
+    if (!reveals && notShown)
+        notShown();
     return true;
 }
 

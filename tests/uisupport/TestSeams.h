@@ -69,9 +69,10 @@ public:
 class FakeOpener : public IDesktopOpener {
 public:
     bool OpenUrl(const QUrl& url) override;
-    bool RevealFile(const QString& path) override;
+    bool RevealFile(const QString& path, const std::function<void()>& notShown) override;
 
-    bool opens = true;  // false: no program takes the file
+    bool opens = true;    // false: no program takes the file
+    bool reveals = true;  // false: nothing shows the file's folder
     QStringList opened;
     QStringList revealed;
 };
@@ -82,8 +83,9 @@ public:
     bool Open(const QUrl& url) override
     {
         opened.append(url);
-        return true;
+        return opens;
     }
+    bool opens = true;  // false: nothing takes the address
     QList<QUrl> opened;
 };
 

@@ -27,6 +27,11 @@ void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu = nul
 // Clicks the tab `index` of a tab widget.
 void ClickTab(QTabWidget* tabs, int index);
 
+// Turns the mouse wheel over the middle of `target` by `delta` (120 a notch,
+// up when positive), delivered as the system delivers it: a widget that does
+// not take it passes it on to its parent.
+void TurnWheel(QWidget* target, int delta);
+
 // Opens the list and clicks its item `item`, as a user picks an entry.
 void ChooseItem(QComboBox* list, int item);
 // The same by the item's text; false when no item shows it.

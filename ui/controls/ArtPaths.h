@@ -79,6 +79,11 @@ inline constexpr char kMenuPropertiesDisabled[] = ":/art/menu/properties_disable
 // Drop-down arrow of the combo boxes (10 x 6), named by the style sheet.
 inline constexpr char kComboArrow[] = ":/art/combo_arrow.png";
 inline constexpr char kComboArrowDisabled[] = ":/art/combo_arrow_disabled.png";
+// Up and down arrows of the spin boxes (8 x 5), named by the style sheet.
+inline constexpr char kSpinUp[] = ":/art/spin_up.png";
+inline constexpr char kSpinUpDisabled[] = ":/art/spin_up_disabled.png";
+inline constexpr char kSpinDown[] = ":/art/spin_down.png";
+inline constexpr char kSpinDownDisabled[] = ":/art/spin_down_disabled.png";
 
 // The resource path of a numbered picture: type "PNG" (the image buttons) or
 // "BITMAP" (background 206, About header 167, state strip 136 and the menu

@@ -10,7 +10,7 @@ bool CDesktopOpener::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-bool CDesktopOpener::RevealFile(const QString& path)
+bool CDesktopOpener::RevealFile(const QString& path, const std::function<void()>& notShown)
 {
-    return CFolderReveal::RevealFile(path);
+    return CFolderReveal::RevealFile(path, notShown);
 }

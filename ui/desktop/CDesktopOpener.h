@@ -6,5 +6,5 @@
 class CDesktopOpener : public IDesktopOpener {
 public:
     bool OpenUrl(const QUrl& url) override;
-    bool RevealFile(const QString& path) override;
+    bool RevealFile(const QString& path, const std::function<void()>& notShown) override;
 };

@@ -20,20 +20,26 @@ bool CFolderReveal::OpenFolder(const QString& folder)
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
         return false;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-    return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
-bool CFolderReveal::RevealFile(const QString& path)
+bool CFolderReveal::RevealFile(const QString& path, const std::function<void()>& notShown)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir())
         return false;
     const QString absolute = info.absoluteFilePath();
     const QString folder = info.absolutePath();
+    // The folder instead of the file manager; telling when that fails too.
+    const auto openFolder = [folder, notShown] {
+        if (!OpenFolder(folder) && notShown)
+            notShown();
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return OpenFolder(folder);
+    if (!bus.isConnected()) {
+        openFolder();
+        return true;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
@@ -41,9 +47,9 @@ bool CFolderReveal::RevealFile(const QString& path)
     // Never wait on the window's thread: a file manager that does not answer
     // in time, or is not there, gives the folder instead.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kDBusTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [openFolder](QDBusPendingCallWatcher* w) {
         if (w->isError())
-            OpenFolder(folder);
+            openFolder();
         w->deleteLater();
     });
     return true;

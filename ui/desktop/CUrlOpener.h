@@ -7,6 +7,7 @@
 class CUrlOpener {
 public:
     virtual ~CUrlOpener() = default;
-    // True when the desktop took the address; failures are not reported.
+    // True when the desktop took the address; the caller decides whether a
+    // failure is told.
     virtual bool Open(const QUrl& url);
 };

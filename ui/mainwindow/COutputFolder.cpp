@@ -3,11 +3,14 @@
 #include "ui/mainwindow/COutputFolder.h"
 
 #include "ui/desktop/CUrlOpener.h"
+#include "ui/desktop/OpenerMessages.h"
 #include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/mainwindow/CQuillexDlg.h"
+#include "ui/notices/CPrompter.h"
 #include "core/CQuillexApp.h"
+#include "core/LangString.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -15,11 +18,25 @@
 #include <QUrl>
 
 COutputFolder::COutputFolder(CQuillexApp* app, CQuillexDlg* window, QComboBox* combo)
-    : QObject(window), m_app(app), m_window(window), m_outputDirCombo(combo)
+    : QObject(window),
+      m_app(app),
+      m_window(window),
+      m_outputDirCombo(combo),
+      m_realPrompter(std::make_unique<CPrompter>(app)),
+      m_prompter(m_realPrompter.get())
 {
     // The folder's text is shown, not typed.
     if (QLineEdit* edit = m_outputDirCombo->lineEdit())
         edit->setReadOnly(true);
+}
+
+COutputFolder::~COutputFolder() = default;
+
+void COutputFolder::SetPrompter(IPrompter* prompter)
+{
+    m_prompter = prompter ? prompter : m_realPrompter.get();
+    if (m_dirHistory)
+        m_dirHistory->SetPrompter(prompter);
 }
 
 void COutputFolder::CreateOutputDirHistory()
@@ -67,8 +84,15 @@ void COutputFolder::OnOpenOutputFolder()
 {
     // Only a folder that exists is handed to the file manager.
     const QFileInfo folder(m_outputDir);
-    if (!m_outputDir.isEmpty() && folder.isDir())
-        m_window->HelpCommands()->UrlOpener()->Open(QUrl::fromLocalFile(folder.absoluteFilePath()));
+    if (!m_outputDir.isEmpty() && folder.isDir() &&
+        !m_window->HelpCommands()->UrlOpener()->Open(QUrl::fromLocalFile(folder.absoluteFilePath()))) {
+        // Nothing opens the folder: the user is told, as when nothing plays a file.
+        const QString language = m_app->GetLanguagePath();
+        m_prompter->ShowMessage(m_window,
+                                LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
+                                               QStringLiteral("Ravix Video Converter"), language),
+                                NoFolderProgramText(language), IPrompter::Exclamation);
+    }
     m_window->QueueList()->setFocus();
 }
 

@@ -2,7 +2,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class COutputDirHistory;
+class IPrompter;
 class CQuillexApp;
 class CQuillexDlg;
 class QComboBox;
@@ -14,6 +17,11 @@ class COutputFolder : public QObject {
     Q_OBJECT
 public:
     COutputFolder(CQuillexApp* app, CQuillexDlg* window, QComboBox* combo);
+    ~COutputFolder() override;
+
+    // Where the message of an Open that found no program goes; null: the
+    // real message boxes.
+    void SetPrompter(IPrompter* prompter);
 
     // The history in the combo box; a choice in it is the history's first,
     // then the window takes the folder it settled on.
@@ -38,4 +46,6 @@ private:
     QComboBox* m_outputDirCombo;  // CTTComboBox once it can be built
     COutputDirHistory* m_dirHistory = nullptr;
     QString m_outputDir;
+    std::unique_ptr<IPrompter> m_realPrompter;
+    IPrompter* m_prompter;
 };

@@ -102,7 +102,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_queueListCtrl->SetPrompter(prompter);
     m_jobPreparation->SetPrompter(prompter);
     m_conversionCommands->SetPrompter(prompter);
-    m_outputFolder->History()->SetPrompter(prompter);
+    m_outputFolder->SetPrompter(prompter);
 }
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,10 @@ void CSplitControls::Setup(CJobPreparation* preparation)
     m_splitTimeCombo->addItems(QString::fromLatin1(kSplitMinutes).split(u' '));
     m_splitSizeCombo->setInsertPolicy(QComboBox::NoInsert);
     m_splitTimeCombo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed value stays as typed: the lists never complete it ("1" would
+    // become "1000").
+    m_splitSizeCombo->setCompleter(nullptr);
+    m_splitTimeCombo->setCompleter(nullptr);
     connect(m_splitSizeCombo->lineEdit(), &QLineEdit::textEdited, this,
             [this] { OnSplitEditUpdate(m_splitSizeCombo, &m_splitSizeText, 4); });
     connect(m_splitTimeCombo->lineEdit(), &QLineEdit::textEdited, this,

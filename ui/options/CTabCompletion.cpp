@@ -6,6 +6,7 @@
 #include "ui/queue/CJobPreparation.h"
 #include "ui/options/COptionsFileChooser.h"
 #include "ui/notices/CSoundPlayer.h"
+#include "ui/controls/CBuddySpinBox.h"
 #include "ui/controls/CTTComboBox.h"
 #include "ui/queue/JobBlockPath.h"
 #include "ui/LangFormat.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -120,19 +120,16 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     m_showNotificationBox->setObjectName(QStringLiteral("ShowNotification"));
     m_secondsEdit = new QLineEdit(m_group);
     m_secondsEdit->setObjectName(QStringLiteral("SecondsEdit"));
-    m_secondsEdit->setFixedWidth(36);
     m_secondsEdit->setMaxLength(3);
-    m_spin = new QScrollBar(Qt::Vertical, m_group);
+    // The seconds' up and down arrows, around the field: a click, the Up and
+    // Down keys and the wheel each step the seconds by one.
+    m_spin = new CBuddySpinBox(m_secondsEdit, m_group);
     m_spin->setObjectName(QStringLiteral("SecondsSpin"));
-    m_spin->setRange(0, kMaxSeconds);
-    m_spin->setPageStep(1);
-    // The upper arrow raises the seconds.
-    m_spin->setInvertedAppearance(true);
-    m_spin->setFixedSize(16, m_secondsEdit->sizeHint().height());
+    m_spin->setFixedWidth(58);
     m_secondsFollow = new QLabel(m_group);
     noticeRow->addWidget(m_showNotificationBox);
-    noticeRow->addWidget(m_secondsEdit);
     noticeRow->addWidget(m_spin);
+    noticeRow->addSpacing(4);
     noticeRow->addWidget(m_secondsFollow, 1);
     grid->addLayout(noticeRow, 2, 0, 1, 4);
 
@@ -174,7 +171,7 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
     connect(m_playSoundBox, &QCheckBox::clicked, this, &CTabCompletion::OnPlaySoundClicked);
     connect(m_closeWhenDoneBox, &QCheckBox::clicked, this, &CTabCompletion::OnCloseWhenDoneClicked);
     connect(m_secondsEdit, &QLineEdit::textChanged, this, &CTabCompletion::OnSecondsChange);
-    connect(m_spin, &QScrollBar::valueChanged, this, &CTabCompletion::OnSpin);
+    connect(m_spin, &CBuddySpinBox::Stepped, this, &CTabCompletion::OnVScroll);
     connect(m_folderCombo, &QComboBox::activated, this, &CTabCompletion::OnFolderSelChange);
     connect(m_browseFolder, &QPushButton::clicked, this, &CTabCompletion::OnBrowseFolder);
     connect(m_openFolder, &QPushButton::clicked, this, &CTabCompletion::OnOpenFolder);
@@ -230,7 +227,6 @@ void CTabCompletion::WriteControls()
     m_writing = true;
     m_showNotificationBox->setChecked(m_showNotification != 0);
     m_secondsEdit->setText(m_secondsText);
-    m_spin->setValue(qBound(0, m_seconds, kMaxSeconds));
     m_playSoundBox->setChecked(m_playSound != 0);
     m_closeWhenDoneBox->setChecked(m_closeWhenDone != 0);
     m_soundEdit->setText(m_soundText);
@@ -382,18 +378,18 @@ void CTabCompletion::OnSecondsChange()
     }
     m_secondsText = text;
     m_seconds = ParseDecimalInt(text);
-    if (!text.isEmpty()) {
-        m_writing = true;
-        m_spin->setValue(m_seconds);
-        m_writing = false;
-    }
 }
 
-void CTabCompletion::OnSpin(int value)
+// Up raises the seconds below 60, down lowers them above 0; the field then
+// shows them (and checks them as typed text).
+void CTabCompletion::OnVScroll(int step)
 {
-    if (m_writing)
-        return;
-    m_secondsEdit->setText(QString::number(value));
+    ReadControls();
+    if (step > 0 && m_seconds >= 0 && m_seconds < kMaxSeconds)
+        ++m_seconds;
+    else if (step < 0 && m_seconds > 0 && m_seconds <= kMaxSeconds)
+        --m_seconds;
+    m_secondsEdit->setText(QString::number(m_seconds));
 }
 
 void CTabCompletion::PlaceHint()
@@ -458,7 +454,8 @@ void CTabCompletion::ResetDefaults()
 
 bool CTabCompletion::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsSwallowedPageKey(event, true))
+    // The seconds' arrows take the Down key as a step.
+    if (IsSwallowedPageKey(event, watched != m_spin))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 
 #include "core/CQuillexApp.h"
 
+class CBuddySpinBox;
 class COptionsFileChooser;
 class CSoundPlayer;
 class QCheckBox;
@@ -12,7 +13,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 
 // The Completion page of the options dialog: the output folder, the
 // completion notice and its seconds, the completion sound, and closing the
@@ -63,7 +63,8 @@ private slots:
     void OnPlaySoundClicked();
     void OnCloseWhenDoneClicked();
     void OnSecondsChange();
-    void OnSpin(int value);
+    // One step of the seconds' arrows (+1 up, -1 down).
+    void OnVScroll(int step);
     void OnFolderSelChange(int item);
     void OnBrowseFolder();
     void OnOpenFolder();
@@ -86,7 +87,7 @@ private:
     QPushButton* m_openFolder = nullptr;
     QCheckBox* m_showNotificationBox = nullptr;
     QLineEdit* m_secondsEdit = nullptr;
-    QScrollBar* m_spin = nullptr;
+    CBuddySpinBox* m_spin = nullptr;  // the seconds' arrows around m_secondsEdit
     QLabel* m_secondsFollow = nullptr;
     QCheckBox* m_playSoundBox = nullptr;
     QLabel* m_playSoundFollow = nullptr;

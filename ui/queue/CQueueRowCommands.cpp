@@ -8,6 +8,7 @@
 #include "ui/DialogCodes.h"
 #include "ui/LangFormat.h"
 #include "ui/desktop/IDesktopOpener.h"
+#include "ui/desktop/OpenerMessages.h"
 #include "ui/notices/IPrompter.h"
 #include "ui/queue/CFilePropertyDlg.h"
 #include "ui/queue/CJobPreparation.h"
@@ -24,6 +25,7 @@
 
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QUrl>
 #include <map>
 
@@ -255,9 +257,15 @@ void CQueueRowCommands::OpenFileLocation()
         file = FindOutputFile(QString::fromStdString(row.job.outputPath));
     else if (IsRegularFile(QString::fromStdString(row.job.sourcePath)))
         file = QString::fromStdString(row.job.sourcePath);
-    // A file that is no longer there cannot be shown: nothing happens.
-    if (!file.isEmpty())
-        m_opener->RevealFile(QFileInfo(file).absoluteFilePath());
+    // A file that is no longer there cannot be shown: nothing happens. When
+    // nothing can show its folder, the user is told, as for Play.
+    if (file.isEmpty())
+        return;
+    const QPointer<CQueueRowCommands> self(this);
+    m_opener->RevealFile(QFileInfo(file).absoluteFilePath(), [self] {
+        if (self)
+            self->ShowPlayMessage(NoFolderProgramText(self->m_app->GetLanguagePath()));
+    });
 }
 
 void CQueueRowCommands::ShowItemLog()

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -72,7 +73,9 @@ private slots:
     void closeLeavesUnfinishedOutputsAsStopAll_data();
     void closeLeavesUnfinishedOutputsAsStopAll();
     void splitByTimeExistingNameAndVanishedSource();
+    void typedSplitSizeStaysAsTyped();
     void killedWorkerFailsOnlyItsRow();
+    void openTellsWhenNothingOpensTheFolder();
     void startTellsWhyNothingStarted_data();
     void startTellsWhyNothingStarted();
     void outputTooLongRefusesStartBeforeAnythingRuns();
@@ -283,6 +286,56 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
     s.Close();
 }
 
+// A size typed into the split field is the size the parts get: the field's
+// list does not complete "1" to "1000" when the user leaves it.
+void ConversionCommandsTest::typedSplitSizeStaysAsTyped()
+{
+    const QString clip = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("sized.mp4")));
+    WindowSession s;
+    QVERIFY(s.StartForConversions());
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);
+    auto* sizeCombo = s.dlg->findChild<QComboBox*>(QStringLiteral("splitSizeCombo"));
+    QVERIFY(sizeCombo->isEnabled());
+    // Click into the field, select all, type 1 and leave with Tab; the keys
+    // go where the click put the focus.
+    QLineEdit* edit = sizeCombo->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, sizeCombo);
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("200"));
+    QTest::keyClicks(focus, QStringLiteral("1"));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    QVERIFY(!sizeCombo->hasFocus());
+    QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
+    uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_split_size_typed"));
+
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
+    // Parts of 1 MB: each but the last ends just past the limit, and together
+    // they hold the whole clip.
+    const qint64 limit = 1 << 20;
+    QStringList parts;
+    for (int n = 1; QFileInfo::exists(Out(QStringLiteral("sized--%1.mp4").arg(n))); ++n)
+        parts << Out(QStringLiteral("sized--%1.mp4").arg(n));
+    QVERIFY2(parts.size() >= 2, qPrintable(QDir(Out()).entryList(QDir::Files).join(u',')));
+    double duration = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        const qint64 size = QFileInfo(parts[i]).size();
+        if (i + 1 < parts.size())
+            QVERIFY2(size > limit && size < limit * 13 / 10, qPrintable(parts[i] + u' ' + QString::number(size)));
+        else
+            QVERIFY2(size <= limit * 13 / 10, qPrintable(parts[i] + u' ' + QString::number(size)));
+        duration += qxtest::Probe(parts[i].toStdString()).Duration();
+    }
+    QVERIFY2(std::abs(duration - 10.0) < 0.5, qPrintable(QString::number(duration)));
+    s.Close();
+}
+
 void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
 {
     const QString a = CopyPauseClip(In(QStringLiteral("ka.mp4")));
@@ -300,6 +353,66 @@ void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
     QTRY_COMPARE_WITH_TIMEOUT(s.player.played.size(), 1, 10000);
     QTest::qWait(1000);
     QCOMPARE(s.player.played.size(), 1);
+    s.Close();
+}
+
+// When nothing opens a folder, Open beside the output folder and the row
+// menu's Open File Location say so in the user's language, as Play does when
+// nothing plays a file.
+void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
+{
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("opened.mp4")));
+    WindowSession s(kAllSeams & ~kPrompter);  // the program's own message boxes
+    QVERIFY(s.StartForConversions(FastProfile));
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    s.Click("startButton");
+    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    // Neither the folder nor the file manager can be opened.
+    s.opener.opens = false;
+    FakeOpener desktop;
+    desktop.reveals = false;
+    s.List()->SetDesktopOpener(&desktop);
+
+    const struct {
+        const char* language;
+        const char* told;
+    } languages[] = {{"English", "Cannot find a program to open this folder."},
+                     {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
+    // The language chosen is kept for the next start: the tests after this
+    // one start in English.
+    const auto english = qScopeGuard([&s] {
+        if (s.dlg)
+            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
+    });
+    for (const auto& l : languages) {
+        const QString language = QLatin1String(l.language);
+        ChooseLanguage(s.dlg.get(), language);
+        for (const char* where : {"open_button", "open_file_location"}) {
+            QString told;
+            OnNextModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                told = box->text();
+                QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_folder_program_%1_").arg(QLatin1String(where)) +
+                                                     language)
+                             .isEmpty());
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            if (QLatin1String(where) == QLatin1String("open_button"))
+                s.Click("openButton");
+            else
+                WithQueueMenu(s.List(), 0,
+                              [](QMenu* menu) { ClickEntry(menu, CRixoListCtrl::ID_OPEN_FILE_LOCATION); });
+            QVERIFY2(WaitFor([&] { return !told.isEmpty(); }, 20000), where);
+            QCOMPARE(told, QString::fromUtf8(l.told));
+        }
+    }
+    QCOMPARE(s.opener.opened.size(), 2);
+    QCOMPARE(s.opener.opened.last(), QUrl::fromLocalFile(Out()));
+    QCOMPARE(desktop.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
+    ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }
 

@@ -1,16 +1,22 @@
 // The options dialog: every option round-trips through the dialog and a
 // restart; Cancel changes nothing; the seconds field and the sound path;
 // "Max Process Number" changes how many rows a real service converts at once.
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QScopeGuard>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -30,6 +36,7 @@
 #include "ui/options/COptionsDlg.h"
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
+#include "ui/mainwindow/CMainMenu.h"
 #include "uisupport/UiTestEnv.h"
 
 namespace {
@@ -111,6 +118,83 @@ Options Read(const CQuillexApp& a)
             a.m_playSound,   a.m_closeWhenDone,    a.m_soundPath};
 }
 
+// Steps the seconds of the options dialog's Completion page with their
+// arrows, keys and wheel, looking at the field after each step, and leaves
+// them at 4.
+void StepTheSeconds(COptionsDlg& dlg)
+{
+    uitest::ClickTab(dlg.Tabs(), 2);
+    auto* seconds = Find<QLineEdit>(dlg, "SecondsEdit");
+    auto* spin = qobject_cast<QAbstractSpinBox*>(Find<QWidget>(dlg, "SecondsSpin"));
+    QVERIFY2(spin, "the seconds' up/down control is no spin box");
+    QVERIFY(spin->isAncestorOf(seconds));
+    // Where the style draws each arrow.
+    const auto arrow = [spin](QStyle::SubControl which) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.subControls =
+            QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        option.buttonSymbols = spin->buttonSymbols();
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = spin->hasFrame();
+        return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, which, spin).center();
+    };
+    const QPoint up = arrow(QStyle::SC_SpinBoxUp);
+    const QPoint down = arrow(QStyle::SC_SpinBoxDown);
+    QVERIFY2(up.y() < down.y() && spin->rect().contains(up) && spin->rect().contains(down),
+             qPrintable(QStringLiteral("up %1,%2 down %3,%4").arg(up.x()).arg(up.y()).arg(down.x()).arg(down.y())));
+    QCOMPARE(seconds->text(), QStringLiteral("3"));
+
+    struct Step {
+        const char* how;
+        const char* shown;
+    } steps[] = {{"click up", "4"}, {"click up", "5"}, {"click down", "4"}, {"key up", "5"},
+                 {"key down", "4"}, {"key down", "3"}, {"wheel up", "4"}, {"wheel down", "3"}};
+    for (const Step& step : steps) {
+        const QString how = QLatin1String(step.how);
+        const bool upwards = how.endsWith(QLatin1String("up"));
+        if (how.startsWith(QLatin1String("click"))) {
+            QTest::mouseClick(spin, Qt::LeftButton, {}, upwards ? up : down);
+        } else if (how.startsWith(QLatin1String("key"))) {
+            // The click gave the spin box the focus.
+            QVERIFY(spin->hasFocus() || !dlg.isActiveWindow());
+            QTest::keyClick(spin, upwards ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            uitest::TurnWheel(seconds, upwards ? 120 : -120);
+        }
+        QVERIFY2(seconds->text() == QLatin1String(step.shown),
+                 qPrintable(how + QStringLiteral(" shows ") + seconds->text()));
+    }
+    QVERIFY(!uitest::SaveScreen(&dlg, QStringLiteral("options_completion_seconds_stepped")).isEmpty());
+
+    // The arrows stop at the ends of the range.
+    seconds->selectAll();
+    QTest::keyClicks(seconds, "59");
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up);
+    QCOMPARE(seconds->text(), QStringLiteral("60"));
+    seconds->selectAll();
+    QTest::keyClicks(seconds, "1");
+    uitest::TurnWheel(seconds, -120);
+    uitest::TurnWheel(seconds, -120);
+    QCOMPARE(seconds->text(), QStringLiteral("0"));
+    QVERIFY(!dlg.Completion()->Hint()->isVisible());
+    QTest::keyClick(spin, Qt::Key_Up);
+    QTest::keyClick(spin, Qt::Key_Up);
+    QCOMPARE(seconds->text(), QStringLiteral("2"));
+
+    // Without the notification the arrows are off.
+    Click(dlg, "ShowNotification");
+    QVERIFY(!spin->isEnabled());
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up);
+    QCOMPARE(seconds->text(), QStringLiteral("2"));
+    QVERIFY(!uitest::SaveScreen(&dlg, QStringLiteral("options_completion_seconds_off")).isEmpty());
+    Click(dlg, "ShowNotification");
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, up);
+    QCOMPARE(seconds->text(), QStringLiteral("4"));
+}
+
 }  // namespace
 
 class OptionsDialogTest : public QObject {
@@ -120,6 +204,8 @@ private slots:
     void initTestCase() { ThreadLibInit(); }
     void init()
     {
+        // A window session shuts the thread library down when it closes.
+        ThreadLibInit();
         uitest::ForgetPendingAnswers();
         // Every test starts from the factory settings.
         auto store = OpenProductKey();
@@ -326,6 +412,42 @@ private slots:
         QTest::keyClicks(seconds, "0");
         Ok(dlg);
         QCOMPARE(app->m_optionTime, 0);
+    }
+
+    // The seconds' up/down arrows, in the options opened from the program's
+    // window: a click on either arrow, the Up and Down keys and each notch of
+    // the wheel step the seconds by one, and stop at 60 and at 0; OK stores
+    // what the field shows.
+    void secondsArrowsStep()
+    {
+        uitest::LoadStyleSheet();  // the arrows as the program shows them
+        const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        uitest::WindowSession s;
+        QVERIFY(s.Start([](CQuillexApp& app) { app.m_optionTime = 3; }));
+        bool opened = false;
+        uitest::OnModal(QStringLiteral("OptionsDlg"), [&opened](QWidget* modal) {
+            auto* dlg = qobject_cast<COptionsDlg*>(modal);
+            opened = dlg != nullptr;
+            if (!dlg)
+                return;
+            StepTheSeconds(*dlg);
+            // A failed step leaves the settings as they were.
+            if (QTest::currentTestFailed())
+                QTest::mouseClick(Find<QPushButton>(*dlg, "CancelButton"), Qt::LeftButton);
+            else
+                Ok(*dlg);
+        });
+        CMainMenu* menu = s.dlg->MainMenu();
+        uitest::ClickMenu(menu->MenuBar(), s.dlg->findChild<QMenu*>(QStringLiteral("toolsMenu")),
+                          menu->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+        QVERIFY(opened);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(s.app->m_optionTime, 4);
+        auto restarted = uitest::MakeProfileApp();
+        restarted->LoadSettings();
+        QCOMPARE(restarted->m_optionTime, 4);
+        s.Close();
     }
 
     // The sound shown by its file name, played from the program folder
