@@ -84,8 +84,11 @@ void CStartupWarmup::Run()
         return;
 
     // Qt's font database, shared by every thread; the menu bar, the first
-    // thing the window builds, draws text.
-    QFontDatabase::families();
+    // thing the window builds, draws text. Filled through a question about
+    // no family, whose answer is a flag: the list of families would share
+    // the database's own strings, which the window thread may have made,
+    // with this thread.
+    QFontDatabase::isFixedPitch(QString());
     // Qt's own pictures (the menu bar's, the style sheet's) are read through
     // the image format plugins, which this loads.
     QImageReader::supportedImageFormats();
