@@ -175,8 +175,6 @@ void ConversionCommandsTest::closeLeavesUnfinishedOutputsAsStopAll()
         QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(sizeCombo->lineEdit(), QStringLiteral("1"));
-        // The field offers "1000" from its list; Delete takes the offer back.
-        QTest::keyClick(sizeCombo->lineEdit(), Qt::Key_Delete);
         QCOMPARE(sizeCombo->currentText(), QStringLiteral("1"));
     }
     s.Click("startButton");
@@ -292,7 +290,8 @@ void ConversionCommandsTest::typedSplitSizeStaysAsTyped()
 {
     const QString clip = CopyClip("h264_aac_1280x720_10s.mp4", In(QStringLiteral("sized.mp4")));
     WindowSession s;
-    QVERIFY(s.StartForConversions());
+    // The field starts at its default, whatever an earlier case left saved.
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) { app.m_splitSize = QStringLiteral("200"); }));
     s.AddFiles({clip});
     s.ChooseOutputFolder(Out());
     QTest::mouseClick(s.dlg->findChild<QCheckBox*>(QStringLiteral("splitCheck")), Qt::LeftButton);

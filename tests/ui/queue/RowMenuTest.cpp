@@ -295,7 +295,7 @@ private slots:
         } else {
             QCOMPARE(m_opener.opened, (QStringList{File(opened), File(opened)}));
             QCOMPARE(m_opener.revealed, QStringList{File(opened)});
-            QVERIFY(m_prompter.Texts().isEmpty());
+            QVERIFY2(m_prompter.Texts().isEmpty(), qPrintable(m_prompter.Texts().join(QStringLiteral(" | "))));
         }
     }
 
