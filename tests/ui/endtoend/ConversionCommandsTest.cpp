@@ -112,7 +112,9 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
 
     QVERIFY2(WaitFor([&] { return s.Button("startButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("startButton");
-    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 180000),
+    // Two minutes of video each, converted side by side by workers that give
+    // way to everything else on a busy machine.
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 480000),
              qPrintable(s.DescribeRows()));
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 119.5, true);
 

@@ -184,7 +184,9 @@ void QueueEnablingTest::enablingFollowsPauseStartAndFinishedRowsThenTheWindowRes
 
     // The selected row finishes: it may be removed while the other converts.
     PaintCounter paints(s.List()->viewport());
-    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed; }, 180000), qPrintable(s.DescribeRows()));
+    // Two minutes of video, on a worker that gives way to everything else on
+    // a busy machine.
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed; }, 480000), qPrintable(s.DescribeRows()));
     QVERIFY2(WaitFor([&] { return Removing(s).button && Removing(s).selectedEntry; }, 10000), qPrintable(Saw(s)));
     QVERIFY2(WaitFor([&] { return s.Status(1) == JobStatus_Completed; }, 120000), qPrintable(s.DescribeRows()));
     QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Saw(s)));
