@@ -64,9 +64,10 @@ function(qx_qtest prefix)
   list(FILTER _helpers EXCLUDE REGEX ".*Test\\.cpp$")
   qx_test_timeout(_timeout 900)
   # Qt Test's own watchdog (QTEST_FUNCTION_TIMEOUT, five minutes unless set)
-  # ends a program whose functions together run longer than it, whatever
-  # CTest allows; it gets the same limit as CTest's, so that a program slowed
-  # by a busy machine is not ended before its waits have given up.
+  # can end a program whose test functions in a row run longer than that
+  # together, whatever CTest allows: it does not always see one function end
+  # before the next begins. It gets the same limit as CTest's, so that a
+  # program slowed by a busy machine is not ended before its waits give up.
   math(EXPR _watchdogMs "${_timeout} * 1000")
   foreach(_src ${_tests})
     get_filename_component(_stem ${_src} NAME_WE)
