@@ -63,6 +63,12 @@ function(qx_qtest prefix)
   file(GLOB _helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _helpers EXCLUDE REGEX ".*Test\\.cpp$")
   qx_test_timeout(_timeout 900)
+  # Qt Test's own watchdog (QTEST_FUNCTION_TIMEOUT, five minutes unless set)
+  # can end a program whose test functions in a row run longer than that
+  # together, whatever CTest allows: it does not always see one function end
+  # before the next begins. It gets the same limit as CTest's, so that a
+  # program slowed by a busy machine is not ended before its waits give up.
+  math(EXPR _watchdogMs "${_timeout} * 1000")
   foreach(_src ${_tests})
     get_filename_component(_stem ${_src} NAME_WE)
     set(_exe ${prefix}_${_stem})
@@ -71,7 +77,7 @@ function(qx_qtest prefix)
       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qx_uitestsupport Qt6::Test)
     add_dependencies(${_exe} qx_data)
-    set(_env "QX_BIN_DIR=${QX_BIN_DIR};QX_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens")
+    set(_env "QX_BIN_DIR=${QX_BIN_DIR};QX_SCREENS_DIR=${CMAKE_BINARY_DIR}/screens;QTEST_FUNCTION_TIMEOUT=${_watchdogMs}")
     add_test(NAME ${_exe} COMMAND ${_exe})
     set_tests_properties(${_exe} PROPERTIES TIMEOUT ${_timeout}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${_env}")

@@ -8,6 +8,8 @@
 #include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/queue/CRixoListCtrl.h"
+#include "common/JobCodes.h"
+#include "core/CConvertService.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 
 namespace uitest {
 
@@ -108,6 +111,69 @@ ListFile_Process WindowSession::Row(int index) const
 int WindowSession::RowCount() const
 {
     return uitest::RowCount(dlg->Service());
+}
+
+namespace {
+
+QString StatusName(int status)
+{
+    switch (status) {
+    case JobStatus_None: return QStringLiteral("None");
+    case JobStatus_Converting: return QStringLiteral("Converting");
+    case JobStatus_Completed: return QStringLiteral("Completed");
+    case JobStatus_Failed: return QStringLiteral("Failed");
+    case JobStatus_Paused: return QStringLiteral("Paused");
+    case JobStatus_Waiting: return QStringLiteral("Waiting");
+    case JobStatus_Stopped: return QStringLiteral("Stopped");
+    default: return QString::number(status);
+    }
+}
+
+QString StateName(int state)
+{
+    switch (state) {
+    case JobState_Idle: return QStringLiteral("Idle");
+    case JobState_Converting: return QStringLiteral("Converting");
+    case JobState_Queued: return QStringLiteral("Queued");
+    case JobState_QueuedPaused: return QStringLiteral("QueuedPaused");
+    case JobState_Paused: return QStringLiteral("Paused");
+    case JobState_Stopped: return QStringLiteral("Stopped");
+    case JobState_Finished: return QStringLiteral("Finished");
+    case JobState_Failed: return QStringLiteral("Failed");
+    case JobState_Starting: return QStringLiteral("Starting");
+    default: return QString::number(state);
+    }
+}
+
+}  // namespace
+
+QString WindowSession::DescribeRows() const
+{
+    if (!dlg)
+        return QStringLiteral("no window");
+    QStringList rows;
+    const CConvertQueue::Snapshot queue = dlg->Service().Queue().Read();
+    for (size_t i = 0; i < queue.rows.size(); ++i) {
+        const CConvertQueue::Row& row = queue.rows[i];
+        if (!row.found) {
+            rows << QStringLiteral("row %1: no record").arg(i);
+            continue;
+        }
+        const ListFile_Process& r = row.record;
+        rows << QStringLiteral("row %1: status %2, state %3, pid %4, secondsDone %5")
+                    .arg(i)
+                    .arg(StatusName(r.job.status), StateName(r.state))
+                    .arg(r.pid)
+                    .arg(r.job.secondsDone);
+    }
+    if (rows.isEmpty())
+        rows << QStringLiteral("no rows");
+    const QTimer* timer = dlg->findChild<QTimer*>(QStringLiteral("progressTimer"));
+    rows << QStringLiteral("commands under way: %1").arg(queue.commandsUnderWay ? "yes" : "no");
+    rows << QStringLiteral("progress timer: %1")
+                .arg(!timer ? QStringLiteral("none") : timer->isActive() ? QStringLiteral("runs")
+                                                                        : QStringLiteral("stopped"));
+    return rows.join(QStringLiteral("; "));
 }
 
 void ChooseLanguage(CQuillexDlg* dlg, const QString& name)

@@ -72,6 +72,10 @@ struct WindowSession {
     ListFile_Process Row(int index) const;
     int Status(int index) const { return Row(index).job.status; }
     int RowCount() const;
+    // What the test saw, for its failure messages: every row's status,
+    // state, worker pid and seconds done, and whether the window's progress
+    // timer runs (the window follows the rows only while it does).
+    QString DescribeRows() const;
 
 private:
     int m_seams;

@@ -289,10 +289,14 @@ private slots:
         combo->showPopup();
         QTRY_VERIFY(combo->view()->isVisible());
         QWidget* list = combo->view()->viewport();
+        // The pointer goes to an item before it is clicked, as a user's does:
+        // the open list takes the item under the pointer.
+        QTest::mouseMove(list, ItemRect(*combo, 2).center());
         QTest::mouseClick(list, Qt::LeftButton, {}, ItemRect(*combo, 2).center());
         QTest::qWait(50);
         QVERIFY(combo->view()->isVisible());
         QCOMPARE(combo->currentIndex(), 0);
+        QTest::mouseMove(list, ItemRect(*combo, 1).center());
         QTest::mouseClick(list, Qt::LeftButton, {}, ItemRect(*combo, 1).center());
         QTRY_VERIFY(!combo->view()->isVisible());
         QCOMPARE(combo->currentIndex(), 1);
@@ -300,6 +304,7 @@ private slots:
         QVERIFY(combo->SetItemDisabled(2, false));
         combo->showPopup();
         QTRY_VERIFY(combo->view()->isVisible());
+        QTest::mouseMove(combo->view()->viewport(), ItemRect(*combo, 2).center());
         QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, ItemRect(*combo, 2).center());
         QTRY_COMPARE(combo->currentIndex(), 2);
     }

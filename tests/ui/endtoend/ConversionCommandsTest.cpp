@@ -66,6 +66,9 @@ private slots:
     {
         uitest::SafeHome();
         QVERIFY(m_dir.isValid());
+        // The sources' folder, for the cases that copy into it themselves,
+        // whichever case runs first or alone.
+        QVERIFY(QDir().mkpath(In(QString())));
     }
     void cleanup() { QDir(Out()).removeRecursively(); }
 
@@ -96,13 +99,15 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Row(1).job.secondsDone > 0; }, 120000));
+    QVERIFY2(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Row(1).job.secondsDone > 0; }, 120000),
+             qPrintable(s.DescribeRows()));
 
     // The buttons follow the rows at the window's next tick; the user clicks
     // once they do.
-    QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
+    QVERIFY2(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("pauseButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Paused && s.Status(1) == JobStatus_Paused; }, 30000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Paused && s.Status(1) == JobStatus_Paused; }, 30000),
+             qPrintable(s.DescribeRows()));
     const int doneAtPause = s.Row(0).job.secondsDone;
     const QString elapsedAtPause = s.List()->model()->index(0, CQueueModel::ColElapsed).data().toString();
     QTest::qWait(1500);
@@ -111,8 +116,12 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     QCOMPARE(s.List()->model()->index(0, CQueueModel::ColElapsed).data().toString(), elapsedAtPause);
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("road_paused"));
 
+    QVERIFY2(WaitFor([&] { return s.Button("startButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 180000));
+    // Two minutes of video each, converted side by side by workers that give
+    // way to everything else on a busy machine.
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed && s.Status(1) == JobStatus_Completed; }, 480000),
+             qPrintable(s.DescribeRows()));
     QCOMPARE(qxtest::Probe(Out(QStringLiteral("pa.mp4")).toStdString()).Duration() > 119.5, true);
 
     // Two more rows; Stop all while they convert.
@@ -121,14 +130,15 @@ void ConversionCommandsTest::pauseAllResumesAndStopAllKeepsOnlyCompletedOutputs(
     s.AddFiles({c, d});
     QCOMPARE(s.RowCount(), 4);
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Row(2).job.secondsDone > 0 && s.Row(3).job.secondsDone > 0; }, 120000));
+    QVERIFY2(WaitFor([&] { return s.Row(2).job.secondsDone > 0 && s.Row(3).job.secondsDone > 0; }, 120000),
+             qPrintable(s.DescribeRows()));
     // Completed rows were not sent again.
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     const int pidC = s.Row(2).pid;
-    QVERIFY(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000));
+    QVERIFY2(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("stopButton");
     QVERIFY2(WaitFor([&] { return s.Status(2) == JobStatus_Stopped && s.Status(3) == JobStatus_Stopped; }, 30000),
-             qPrintable(QStringLiteral("%1 %2").arg(s.Status(2)).arg(s.Status(3))));
+             qPrintable(s.DescribeRows()));
     QVERIFY(WaitFor([&] { return ::kill(pidC, 0) != 0; }, 30000));
     QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pc.mp4"))); }, 30000));
     QVERIFY(WaitFor([&] { return !QFileInfo::exists(Out(QStringLiteral("pd.mp4"))); }, 30000));
@@ -258,12 +268,12 @@ void ConversionCommandsTest::splitByTimeExistingNameAndVanishedSource()
 
     s.Click("startButton");
     // clang-format off
-    QVERIFY(WaitFor([&] {
+    QVERIFY2(WaitFor([&] {
         for (int i = 0; i < 3; ++i)
             if (s.Status(i) != JobStatus_Completed && s.Status(i) != JobStatus_Failed)
                 return false;
         return true;
-    }, 240000));
+    }, 240000), qPrintable(s.DescribeRows()));
     // clang-format on
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     QCOMPARE(s.Status(1), int(JobStatus_Completed));
@@ -344,9 +354,11 @@ void ConversionCommandsTest::killedWorkerFailsOnlyItsRow()
     s.AddFiles({a, b});
     s.ChooseOutputFolder(Out());
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Converting && s.Row(0).pid > 0; }, 120000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Converting && s.Row(0).pid > 0; }, 120000),
+             qPrintable(s.DescribeRows()));
     QCOMPARE(::kill(s.Row(0).pid, SIGKILL), 0);
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Failed && s.Status(1) == JobStatus_Completed; }, 180000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Failed && s.Status(1) == JobStatus_Completed; }, 180000),
+             qPrintable(s.DescribeRows()));
     QVERIFY(qxtest::Probe(Out(QStringLiteral("kb.mp4")).toStdString()).ok);
     // Only the completed row was announced.
     QTRY_COMPARE_WITH_TIMEOUT(s.player.played.size(), 1, 10000);
@@ -521,7 +533,8 @@ void ConversionCommandsTest::outputTooLongRefusesStartBeforeAnythingRuns()
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(s.RowCount(), 1);
     s.Click("startButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000),
+             qPrintable(s.DescribeRows()));
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     QVERIFY(QFileInfo(out + QStringLiteral("/fits.mp4")).isFile());
     s.Close();
@@ -565,7 +578,7 @@ void ConversionCommandsTest::closeCountdownClosesOurDialogsThenTheWindow()
     });
     look.start(100);
     // Left alone, the countdown closes our dialog, then the window.
-    QVERIFY(WaitFor([&] { return s.dlg->IsShutDown(); }, 180000));
+    QVERIFY2(WaitFor([&] { return s.dlg->IsShutDown(); }, 180000), qPrintable(s.DescribeRows()));
     QVERIFY(seen);
     QVERIFY(startText);
     QVERIFY(exitButton);
@@ -690,7 +703,8 @@ void ConversionCommandsTest::missingDefaultOutputFolderIsMade()
     } else {
         s.Click("startButton");
     }
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000),
+             qPrintable(s.DescribeRows()));
     QVERIFY(s.prompter.Texts().isEmpty());
     uitest::SaveScreen(s.dlg.get(), QStringLiteral("fresh_output_folder_%1%2")
                                         .arg(fromRowMenu ? QStringLiteral("selected") : QStringLiteral("start"))

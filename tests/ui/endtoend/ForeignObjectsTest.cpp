@@ -163,7 +163,7 @@ void ForeignObjectsTest::startNamesForeignObjectAndConvertsOnceGone()
     m_made.clear();
     s.Click("startButton");
     QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000),
-             qPrintable(QString::number(s.Status(0))));
+             qPrintable(s.DescribeRows()));
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     QVERIFY(QFileInfo(Out(QStringLiteral("f.mp4"))).size() > 0);
     s.Close();
@@ -189,7 +189,7 @@ void ForeignObjectsTest::namesKnownBeforehandDoNotStopTheRun()
     s.AddFiles({clip});
     s.Click("startButton");
     QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000),
-             qPrintable(QString::number(s.Status(0))));
+             qPrintable(s.DescribeRows()));
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     QVERIFY(s.prompter.Texts().isEmpty());
     QVERIFY(QFileInfo(Out(QStringLiteral("g.mp4"))).size() > 0);

@@ -70,6 +70,12 @@ QString Describe(const RemoveEnabling& e)
         .arg(e.allEntry);
 }
 
+// The removing commands and the rows, for a failure message.
+QString Saw(const WindowSession& s)
+{
+    return Describe(Removing(s)) + QStringLiteral("; ") + s.DescribeRows();
+}
+
 bool Is(const RemoveEnabling& e, bool button, bool all)
 {
     return e.button == button && e.selectedEntry == button && e.allEntry == all;
@@ -118,15 +124,19 @@ void QueueEnablingTest::stopAllEnablesRemovingWithoutAClick()
     s.ChooseOutputFolder(Out());
     ClickRow(s.List(), 0);
     s.Click("startButton");
-    // The first row converts, the second waits for it.
-    QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Status(1) == JobStatus_Waiting; }, 120000));
-    QVERIFY2(Is(Removing(s), false, false), qPrintable(Describe(Removing(s))));
+    // The first row converts, the second waits for it; the window follows
+    // the rows at its next tick.
+    QVERIFY2(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Status(1) == JobStatus_Waiting; }, 120000),
+             qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), false, false); }, 10000), qPrintable(Saw(s)));
 
+    // The user clicks Stop all once the window offers it.
+    QVERIFY2(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000), qPrintable(Saw(s)));
     s.Click("stopButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Stopped; }, 30000));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Stopped; }, 30000), qPrintable(s.DescribeRows()));
     // No further click: removing follows the rows' new states by itself.
-    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Describe(Removing(s))));
-    QTRY_VERIFY_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), 10000);
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Saw(s)));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), qPrintable(s.DescribeRows()), 10000);
     s.Close();
 }
 
@@ -141,48 +151,51 @@ void QueueEnablingTest::enablingFollowsPauseStartAndFinishedRowsThenTheWindowRes
     QVERIFY(!ProgressTimer(s)->isActive());
     // The first row is selected throughout.
     ClickRow(s.List(), 0);
-    QVERIFY2(Is(Removing(s), true, true), qPrintable(Describe(Removing(s))));
+    QVERIFY2(Is(Removing(s), true, true), qPrintable(Saw(s)));
 
     // Start: the selected row converts and may not be removed.
     s.Click("startButton");
     QVERIFY(ProgressTimer(s)->isActive());
-    QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Status(1) == JobStatus_Waiting; }, 120000));
-    QVERIFY2(WaitFor([&] { return Is(Removing(s), false, false); }, 10000), qPrintable(Describe(Removing(s))));
+    QVERIFY2(WaitFor([&] { return s.Row(0).job.secondsDone > 0 && s.Status(1) == JobStatus_Waiting; }, 120000),
+             qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), false, false); }, 10000), qPrintable(Saw(s)));
 
     // Pause all: nothing converts, so the window rests; the paused row still
     // may not be removed.
-    QVERIFY(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000));
+    QVERIFY2(WaitFor([&] { return s.Button("pauseButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("pauseButton");
-    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Paused; }, 30000),
-             qPrintable(QStringLiteral("%1 %2 %3").arg(s.Row(0).state).arg(s.Status(0)).arg(s.Row(0).job.secondsDone)));
-    QTRY_VERIFY_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), 10000);
-    QVERIFY2(Is(Removing(s), false, false), qPrintable(Describe(Removing(s))));
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Paused; }, 30000), qPrintable(s.DescribeRows()));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), qPrintable(s.DescribeRows()), 10000);
+    QVERIFY2(Is(Removing(s), false, false), qPrintable(Saw(s)));
 
     // Stop all on the paused row: it may be removed again.
+    QVERIFY2(WaitFor([&] { return s.Button("stopButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("stopButton");
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Stopped; }, 30000));
-    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Describe(Removing(s))));
-    QTRY_VERIFY_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), 10000);
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Stopped; }, 30000), qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Saw(s)));
+    QTRY_VERIFY2_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), qPrintable(s.DescribeRows()), 10000);
 
     // Start again: the timer runs again and the removing follows.
+    QVERIFY2(WaitFor([&] { return s.Button("startButton")->isEnabled(); }, 10000), qPrintable(s.DescribeRows()));
     s.Click("startButton");
     QVERIFY(ProgressTimer(s)->isActive());
-    QVERIFY(WaitFor([&] { return s.Row(0).job.secondsDone > 0; }, 120000));
-    QVERIFY2(WaitFor([&] { return Is(Removing(s), false, false); }, 10000), qPrintable(Describe(Removing(s))));
+    QVERIFY2(WaitFor([&] { return s.Row(0).job.secondsDone > 0; }, 120000), qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), false, false); }, 10000), qPrintable(Saw(s)));
 
     // The selected row finishes: it may be removed while the other converts.
     PaintCounter paints(s.List()->viewport());
-    QVERIFY(WaitFor([&] { return s.Status(0) == JobStatus_Completed; }, 180000));
-    QVERIFY2(WaitFor([&] { return Removing(s).button && Removing(s).selectedEntry; }, 10000),
-             qPrintable(Describe(Removing(s))));
-    QVERIFY(WaitFor([&] { return s.Status(1) == JobStatus_Completed; }, 120000));
-    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Describe(Removing(s))));
+    // Two minutes of video, on a worker that gives way to everything else on
+    // a busy machine.
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed; }, 480000), qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Removing(s).button && Removing(s).selectedEntry; }, 10000), qPrintable(Saw(s)));
+    QVERIFY2(WaitFor([&] { return s.Status(1) == JobStatus_Completed; }, 120000), qPrintable(s.DescribeRows()));
+    QVERIFY2(WaitFor([&] { return Is(Removing(s), true, true); }, 10000), qPrintable(Saw(s)));
     // The list showed the progress while the rows converted.
     QVERIFY(paints.count > 0);
     QCOMPARE(s.List()->model()->index(1, CQueueModel::ColRemaining).data().toString(), QStringLiteral("00:00:00"));
 
     // Every row is done: the timer stops and the list is not painted again.
-    QTRY_VERIFY_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!ProgressTimer(s)->isActive(), qPrintable(s.DescribeRows()), 10000);
     QTest::qWait(500);
     paints.count = 0;
     QTest::qWait(3000);

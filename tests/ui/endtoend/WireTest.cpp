@@ -430,7 +430,7 @@ private slots:
             QTRY_COMPARE(s.List()->Model()->rowCount(), 1);
             const uint32_t key = s.dlg->Service().Queue().RowKeys().at(0);
             QTest::mouseClick(Child<QAbstractButton>(s.dlg.get(), "startButton"), Qt::LeftButton);
-            QVERIFY(WaitForRow(s.dlg->Service(), key, 240000));
+            QVERIFY2(WaitForRow(s.dlg->Service(), key, 240000), qPrintable(s.DescribeRows()));
             ListFile_Process row;
             QVERIFY(s.dlg->Service().CopyRow(key, &row));
             QCOMPARE(row.job.status, JobStatus_Completed);
