@@ -79,7 +79,7 @@ TEST_F(ServiceTest, ThreeRowsWithTwoRunningSlots)
         }
         return State(a) == JobState_Finished && State(b) == JobState_Finished && State(c) == JobState_Finished;
     };
-    ASSERT_TRUE(PumpUntil(watch, 90000));
+    ASSERT_TRUE(PumpUntil(watch, 90000)) << "rows' states now: " << State(a) << ' ' << State(b) << ' ' << State(c);
 
     // Per row: WM_ITEM_EVENT (key, 2) 500 ms after its final report was
     // handled, then WM_JOB_ENDED (0, 4) 1000 ms after that. Rows that end

@@ -39,9 +39,11 @@ void EnsureApplication()
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     // A wait for something that must happen ends as soon as it has: its bound
-    // only decides when to give up, so a loaded machine gets a generous one.
+    // only decides when to give up, so a loaded machine gets a generous one,
+    // and a sanitizer build one as many times longer as its time limits.
     constexpr int kLeastGiveUpMs = 60000;
-    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, kLeastGiveUpMs));
+    auto deadline =
+        Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, kLeastGiveUpMs)) * QX_TEST_WAIT_SCALE;
     for (;;) {
         QCoreApplication::processEvents();
         if (done())

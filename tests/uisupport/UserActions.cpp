@@ -28,8 +28,9 @@ namespace uitest {
 bool WaitFor(const std::function<bool()>& condition, int ms)
 {
     // What must happen may take long on a loaded machine or under a
-    // sanitizer: a wait gives up no earlier than a minute.
-    ms = std::max(ms, 60000);
+    // sanitizer: a wait gives up no earlier than a minute, and a sanitizer
+    // build's as many times later as its time limits.
+    ms = std::max(ms, 60000) * QX_TEST_WAIT_SCALE;
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
