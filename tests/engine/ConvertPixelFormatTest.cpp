@@ -29,12 +29,7 @@ TEST_P(ConvertPixelFormat, OutputIsInTheFormatDevicesDecode)
     CFFmpeg engine;
     ASSERT_EQ(0, enginetest::RunConvert(engine, job));
 
-    const auto out = qxtest::Probe(job.outputPath);
-    ASSERT_TRUE(out.ok);
-    const auto* v = out.First("video");
-    ASSERT_TRUE(v);
-    EXPECT_EQ(target.codec, v->Codec());
-    EXPECT_EQ(target.pixFmt, v->Get("pix_fmt")) << "profile " << v->Get("profile");
+    qxtest::ExpectDeviceFormat(target, job.outputPath);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ConvertPixelFormat,

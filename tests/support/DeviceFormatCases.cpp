@@ -2,6 +2,10 @@
 // one target.
 #include "DeviceFormatCases.h"
 
+#include "Probe.h"
+
+#include <gtest/gtest.h>
+
 namespace qxtest {
 
 const std::vector<PictureSource>& UnplayableSources()
@@ -65,6 +69,16 @@ ConvertJob DeviceJob(const VideoTarget& target, const std::string& source, const
     job.splitDuration = -1;
     job.splitSize = 0;
     return job;
+}
+
+void ExpectDeviceFormat(const VideoTarget& target, const std::string& output)
+{
+    const auto out = Probe(output);
+    ASSERT_TRUE(out.ok) << output;
+    const auto* v = out.First("video");
+    ASSERT_TRUE(v) << output;
+    EXPECT_EQ(target.codec, v->Codec());
+    EXPECT_EQ(target.pixFmt, v->Get("pix_fmt")) << "profile " << v->Get("profile");
 }
 
 }  // namespace qxtest

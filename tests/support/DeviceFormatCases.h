@@ -49,5 +49,7 @@ const std::vector<VideoTarget>& DeviceVideoTargets();
 
 // The job of a target for a source (video only: the sources have no audio).
 ConvertJob DeviceJob(const VideoTarget& target, const std::string& source, const std::string& output);
+// Checks that `output` holds the target's video codec in its pixel format.
+void ExpectDeviceFormat(const VideoTarget& target, const std::string& output);
 
 }  // namespace qxtest

@@ -67,12 +67,7 @@ TEST_P(DevicePixelFormat, EveryReportedSourceGivesThePlayableFormat)
         ASSERT_EQ(window.Reports(run.pid).back().block.state, JobState_Finished) << "final state";
         EXPECT_EQ(window.WaitExit(run.pid, kEndWithinMs), 0);
 
-        const auto out = qxtest::Probe(run.output);
-        ASSERT_TRUE(out.ok);
-        const auto* v = out.First("video");
-        ASSERT_TRUE(v);
-        EXPECT_EQ(target.codec, v->Codec());
-        EXPECT_EQ(target.pixFmt, v->Get("pix_fmt")) << "profile " << v->Get("profile");
+        qxtest::ExpectDeviceFormat(target, run.output);
     }
 }
 
