@@ -48,6 +48,8 @@ void ProcessStatusChannel::Close()
     m_mutex.Close();
     m_memory.Close();
     m_pid = 0;
+    m_unacknowledged = false;
+    m_settledReportRead = false;
 }
 
 void ProcessStatusChannel::WriteProcessId()
@@ -62,6 +64,43 @@ bool ProcessStatusChannel::ReadReport(int timeoutMs, ProcessStatusBlock* out)
         return false;
     *out = LoadStatusBlock(*Block());
     m_done.Set();
+    return true;
+}
+
+WaitResult ProcessStatusChannel::TakeGate(int timeoutMs)
+{
+    m_settledReportRead = false;
+    const WaitResult taken = m_mutex.Wait(timeoutMs);
+    if (!WaitSucceeded(taken) || !m_unacknowledged)
+        return taken;
+    if (m_exec.Wait(0) == WaitResult::Signaled) {
+        // Not yet taken by the window program: nobody reads it now.
+        m_unacknowledged = false;
+    } else if (m_done.Wait(timeoutMs) == WaitResult::Signaled) {
+        m_unacknowledged = false;
+        m_settledReportRead = true;
+    } else if (std::chrono::steady_clock::now() - m_publishedAt >=
+               std::chrono::milliseconds(kFinalReportAckTimeoutMs)) {
+        m_unacknowledged = false;
+    } else {
+        m_mutex.Release();
+        return WaitResult::Timeout;
+    }
+    return taken;
+}
+
+bool ProcessStatusChannel::Publish()
+{
+    m_unacknowledged = true;
+    m_publishedAt = std::chrono::steady_clock::now();
+    return m_exec.Set();
+}
+
+bool ProcessStatusChannel::WaitAcknowledge(int timeoutMs)
+{
+    if (m_done.Wait(timeoutMs) != WaitResult::Signaled)
+        return false;
+    m_unacknowledged = false;
     return true;
 }
 

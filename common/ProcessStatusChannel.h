@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,11 @@
 // Report cycle, worker side (once per 100 ms): TakeGate (at most 250 ms),
 // write the fields, Publish, WaitAcknowledge, ReleaseGate when acknowledged.
 // Report cycle, window side: ReadReport.
+//
+// A published report stays readable until the window program acknowledges
+// it. The worker writes the block again only once that report is settled
+// (see TakeGate), so the window program never reads a half-written block,
+// and an acknowledgement always belongs to the report it was given for.
 class ProcessStatusChannel {
 public:
     ProcessStatusChannel() = default;
@@ -56,14 +62,22 @@ public:
 
     // --- worker's side ---
     // The report gate, which its owner thread may take again (once per take
-    // it must be released).
-    WaitResult TakeGate(int timeoutMs) { return m_mutex.Wait(timeoutMs); }
+    // it must be released). Had only once the report published last is
+    // settled: a report the window program has not begun to read is taken
+    // back; one it is reading is waited for, at most timeoutMs (Timeout then,
+    // and the gate is not had). A report left unacknowledged for
+    // kFinalReportAckTimeoutMs is given up: the window program hangs or has
+    // gone.
+    WaitResult TakeGate(int timeoutMs);
     bool ReleaseGate() { return m_mutex.Release(); }
+    // True when the report that the last TakeGate settled had been read
+    // (its acknowledgement came late).
+    bool SettledReportWasRead() const { return m_settledReportRead; }
     // Signals that a report is in the block.
-    bool Publish() { return m_exec.Set(); }
+    bool Publish();
     // Waits at most timeoutMs (kWaitForever: without limit) for the
     // acknowledgement of the published report.
-    bool WaitAcknowledge(int timeoutMs) { return m_done.Wait(timeoutMs) == WaitResult::Signaled; }
+    bool WaitAcknowledge(int timeoutMs);
 
 private:
     int32_t m_pid = 0;
@@ -71,4 +85,8 @@ private:
     NamedMutex m_mutex;          // "<pid>MutexPROCESS"
     NamedEvent m_exec;           // "<pid>ExecPROCESS"
     NamedEvent m_done;           // "<pid>DonePROCESS"
+    // Worker side, the reporting thread's own:
+    bool m_unacknowledged = false;  // a published report awaits its acknowledgement
+    std::chrono::steady_clock::time_point m_publishedAt;
+    bool m_settledReportRead = false;
 };

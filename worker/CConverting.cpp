@@ -385,6 +385,12 @@ unsigned int CConverting::Report()
             return 0;
         if (!block || !WaitSucceeded(m_statusChannel.TakeGate(kReportGateWaitMs)))
             continue;
+        if (m_progressUnacknowledged && m_statusChannel.SettledReportWasRead()) {
+            // The window program read that progress report late: it was shown.
+            m_shownSecondsDone = m_secondsDone;
+            m_shownTotalSeconds = m_totalSeconds;
+        }
+        m_progressUnacknowledged = false;
         int32_t status = 0;
         const int32_t state = CurrentState(&status);
         StoreStatusField(block->pid, m_ownPid);
@@ -407,6 +413,7 @@ unsigned int CConverting::Report()
                 }
             }
             // Not acknowledged: the gate stays ours and is taken again.
+            m_progressUnacknowledged = state == JobState_Converting;
             continue;
         }
         if (state == JobState_Finished && m_progressAttempts < kProgressAttempts) {
@@ -428,8 +435,10 @@ unsigned int CConverting::Report()
                 StoreStatusField(block->secondsDone, m_secondsDone);
                 StoreStatusField(block->totalSeconds, m_totalSeconds);
                 m_statusChannel.Publish();
-                if (!m_statusChannel.WaitAcknowledge(kReportAckWaitMs))
+                if (!m_statusChannel.WaitAcknowledge(kReportAckWaitMs)) {
+                    m_progressUnacknowledged = true;
                     continue;  // the gate stays ours; tried again next cycle
+                }
                 m_shownSecondsDone = m_secondsDone;
                 m_shownTotalSeconds = m_totalSeconds;
                 // The final report follows at once, under the same take of the gate.

@@ -103,6 +103,8 @@ private:
     int32_t m_heartbeat = 0;     // reporter only
     int32_t m_shownSecondsDone = -1;   // reporter only: the progress of the last Converting
     int32_t m_shownTotalSeconds = -1;  //   report that was acknowledged; -1 before the first
+    bool m_progressUnacknowledged = false;  // reporter only: the Converting report published last
+                                            //   (m_secondsDone, m_totalSeconds) awaits its acknowledgement
     int m_progressAttempts = 0;        // reporter only: Converting reports sent after the end
     static constexpr int kProgressAttempts = 4;
     SharedJobPart m_blockCopy{};    // listener only

@@ -416,6 +416,62 @@ TEST(JobProtocol, IdleReportIsNotSignalledAndAFinalOneWrittenForTheWorkerIs)
     EXPECT_FALSE(NamedObjectExists(NamedObjectKind::Event, StatusDoneEventName(pid)));
 }
 
+// A report the window program reads late: its acknowledgement belongs to it
+// and not to the worker's next report, and the worker does not write the
+// block again while a published report can still be read.
+TEST(JobProtocol, LateReadsGetWholeReportsAndAcknowledgeOnlyTheirOwn)
+{
+    ProcessStatusChannel window, worker;
+    const int32_t pid = 999980;  // no process of that id needed here
+    ASSERT_TRUE(window.CreateOrOpen(pid));
+    ASSERT_TRUE(worker.CreateOrOpen(pid));
+    ProcessStatusBlock got{};
+    auto publish = [&](int32_t secondsDone) {
+        ASSERT_TRUE(WaitSucceeded(worker.TakeGate(100)));
+        StoreStatusField(worker.Block()->state, JobState_Converting);
+        StoreStatusField(worker.Block()->secondsDone, secondsDone);
+        worker.Publish();
+    };
+
+    // Read after the worker stopped waiting for it.
+    publish(1);
+    EXPECT_FALSE(worker.WaitAcknowledge(50));
+    ASSERT_TRUE(window.ReadReport(0, &got));
+    EXPECT_EQ(got.secondsDone, 1);
+    publish(2);
+    EXPECT_TRUE(worker.SettledReportWasRead());
+    EXPECT_FALSE(worker.WaitAcknowledge(50));  // the late acknowledgement was the first report's
+    ASSERT_TRUE(window.ReadReport(0, &got));
+    EXPECT_EQ(got.secondsDone, 2);
+    EXPECT_TRUE(worker.WaitAcknowledge(0));
+
+    // Never read: taken back before the next report is written.
+    publish(3);
+    EXPECT_FALSE(worker.WaitAcknowledge(50));
+    ASSERT_TRUE(WaitSucceeded(worker.TakeGate(100)));
+    EXPECT_FALSE(worker.SettledReportWasRead());
+    EXPECT_FALSE(window.ReadReport(0, &got));  // nothing to read while the block is written
+    StoreStatusField(worker.Block()->secondsDone, 4);
+    worker.Publish();
+    ASSERT_TRUE(window.ReadReport(0, &got));
+    EXPECT_EQ(got.secondsDone, 4);
+    EXPECT_TRUE(worker.WaitAcknowledge(0));
+
+    // Taken by the window program and not yet acknowledged: the worker waits
+    // for the acknowledgement before it writes again.
+    publish(5);
+    EXPECT_FALSE(worker.WaitAcknowledge(50));
+    NamedEvent exec, done;
+    ASSERT_TRUE(exec.CreateOrOpen(StatusExecEventName(pid), NamedEvent::ResetMode::Automatic));
+    ASSERT_TRUE(done.CreateOrOpen(StatusDoneEventName(pid), NamedEvent::ResetMode::Automatic));
+    ASSERT_EQ(exec.Wait(0), WaitResult::Signaled);  // the window program is in the middle of its read
+    EXPECT_EQ(worker.TakeGate(50), WaitResult::Timeout);
+    done.Set();
+    ASSERT_TRUE(WaitSucceeded(worker.TakeGate(50)));
+    EXPECT_TRUE(worker.SettledReportWasRead());
+    EXPECT_FALSE(window.ReadReport(0, &got));
+}
+
 // A worker that wrote its own final report and was ended while it waited
 // for the acknowledgement keeps that report: the window program's report
 // in its stead must not turn a finished job into a stopped one.

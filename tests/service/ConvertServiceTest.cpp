@@ -508,7 +508,7 @@ TEST_F(ServiceTest, WorkerKilledFromOutsideFailsItsRow)
 
 TEST_F(ServiceTest, WorkerWhoseHeartbeatStopsIsEndedAndFailed)
 {
-    MakeService(2, BinDir(), true, 1500);
+    MakeService(2, BinDir(), true, 3000);
     const uint32_t a = AddRow(Job("a.mp4", Length::VeryLong));
     ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Converting, JobStatus_Converting, 15000));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 
 #include "common/JobCodes.h"
+#include "common/LogFileName.h"
 #include "common/ThreadLib.h"
 #include "core/PostedMessage.h"
 #include "support/TestClips.h"
@@ -85,7 +87,9 @@ void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolde
     m_service->SetWorkerFolder(workerFolder);
     m_service->SetReceiver(&m_receiver);
     ServiceSettings settings;
-    settings.stallTimeoutMs = stallTimeoutMs;
+    // A sanitizer build's worker starts and reports as much slower as its
+    // time limits are longer: only a worker silent for that long is hung.
+    settings.stallTimeoutMs = stallTimeoutMs * QX_TEST_WAIT_SCALE;
     m_service->InitService(settings);
     m_service->SetMaxRunning(maxRunning);
     if (start) {
@@ -144,14 +148,33 @@ ListFile_Process ServiceTest::Row(uint32_t key) const
     return row;
 }
 
-bool ServiceTest::WaitState(uint32_t key, int32_t state, int timeoutMs)
+::testing::AssertionResult ServiceTest::WaitState(uint32_t key, int32_t state, int timeoutMs)
 {
-    return PumpUntil([&] { return State(key) == state; }, timeoutMs);
+    if (PumpUntil([&] { return State(key) == state; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited for state " << state << "; " << DescribeRow(key);
 }
 
-bool ServiceTest::WaitStateAndStatus(uint32_t key, int32_t state, int32_t status, int timeoutMs)
+::testing::AssertionResult ServiceTest::WaitStateAndStatus(uint32_t key, int32_t state, int32_t status,
+                                                           int timeoutMs)
 {
-    return PumpUntil([&] { return State(key) == state && Status(key) == status; }, timeoutMs);
+    if (PumpUntil([&] { return State(key) == state && Status(key) == status; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited for state " << state << ", status " << status << "; "
+                                         << DescribeRow(key);
+}
+
+std::string ServiceTest::DescribeRow(uint32_t key) const
+{
+    const ListFile_Process row = Row(key);
+    std::ifstream in(LogFilePath(row.job.sourcePath), std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kTail = 600;
+    if (log.size() > kTail)
+        log = "..." + log.substr(log.size() - kTail);
+    return "row " + std::to_string(key) + " has state " + std::to_string(row.state) + ", status " +
+           std::to_string(row.job.status) + ", pid " + std::to_string(row.pid) + ", " +
+           std::to_string(row.job.secondsDone) + " s done; its log ends:\n" + log;
 }
 
 bool ProcessGone(int pid)

@@ -68,8 +68,10 @@ protected:
     ListFile_Process Row(uint32_t key) const;
     int32_t State(uint32_t key) const { return Row(key).state; }
     int32_t Status(uint32_t key) const { return Row(key).job.status; }
-    bool WaitState(uint32_t key, int32_t state, int timeoutMs);
-    bool WaitStateAndStatus(uint32_t key, int32_t state, int32_t status, int timeoutMs);
+    // On giving up, the result says where the row was and how its log ends.
+    ::testing::AssertionResult WaitState(uint32_t key, int32_t state, int timeoutMs);
+    ::testing::AssertionResult WaitStateAndStatus(uint32_t key, int32_t state, int32_t status, int timeoutMs);
+    std::string DescribeRow(uint32_t key) const;
 
     std::unique_ptr<CConvertService> m_service;
     MessageRecorder m_receiver;
