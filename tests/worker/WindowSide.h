@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -35,11 +36,16 @@ public:
     // worker looked at in turn, at most 50 ms each).
     void Pump(int ms);
     // Pumps until `pid` has sent a report for which `pred` holds; false
-    // after timeoutMs.
+    // once it gives up. The wait ends as soon as the report is there: its
+    // bound (timeoutMs, at least a minute, as many times longer as the
+    // build's time limits) only decides when to give up, so that a loaded
+    // machine gets a generous one.
     template <typename Pred>
     bool PumpUntil(pid_t pid, int timeoutMs, Pred pred)
     {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        constexpr int kLeastGiveUpMs = 60000;
+        auto until = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(std::max(timeoutMs, kLeastGiveUpMs)) * QX_TEST_WAIT_SCALE;
         std::size_t seen = 0;
         while (std::chrono::steady_clock::now() < until) {
             Pump(20);

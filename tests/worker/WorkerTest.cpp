@@ -44,6 +44,9 @@ const std::string kFinishMarker = "==================Converting Finished! ";
 // report; generous, since a loaded machine starves its lowest-priority
 // conversion thread.
 constexpr int kEndWithinMs = 20000;
+// A worker converts with one thread: 10 s of 1280x720 H.264 at full size
+// take a minute or more on a loaded machine.
+constexpr int kFullSizeConversionMs = 300000;
 
 std::string ReadAll(const std::string& path)
 {
@@ -93,7 +96,7 @@ TEST_F(WorkerTest, ConvertsAClipReportingEvery100msUntilFinished)
         ConvertJob job = Job(source, output);
         job.video = {"h264", 4000, "25", 1280, 720};
         ASSERT_EQ(window.Send(pid, JobCommand_Start, job), SendResult_Taken);
-        ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
+        ASSERT_TRUE(window.PumpUntil(pid, kFullSizeConversionMs, IsFinal));
         EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 
         const auto& reports = window.Reports(pid);
@@ -170,7 +173,7 @@ TEST_F(WorkerTest, PauseHoldsTheConversionAndStartResumesIt)
     ASSERT_TRUE(window.PumpUntil(pid, 3000, [heartbeat](const ProcessStatusBlock& b) {
         return b.state == JobState_Converting && b.heartbeat > heartbeat;
     }));
-    ASSERT_TRUE(window.PumpUntil(pid, 60000, IsFinal));
+    ASSERT_TRUE(window.PumpUntil(pid, kFullSizeConversionMs, IsFinal));
     EXPECT_EQ(window.Reports(pid).back().block.state, JobState_Finished);
     EXPECT_EQ(window.WaitExit(pid, kEndWithinMs), 0);
 }
