@@ -351,11 +351,19 @@ void CConverting::DeleteUnfinishedOutput()
 
 void CConverting::EndQuitConversion()
 {
-    if (m_quitEnded.exchange(true))
+    // Both threads may come here. The one that comes second waits until the
+    // first has finished, for the process may end as soon as this returns;
+    // should the first not finish in time (stuck in a file operation, or
+    // starved of the processor at its low priority), the second does the
+    // work itself.
+    std::unique_lock lock(m_quitEndLock, std::chrono::milliseconds(kThreadEndWaitMs));
+    if (m_quitEnded.load())
         return;
     DeleteOutputs();
-    if (!m_logBegun)
+    if (!m_logBegun) {
+        m_quitEnded.store(true);
         return;  // the conversion had not begun: the log is not its own
+    }
     // The engine's last line may have been left open.
     const std::string lead = LogEndsInsideALine(m_logPath) ? "\n" : "";
     CTovoFile log;
@@ -363,6 +371,7 @@ void CConverting::EndQuitConversion()
         log.Write(lead + kLogStoppedAtClose + "\n", 1);
         log.Close();
     }
+    m_quitEnded.store(true);
 }
 
 void CConverting::WriteLogMarker(const std::string& text)

@@ -120,7 +120,8 @@ private:
     std::atomic<int32_t> m_endRequested{0};  // stop or quit: the conversion must not finish its work
     std::atomic<int32_t> m_quitRequested{0};  // the end requested is a quit
     std::atomic<bool> m_logBegun{false};      // m_logPath holds the log file's path, its start marker written
-    std::atomic<bool> m_quitEnded{false};     // EndQuitConversion has run
+    std::timed_mutex m_quitEndLock;           // held while EndQuitConversion runs
+    std::atomic<bool> m_quitEnded{false};     // EndQuitConversion has finished
     std::atomic<int> m_protocolThreadsRunning{0};  // listener and reporter alive
     std::atomic<int> m_conversionRunning{0};       // conversion thread alive
 };

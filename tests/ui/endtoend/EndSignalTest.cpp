@@ -138,7 +138,10 @@ class EndSignalTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(worker), 60000);
         const QString log = QString::fromUtf8(ReadFile(QString::fromStdString(LogFilePath(m_clip.toStdString()))));
         QVERIFY2(log.startsWith(QString::fromLatin1(kLogStartMarker) + u'\n'), qPrintable(log));
-        QVERIFY2(log.endsWith(QString::fromLatin1(kLogStoppedAtClose) + u'\n'), qPrintable(log));
+        // The log's end, where the line belongs (a long message is cut).
+        QVERIFY2(log.endsWith(QString::fromLatin1(kLogStoppedAtClose) + u'\n'),
+                 qPrintable(QStringLiteral("the log ends: ...") + log.right(500) + QStringLiteral("; files left: ") +
+                            QDir(Out()).entryList(QDir::Files).join(u' ')));
         QCOMPARE(QDir(Out()).entryList(QDir::Files), QStringList());
     }
 
