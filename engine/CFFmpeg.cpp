@@ -99,6 +99,11 @@ std::string CFFmpeg::UnfinishedOutput() const
     return m_written.Unfinished();
 }
 
+void CFFmpeg::EndLog()
+{
+    EngineLog::EndRedirect();
+}
+
 void CFFmpeg::GetProgress(int& heartbeat, int& done, int& total)
 {
     ++heartbeat;

@@ -42,6 +42,10 @@ public:
     // a failure left half-written; empty after a finished or stopped
     // conversion. Any thread.
     std::string UnfinishedOutput() const;
+    // Ends the running Convert's log: no line of the engine reaches it any
+    // more, so that a line the caller appends stays the last. For a process
+    // that ends around a conversion. Any thread.
+    void EndLog();
     // After a failed Convert: its outputs were written out properly and
     // stay (an input that was cut off); every other failure's outputs are
     // of no use.

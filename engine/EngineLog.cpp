@@ -59,6 +59,12 @@ void EngineLog::Line(const std::string& text)
     g_printPrefix = 1;
 }
 
+void EngineLog::EndRedirect()
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logFile = nullptr;
+}
+
 EngineLog::~EngineLog()
 {
     if (!m_file)

@@ -17,6 +17,9 @@ public:
     // Appends a line of the engine's own (a line break is added), on a line
     // of its own also when the last line logged was left open.
     void Line(const std::string& text);
+    // Ends the redirect of whichever object holds it: from now on nothing
+    // is appended to its file (a line being appended is finished first).
+    static void EndRedirect();
 
 private:
     std::FILE* m_file = nullptr;  // this object's log file; nullptr when none

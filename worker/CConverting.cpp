@@ -364,6 +364,10 @@ void CConverting::EndQuitConversion()
         m_quitEnded.store(true);
         return;  // the conversion had not begun: the log is not its own
     }
+    // The conversion may still run (and the process end around it): none of
+    // its lines may come after the one written here.
+    if (m_engine)
+        m_engine->EndLog();
     // The engine's last line may have been left open.
     const std::string lead = LogEndsInsideALine(m_logPath) ? "\n" : "";
     CTovoFile log;
