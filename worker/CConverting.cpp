@@ -407,8 +407,13 @@ unsigned int CConverting::Report()
         int32_t status = 0;
         const int32_t state = CurrentState(&status);
         StoreStatusField(block->pid, m_ownPid);
-        StoreStatusField(block->state, state);
-        StoreStatusField(block->status, status);
+        // A final state stands in the block only with the final report: the
+        // window program takes it for that report should the worker die
+        // before it is read, and a progress report may still go first.
+        if (!IsFinalJobState(state)) {
+            StoreStatusField(block->state, state);
+            StoreStatusField(block->status, status);
+        }
 
         if (state == JobState_Converting) {
             m_engine->GetProgress(m_heartbeat, m_secondsDone, m_totalSeconds);
@@ -424,9 +429,10 @@ unsigned int CConverting::Report()
                     m_shownSecondsDone = m_secondsDone;
                     m_shownTotalSeconds = m_totalSeconds;
                 }
+            } else {
+                // Not acknowledged: the gate stays ours and is taken again.
+                m_progressUnacknowledged = state == JobState_Converting;
             }
-            // Not acknowledged: the gate stays ours and is taken again.
-            m_progressUnacknowledged = state == JobState_Converting;
             continue;
         }
         if (state == JobState_Finished && m_progressAttempts < kProgressAttempts) {
@@ -460,6 +466,8 @@ unsigned int CConverting::Report()
             }
         }
         if (IsFinalJobState(state)) {
+            StoreStatusField(block->state, state);
+            StoreStatusField(block->status, status);
             m_statusChannel.Publish();
             // Wait for the acknowledgement, bounded, and in steps that let a
             // quit end this thread.
