@@ -461,8 +461,6 @@ unsigned int CConverting::Report()
                 m_shownSecondsDone = m_secondsDone;
                 m_shownTotalSeconds = m_totalSeconds;
                 // The final report follows at once, under the same take of the gate.
-                StoreStatusField(block->state, state);
-                StoreStatusField(block->status, status);
             }
         }
         if (IsFinalJobState(state)) {
