@@ -4,7 +4,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -177,6 +179,19 @@ int32_t BlockState(const NamedSharedMemory& block)
     return LoadStatusField(static_cast<const ProcessStatusBlock*>(block.Data())->state);
 }
 
+// Waits until the worker's status block says Finished; a wait that gives up
+// says what the block and the row showed.
+::testing::AssertionResult WaitBlockFinished(const NamedSharedMemory& block,
+                                             const std::function<std::string()>& describeRow)
+{
+    if (PumpUntil([&] { return BlockState(block) == JobState_Finished; }, kLongConversionMs))
+        return ::testing::AssertionSuccess();
+    const auto* view = static_cast<const ProcessStatusBlock*>(block.Data());
+    return ::testing::AssertionFailure() << "the status block has state " << BlockState(block) << ", "
+                                         << LoadStatusField(view->secondsDone) << " of "
+                                         << LoadStatusField(view->totalSeconds) << " s done; " << describeRow();
+}
+
 size_t CountMessages(const std::vector<SeenMessage>& msgs, int message)
 {
     return static_cast<size_t>(
@@ -281,7 +296,7 @@ TEST_F(ServiceTest, PauseQueuePauseAndResume)
     ASSERT_TRUE(WaitStateAndStatus(b, JobState_Stopped, JobStatus_Stopped, 5000));
     ASSERT_EQ(Push(JobCommand_Start, {a}), 1);
     ASSERT_TRUE(PumpUntil([&] { return BlockHeartbeat(statusA) > beat; }, 5000));
-    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, 60000));
+    ASSERT_TRUE(WaitStateAndStatus(a, JobState_Finished, JobStatus_Completed, kLongConversionMs));
     ProbeResult probe = Probe(Row(a).job.outputPath);
     ASSERT_TRUE(probe.ok);
     EXPECT_NEAR(probe.Duration(), 10.0, 0.5);
@@ -349,7 +364,7 @@ TEST_F(ServiceTest, StopAfterTheFinalReportKeepsTheFinishedOutput)
     // and the worker waits for its acknowledgement.
     ASSERT_EQ(ThreadSuspend(m_service->m_readerThread), 1);
     PumpFor(500);
-    ASSERT_TRUE(PumpUntil([&] { return BlockState(status) == JobState_Finished; }, 60000));
+    ASSERT_TRUE(WaitBlockFinished(status, [&] { return DescribeRow(a); }));
     ASSERT_EQ(State(a), JobState_Converting);
 
     // Stop now finds the row converting, but its worker has finished.
@@ -777,7 +792,7 @@ TEST_F(ServiceTest, WorkerThatDiesAfterItsFinalReportKeepsItsOutput)
     // report stays unread while the worker is killed.
     ASSERT_EQ(ThreadSuspend(m_service->m_readerThread), 1);
     PumpFor(500);
-    ASSERT_TRUE(PumpUntil([&] { return BlockState(status) == JobState_Finished; }, 60000));
+    ASSERT_TRUE(WaitBlockFinished(status, [&] { return DescribeRow(a); }));
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     ASSERT_TRUE(PumpUntil([&] { return ProcessEnded(pid); }, 5000));  // not yet reaped
     ASSERT_EQ(ThreadResume(m_service->m_readerThread), 1);

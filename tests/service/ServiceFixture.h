@@ -43,6 +43,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 // Runs the event loop for a while.
 void PumpFor(int ms);
 
+// A worker converts with one thread at the lowest priority: a Long row takes
+// a minute or more on a loaded machine before it finishes.
+inline constexpr int kLongConversionMs = 300000;
+
 // A conversion service with the test's receiver, the built Tovo and a row
 // helper; every test gets its own data home (for the conversion logs) and
 // output folder.

@@ -89,7 +89,9 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
                 return false;
         return true;
     };
-    while (!allEnded() && clock.elapsed() < 240000) {
+    // Three 30 s clips at the lowest priority: slow on a busy machine, and
+    // slower still under a sanitizer.
+    while (!allEnded() && clock.elapsed() < 240000 * QX_TEST_WAIT_SCALE) {
         int converting = 0;
         for (int i = 0; i < 3; ++i) {
             converting += s.Status(i) == JobStatus_Converting ? 1 : 0;
@@ -108,7 +110,7 @@ void ConversionRoadTest::threeFilesConvertTwoAtOnceAndEachIsAnnounced()
         }
         QTest::qWait(50);
     }
-    QVERIFY(allEnded());
+    QVERIFY2(allEnded(), qPrintable(s.DescribeRows()));
     QVERIFY(twoAtOnce);
     QVERIFY(thirdWaited);
     QVERIFY2(elapsed.size() > 2, qPrintable(QStringList(elapsed.values()).join(u',')));

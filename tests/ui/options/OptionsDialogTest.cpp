@@ -544,7 +544,7 @@ private slots:
             }
             return n;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(converting() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(converting() == 1, 20000 * QX_TEST_WAIT_SCALE);
         int most = 0;
         for (int i = 0; i < 30; ++i) {
             most = std::max(most, converting());
@@ -564,7 +564,7 @@ private slots:
         }
         chooseTasks("3");
         QCOMPARE(service.MaxRunning(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(converting() >= 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(converting() >= 2, 30000 * QX_TEST_WAIT_SCALE);
         service.ShutdownService();
     }
 

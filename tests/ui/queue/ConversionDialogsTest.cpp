@@ -102,7 +102,7 @@ private slots:
             return row.state;
         };
         const QString logPath = Q(LogFilePath(job.sourcePath));
-        QTRY_VERIFY_WITH_TIMEOUT(state() == JobState_Converting && QFile::exists(logPath), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(state() == JobState_Converting && QFile::exists(logPath), 60000 * QX_TEST_WAIT_SCALE);
 
         // While the worker writes it: what it wrote so far, without the end marker.
         QWidget mainWindow;
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(viewer.LoaderThread(), 0u);
         QCOMPARE(ThreadExists(loader), 0);
 
-        QTRY_VERIFY_WITH_TIMEOUT(state() == JobState_Finished, 180000);
+        QTRY_VERIFY_WITH_TIMEOUT(state() == JobState_Finished, 180000 * QX_TEST_WAIT_SCALE);
 
         // The same viewer again: the whole log, grown, its end in view.
         viewer.show();

@@ -137,12 +137,12 @@ private slots:
         Choose(0, CRixoListCtrl::ID_CONVERT_SELECTED, &enabled);
         QCOMPARE(enabled, QStringLiteral("Log Add Remove RemoveAll Convert Properties"));
         QCOMPARE(timer.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(Status(9001) == JobStatus_Converting && Row(9001).pid > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(Status(9001) == JobStatus_Converting && Row(9001).pid > 0, 60000 * QX_TEST_WAIT_SCALE);
         const int longPid = Row(9001).pid;
         const QString longOutput = Q(Row(9001).job.outputPath);
         QCOMPARE(longOutput, m_host->outputDir + QStringLiteral("/h264_aac_1280x720_30s.mp4"));
-        QTRY_COMPARE_WITH_TIMEOUT(Status(9002), int(JobStatus_Completed), 180000);
-        QTRY_COMPARE_WITH_TIMEOUT(Status(9003), int(JobStatus_Failed), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(Status(9002), int(JobStatus_Completed), 180000 * QX_TEST_WAIT_SCALE);
+        QTRY_COMPARE_WITH_TIMEOUT(Status(9003), int(JobStatus_Failed), 60000 * QX_TEST_WAIT_SCALE);
         const QString firstShortOutput = Q(Row(9002).job.outputPath);
         QVERIFY(QFileInfo(firstShortOutput).isFile());
 
