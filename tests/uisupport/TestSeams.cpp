@@ -69,7 +69,9 @@ QStringList FakePrompter::Kinds() const
 
 bool FakeOpener::OpenUrl(const QUrl& url)
 {
-    opened << url.toLocalFile();
+    urls << url;
+    if (url.isLocalFile())
+        opened << url.toLocalFile();
     return opens;
 }
 

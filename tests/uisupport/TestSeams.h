@@ -1,12 +1,10 @@
 #pragma once
 // The stand-ins window tests put into the program's seams: a file chooser
 // that chooses in the user's stead, a prompter that answers every box, a
-// desktop opener, an address opener and a sound player that only remember
-// what they were asked, and the main window's side of the queue list's
-// Convert Selected command.
+// desktop opener and a sound player that only remember what they were asked,
+// and the main window's side of the queue list's Convert Selected command.
 #include "common/CTovoFile.h"
 #include "ui/DialogCodes.h"
-#include "ui/desktop/CUrlOpener.h"
 #include "ui/desktop/IDesktopOpener.h"
 #include "ui/desktop/IFileChooser.h"
 #include "ui/notices/CSoundPlayer.h"
@@ -71,22 +69,11 @@ public:
     bool OpenUrl(const QUrl& url) override;
     bool RevealFile(const QString& path, const std::function<void()>& notShown) override;
 
-    bool opens = true;    // false: no program takes the file
+    bool opens = true;    // false: no program takes the file, folder or page
     bool reveals = true;  // false: nothing shows the file's folder
-    QStringList opened;
+    QStringList opened;   // the local files and folders among `urls`
+    QList<QUrl> urls;     // every address opened
     QStringList revealed;
-};
-
-// Remembers every address the window would have opened.
-class RecordingUrlOpener : public CUrlOpener {
-public:
-    bool Open(const QUrl& url) override
-    {
-        opened.append(url);
-        return opens;
-    }
-    bool opens = true;  // false: nothing takes the address
-    QList<QUrl> opened;
 };
 
 // Remembers what it was asked to play.

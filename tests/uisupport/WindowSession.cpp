@@ -3,7 +3,6 @@
 #include "QueueRows.h"
 #include "UiTestEnv.h"
 #include "support/TestClips.h"
-#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CMainMenu.h"
@@ -30,8 +29,8 @@ bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow,
     if (beforeWindow)
         beforeWindow(*app);
     dlg = std::make_unique<CQuillexDlg>(app.get(), &startup->SingleInstance());
-    if (m_seams & kUrlOpener)
-        dlg->HelpCommands()->SetUrlOpener(&opener);
+    if (m_seams & kDesktopOpener)
+        dlg->SetDesktopOpener(&opener);
     if (m_seams & kSoundPlayer)
         dlg->SetSoundPlayer(&player);
     if (m_seams & kPrompter)

@@ -4,7 +4,7 @@
 // read from the throw-away home), the real conversion service with real Tovo
 // workers from the build, and the main window shown on the platform the test
 // runs on, with stand-ins in its seams (file chooser, prompter, sound player,
-// address opener). Tests that need less take less: an application object
+// desktop opener). Tests that need less take less: an application object
 // alone (MakeTestApp), a small profile (UseTestProfile), or the queue list
 // alone in a plain window over a service of the test's own (ShowQueueList).
 #include "TestProfile.h"
@@ -32,8 +32,8 @@ enum Seam {
     kFileChooser = 1,  // the queue list's and the output folder's chooser
     kPrompter = 2,
     kSoundPlayer = 4,
-    kUrlOpener = 8,
-    kAllSeams = kFileChooser | kPrompter | kSoundPlayer | kUrlOpener,
+    kDesktopOpener = 8,  // what opens files, folders and web pages
+    kAllSeams = kFileChooser | kPrompter | kSoundPlayer | kDesktopOpener,
 };
 
 struct WindowSession {
@@ -48,7 +48,7 @@ struct WindowSession {
     FakeChooser chooser;
     FakePrompter prompter;
     RecordingPlayer player;
-    RecordingUrlOpener opener;
+    FakeOpener opener;
 
     // Starts the program from `programDir` (the build's when empty): start-up,
     // then `beforeWindow` on the settings read, then the main window, shown and

@@ -4,14 +4,15 @@
 
 #include <functional>
 
-// How the queue list hands a file to the desktop: opening it with the program
-// the desktop chooses for it, and showing it in the file manager. Tests put
-// their own in to see what would have been opened; CDesktopOpener is the real
-// one.
+// How the windows hand something to the desktop: a file, a folder or a web
+// page opened with the program the desktop chooses for it, and a file shown
+// in the file manager. Every control that opens something goes through one
+// of these, so that a test can put its own in and see what would have been
+// opened; CDesktopOpener is the real one.
 class IDesktopOpener {
 public:
     virtual ~IDesktopOpener() = default;
-    // False when no program takes the file.
+    // False when no program takes the address.
     virtual bool OpenUrl(const QUrl& url) = 0;
     // Shows the file's folder with the file selected; false when the path is
     // no existing file. When nothing can show the folder, `notShown` is

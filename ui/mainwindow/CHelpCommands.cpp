@@ -1,8 +1,7 @@
-// The main window's Help menu commands, the logo's link and the opener of
-// web addresses and folders.
+// The main window's Help menu commands and the logo's link.
 #include "ui/mainwindow/CHelpCommands.h"
 
-#include "ui/desktop/CUrlOpener.h"
+#include "ui/desktop/IDesktopOpener.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CProfileView.h"
@@ -20,25 +19,10 @@ CHelpCommands::CHelpCommands(CQuillexApp* app, CQuillexDlg* window, const QStrin
 
 CHelpCommands::~CHelpCommands() = default;
 
-void CHelpCommands::SetUrlOpener(CUrlOpener* opener)
-{
-    m_urlOpener = opener;
-}
-
-CUrlOpener* CHelpCommands::UrlOpener()
-{
-    if (!m_urlOpener) {
-        if (!m_defaultOpener)
-            m_defaultOpener = std::make_unique<CUrlOpener>();
-        m_urlOpener = m_defaultOpener.get();
-    }
-    return m_urlOpener;
-}
-
 void CHelpCommands::OpenWebPage(const QString& pathAndQuery)
 {
     // A failure of the desktop is not reported.
-    UrlOpener()->Open(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
+    m_window->DesktopOpener()->OpenUrl(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
 }
 
 void CHelpCommands::OnHelpTopics()

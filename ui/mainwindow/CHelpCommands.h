@@ -3,18 +3,15 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-
 class CAboutDlg;
 class CQuillexApp;
 class CQuillexDlg;
-class CUrlOpener;
 class QPoint;
 
 // The main window's help and web commands: the help, bug report, home,
 // feedback and uninstall pages on the product's web site, the logo's link,
-// the update check dialog and the About box; and the seam through which web
-// addresses and folders are opened.
+// the update check dialog and the About box. The pages open through the
+// window's desktop opener.
 class CHelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +21,6 @@ public:
     CHelpCommands(CQuillexApp* app, CQuillexDlg* window, const QString& exeDir);
     ~CHelpCommands() override;
 
-    // Seam for the tests: what opens web addresses and folders (the desktop's
-    // default when never set). Not owned.
-    void SetUrlOpener(CUrlOpener* opener);
-    // The opener in use, the desktop's default when none was set.
-    CUrlOpener* UrlOpener();
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
 
 public slots:
@@ -48,7 +40,5 @@ private:
     CQuillexApp* m_app;
     CQuillexDlg* m_window;
     QString m_exeDir;
-    CUrlOpener* m_urlOpener = nullptr;
-    std::unique_ptr<CUrlOpener> m_defaultOpener;
     QPointer<CAboutDlg> m_aboutBox;  // our own, never looked up by its title
 };

@@ -2,9 +2,8 @@
 // Browse... and Open commands.
 #include "ui/mainwindow/COutputFolder.h"
 
-#include "ui/desktop/CUrlOpener.h"
+#include "ui/desktop/IDesktopOpener.h"
 #include "ui/desktop/OpenerMessages.h"
-#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/COutputDirHistory.h"
 #include "ui/mainwindow/CQuillexDlg.h"
@@ -85,7 +84,7 @@ void COutputFolder::OnOpenOutputFolder()
     // Only a folder that exists is handed to the file manager.
     const QFileInfo folder(m_outputDir);
     if (!m_outputDir.isEmpty() && folder.isDir() &&
-        !m_window->HelpCommands()->UrlOpener()->Open(QUrl::fromLocalFile(folder.absoluteFilePath()))) {
+        !m_window->DesktopOpener()->OpenUrl(QUrl::fromLocalFile(folder.absoluteFilePath()))) {
         // Nothing opens the folder: the user is told, as when nothing plays a file.
         const QString language = m_app->GetLanguagePath();
         m_prompter->ShowMessage(m_window,

@@ -14,6 +14,7 @@
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
 #include "ui/controls/CGdipButton.h"
+#include "ui/desktop/IDesktopOpener.h"
 #include "ui/update/CNewUpdateDlg.h"
 #include "ui/options/COptionsDlg.h"
 #include "ui/profile/COutputProfileDlg.h"
@@ -322,6 +323,7 @@ void CQuillexDlg::OnOptionsCommand()
     // on OK; the window then takes the output folder and the guide's box.
     // Cancel leaves everything as it was, the output folder too.
     COptionsDlg options(m_app, &m_convertService, m_outputFolder->OutputDir(), this);
+    options.SetDesktopOpener(m_desktopOpener);
     connect(&options, &COptionsDlg::OptionsApplied, this, [this](const QString& folder) {
         m_outputFolder->SetOutputDirectory(folder);
         if (CStartedGuideDlg* guide = m_guidePlace->Guide())

@@ -35,6 +35,7 @@ class COutputFolder;
 class CConversionCommands;
 class CRixoListCtrl;
 class CSoundPlayer;
+class IDesktopOpener;
 class IPrompter;
 class CSingleInstance;
 class CShowLogDlg;
@@ -124,8 +125,7 @@ public:
     QMenu* AddMenu() const;
     // The queue's File commands, Select All, Move Up and Move Down.
     CQueueCommands* QueueCommands() const { return m_queueCommands; }
-    // The Help menu's commands, the About box and the opener of web
-    // addresses and folders (a seam for the tests).
+    // The Help menu's commands, the logo's link and the About box.
     CHelpCommands* HelpCommands() const { return m_helpCommands; }
     // The getting-started guide over the queue's rectangle, or the list.
     CGuidePlace* GuidePlace() const { return m_guidePlace; }
@@ -146,9 +146,13 @@ public:
     // Browse... and Open.
     COutputFolder* OutputFolder() const { return m_outputFolder; }
     // Seams for the tests (the window does not own them; null gives back the
-    // real ones): the completion sound and the window's own message boxes.
+    // real ones): the completion sound, the window's own message boxes, and
+    // what opens files, folders and web pages for the window, its queue
+    // list, its notices and its options dialog.
     void SetSoundPlayer(CSoundPlayer* player);
     void SetPrompter(IPrompter* prompter);
+    void SetDesktopOpener(IDesktopOpener* opener);
+    IDesktopOpener* DesktopOpener() const { return m_desktopOpener; }
     QPointer<CConversionNotification> Notification() const { return m_notification; }
     // The close countdown after the last conversion.
     CCloseCountdown* CloseCountdown() const { return m_closeCountdown; }
@@ -245,7 +249,7 @@ private:
     CQueueStateFollower* m_queueStates = nullptr;  // the progress timer, the rows' states followed
     QTimer* m_dragScrollTimer = nullptr;
     std::unique_ptr<CQtTranslation> m_qtTranslation;  // Qt's own texts in the chosen language
-    CHelpCommands* m_helpCommands = nullptr;    // Help menu, About box, the opener of addresses
+    CHelpCommands* m_helpCommands = nullptr;    // Help menu, the logo's link, About box
     CQueueCommands* m_queueCommands = nullptr;  // Add, Remove, Select All, Move Up / Down
     // Our own pop-up, never looked up by its title.
     QPointer<QMessageBox> m_closePrompt;
@@ -266,6 +270,8 @@ private:
     CTovoFile m_file;                                     // reserved output names of one naming pass
     std::unique_ptr<CSoundPlayer> m_realSoundPlayer;
     CSoundPlayer* m_soundPlayer = nullptr;
+    std::unique_ptr<IDesktopOpener> m_realDesktopOpener;
+    IDesktopOpener* m_desktopOpener = nullptr;
     QPointer<CConversionNotification> m_notification;  // the latest notice only
     CCloseCountdown* m_closeCountdown = nullptr;
     QList<QPointer<QWidget>> m_ownDialogs;  // dialogs the list ran, closed with the countdown

@@ -7,6 +7,7 @@
 
 #include "ui/controls/ArtPaths.h"
 #include "ui/controls/CPictureStore.h"
+#include "ui/desktop/CDesktopOpener.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
@@ -38,6 +39,8 @@ void CQuillexDlg::CreateQueueList()
 {
     m_realSoundPlayer = std::make_unique<CSoundPlayer>();
     m_soundPlayer = m_realSoundPlayer.get();
+    m_realDesktopOpener = std::make_unique<CDesktopOpener>();
+    m_desktopOpener = m_realDesktopOpener.get();
     m_jobPreparation = new CJobPreparation(m_app, &m_convertService, &m_file, this, this);
     m_conversionCommands = new CConversionCommands(*this);
     connect(m_startButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStartConversion);
@@ -50,6 +53,7 @@ void CQuillexDlg::CreateQueueList()
     list->SetupColumns();
     list->LoadColumnTexts();
     list->SetHost(this);
+    list->SetDesktopOpener(m_desktopOpener);
     SetQueueList(list);
     m_queueListCtrl = list;
 
@@ -95,6 +99,12 @@ void CQuillexDlg::WriteSplitControls(const SplitValues& split)
 void CQuillexDlg::SetSoundPlayer(CSoundPlayer* player)
 {
     m_soundPlayer = player ? player : m_realSoundPlayer.get();
+}
+
+void CQuillexDlg::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_desktopOpener = opener ? opener : m_realDesktopOpener.get();
+    m_queueListCtrl->SetDesktopOpener(m_desktopOpener);
 }
 
 void CQuillexDlg::SetPrompter(IPrompter* prompter)
@@ -154,6 +164,7 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
         notice->SetOutputFile(QString::fromStdString(row.job.outputPath));
         QPointer<CQuillexDlg> self(this);
         notice->SetOutputFolderSource([self] { return self ? self->OutputDir() : QString(); });
+        notice->SetDesktopOpener(m_desktopOpener);
         notice->ShowNotification(m_app->m_optionTime);
         m_notification = notice;
         activateWindow();

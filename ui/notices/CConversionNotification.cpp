@@ -2,7 +2,6 @@
 // shows the output file in its folder (or the folder alone).
 #include "ui/notices/CConversionNotification.h"
 
-#include "ui/desktop/CFolderReveal.h"
 #include "ui/controls/DialogUnits.h"
 #include "ui/controls/WholeTextTip.h"
 #include "core/CQuillexApp.h"
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QUrl>
 
 namespace {
 QString Tr(const char* key, const char* englishDefault)
@@ -59,6 +59,11 @@ void CConversionNotification::SetOutputFile(const QString& path)
     m_outputFile = path;
 }
 
+void CConversionNotification::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_opener = opener ? opener : &m_realOpener;
+}
+
 void CConversionNotification::ShowNotification(int optionTimeSeconds)
 {
     ShowNotice(optionTimeSeconds * 1000);
@@ -77,8 +82,10 @@ void CConversionNotification::OnOpenFolderLink()
     const QFileInfo output(m_outputFile);
     if (!m_outputFile.isEmpty() && output.isFile() &&
         QDir::cleanPath(output.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        CFolderReveal::RevealFile(m_outputFile);
+        m_opener->RevealFile(output.absoluteFilePath(), {});
         return;
     }
-    CFolderReveal::OpenFolder(folder);
+    const QFileInfo info(folder);
+    if (info.isDir())
+        m_opener->OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

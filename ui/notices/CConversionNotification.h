@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/desktop/CDesktopOpener.h"
 #include "ui/notices/CSlideInNotice.h"
 
 #include <functional>
@@ -22,6 +23,8 @@ public:
     // The finished output file: when it lies in the current output folder,
     // the link shows it selected in its folder.
     void SetOutputFile(const QString& path);
+    // What opens the folder (not owned); null: the desktop itself.
+    void SetDesktopOpener(IDesktopOpener* opener);
     // Slides the notice in; it slides out again after `optionTimeSeconds`.
     void ShowNotification(int optionTimeSeconds);
 
@@ -38,4 +41,6 @@ private:
     QLabel* m_fileName = nullptr;  // 1195
     std::function<QString()> m_outputFolder;
     QString m_outputFile;
+    CDesktopOpener m_realOpener;
+    IDesktopOpener* m_opener = &m_realOpener;
 };

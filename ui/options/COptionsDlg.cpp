@@ -78,6 +78,11 @@ void COptionsDlg::SetSoundPlayer(CSoundPlayer* player)
     m_completion->SetSoundPlayer(player);
 }
 
+void COptionsDlg::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_completion->SetDesktopOpener(opener);
+}
+
 void COptionsDlg::SetTexts()
 {
     setWindowTitle(AppText(kSection, "IDD_OPTIONS_TITLE", QStringLiteral("Options")));

@@ -9,6 +9,7 @@ class CSoundPlayer;
 class CTabCompletion;
 class CTabConvert;
 class CTabGeneral;
+class IDesktopOpener;
 class QPushButton;
 class QTabWidget;
 
@@ -31,6 +32,8 @@ public:
 
     void SetFileChooser(COptionsFileChooser* chooser);
     void SetSoundPlayer(CSoundPlayer* player);
+    // What opens the output folder (not owned); null: the desktop itself.
+    void SetDesktopOpener(IDesktopOpener* opener);
 
 signals:
     // OK applied the options; the main window takes the output folder and

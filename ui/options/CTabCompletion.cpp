@@ -8,6 +8,7 @@
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/controls/CBuddySpinBox.h"
 #include "ui/controls/CTTComboBox.h"
+#include "ui/desktop/CDesktopOpener.h"
 #include "ui/queue/JobBlockPath.h"
 #include "ui/LangFormat.h"
 #include "ui/options/OptionPageKeys.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +53,12 @@ CSoundPlayer& DefaultPlayer()
     return player;
 }
 
+IDesktopOpener& DefaultOpener()
+{
+    static CDesktopOpener opener;
+    return opener;
+}
+
 bool AllDigits(const QString& text)
 {
     for (QChar c : text)
@@ -73,7 +79,8 @@ CTabCompletion::CTabCompletion(CQuillexApp* app, const QString& outputFolder, in
       m_folderEnabled(folderEnabled),
       m_app(app),
       m_chooser(&DefaultChooser()),
-      m_player(&DefaultPlayer())
+      m_player(&DefaultPlayer()),
+      m_opener(&DefaultOpener())
 {
     setObjectName(QStringLiteral("TabCompletion"));
     m_showNotification = app->m_showNotification;
@@ -326,11 +333,16 @@ void CTabCompletion::OnBrowseFolder()
     FillFolderCombo();
 }
 
+void CTabCompletion::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_opener = opener ? opener : &DefaultOpener();
+}
+
 void CTabCompletion::OnOpenFolder()
 {
     const QString folder = m_folderCombo->currentText();
     if (QFileInfo(folder).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        m_opener->OpenUrl(QUrl::fromLocalFile(folder));
 }
 
 void CTabCompletion::OnShowNotificationClicked()

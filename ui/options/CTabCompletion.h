@@ -7,6 +7,7 @@
 class CBuddySpinBox;
 class COptionsFileChooser;
 class CSoundPlayer;
+class IDesktopOpener;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -38,6 +39,8 @@ public:
 
     void SetFileChooser(COptionsFileChooser* chooser) { m_chooser = chooser; }
     void SetSoundPlayer(CSoundPlayer* player) { m_player = player; }
+    // What opens the output folder (not owned); null: the desktop itself.
+    void SetDesktopOpener(IDesktopOpener* opener);
 
     // Hides the seconds hint, or moves it along with the dialog.
     void PlaceHint();
@@ -80,6 +83,7 @@ private:
     CQuillexApp* m_app;
     COptionsFileChooser* m_chooser;
     CSoundPlayer* m_player;
+    IDesktopOpener* m_opener;
     QGroupBox* m_group = nullptr;
     QLabel* m_folderLabel = nullptr;
     QComboBox* m_folderCombo = nullptr;

@@ -382,9 +382,7 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
     QCOMPARE(s.Status(0), int(JobStatus_Completed));
     // Neither the folder nor the file manager can be opened.
     s.opener.opens = false;
-    FakeOpener desktop;
-    desktop.reveals = false;
-    s.List()->SetDesktopOpener(&desktop);
+    s.opener.reveals = false;
 
     const struct {
         const char* language;
@@ -420,9 +418,9 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
             QCOMPARE(told, QString::fromUtf8(l.told));
         }
     }
-    QCOMPARE(s.opener.opened.size(), 2);
-    QCOMPARE(s.opener.opened.last(), QUrl::fromLocalFile(Out()));
-    QCOMPARE(desktop.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
+    QCOMPARE(s.opener.urls.size(), 2);
+    QCOMPARE(s.opener.urls.last(), QUrl::fromLocalFile(Out()));
+    QCOMPARE(s.opener.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
     ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }

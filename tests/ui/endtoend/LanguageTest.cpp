@@ -86,7 +86,7 @@ void LanguageTest::qtOwnTextsFollowTheLanguageMenu()
     QVERIFY(dir.isValid());
     const QString clip = CopyPauseClip(dir.path() + QStringLiteral("/in/long.mp4"));
     // The real file chooser; stand-ins for the sound and the opener.
-    WindowSession s(kSoundPlayer | kUrlOpener);
+    WindowSession s(kSoundPlayer | kDesktopOpener);
     QVERIFY(s.StartForConversions([](CQuillexApp& app) {
         app.m_promptConverting = 1;
         app.m_showNotification = 0;

@@ -453,7 +453,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     } else if (control == QLatin1String("logo")) {
         // A click outside the logo opens nothing.
         QTest::mouseClick(dlg->Client(), Qt::LeftButton, {}, QPoint(5, 470));
-        QVERIFY(s.opener.opened.isEmpty());
+        QVERIFY(s.opener.urls.isEmpty());
         QTest::mouseClick(dlg->Client(), Qt::LeftButton, {}, dlg->ProfileView()->LogoRect().center());
     } else if (control == QLatin1String("key:ctrl+a")) {
         Child<QPushButton>(dlg, "chooseProfileButton")->setFocus();
@@ -463,7 +463,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     if (folderMissing) {
         // Only a folder that exists is handed to the file manager.
         QTest::qWait(200);
-        QVERIFY(s.opener.opened.isEmpty());
+        QVERIFY(s.opener.urls.isEmpty());
         s.Close();
         return;
     }
@@ -473,7 +473,7 @@ void MainWindowTest::everyCommandAndButtonIsBound()
         s.Close();
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.opened.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!request.isEmpty() ? dlg->Requests().contains(request) : !s.opener.urls.isEmpty(), 5000);
     if (request == QLatin1String("OnRemoveAllCommand"))
         QCOMPARE(dlg->Service().Queue().RowCount(), 0);
     // The commands that ask for files or a folder really ask.
@@ -482,11 +482,11 @@ void MainWindowTest::everyCommandAndButtonIsBound()
     if (request == QLatin1String("OnAddFolderCommand") || request == QLatin1String("OnBrowseOutputDir"))
         QCOMPARE(s.chooser.folderCalls, 1);
     if (!url.isEmpty()) {
-        QCOMPARE(s.opener.opened.size(), 1);
+        QCOMPARE(s.opener.urls.size(), 1);
         if (url == QLatin1String("file:"))
-            QCOMPARE(s.opener.opened.first(), QUrl::fromLocalFile(s.app->m_defaultOutputDir));
+            QCOMPARE(s.opener.urls.first(), QUrl::fromLocalFile(s.app->m_defaultOutputDir));
         else
-            QCOMPARE(s.opener.opened.first(), QUrl(url));
+            QCOMPARE(s.opener.urls.first(), QUrl(url));
     }
     s.Close();
 }

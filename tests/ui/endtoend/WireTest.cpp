@@ -173,7 +173,7 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, brand);
         QFETCH(bool, ok);
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start());
         const QString summaryBefore = s.dlg->ProfileView()->ProfileSummary();
         const QString modelBefore = s.app->m_model;
@@ -216,7 +216,7 @@ private slots:
         WriteSetting(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
         WriteSetting(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
         WriteSetting(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start());
         QStringList modelsAfterSave;
         uitest::OnModal(QStringLiteral("OutputProfileDlg"), [&](QWidget* chooser) {
@@ -247,7 +247,7 @@ private slots:
         s.Close();
 
         // After a restart: the window shows it, the chooser lists it.
-        WindowSession again(kUrlOpener);
+        WindowSession again(kDesktopOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.app->m_model, QStringLiteral("Pocket Player"));
         QCOMPARE(again.dlg->ProfileView()->ProfileSummary(), summary);
@@ -262,7 +262,7 @@ private slots:
 
     void optionsRoundTripAndCancel()
     {
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start());
         // The start-up update check stores the installation id when it builds
         // its query: the settings file is compared only once it has ended.
@@ -325,7 +325,7 @@ private slots:
         s.Close();
 
         // After a restart the dialog shows what was chosen.
-        WindowSession again(kUrlOpener);
+        WindowSession again(kDesktopOpener);
         QVERIFY(again.Start());
         QCOMPARE(again.dlg->Service().MaxRunning(), 1);
         QVERIFY(!again.dlg->StartupUpdate().VersionCheck());  // "Check Update" is off now
@@ -358,7 +358,7 @@ private slots:
         WriteSetting(QStringLiteral("Device Type"), QStringLiteral("IDS_GENERAL_VIDEO"));
         WriteSetting(QStringLiteral("Brand"), QStringLiteral("IDS_BRAND_MP4"));
         WriteSetting(QStringLiteral("Model"), QStringLiteral("IDS_MODEL_MP4_H264"));
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
         QVERIFY(!s.app->m_currentProfile.fileExt.isEmpty());
         const std::string clip = qxtest::Clip("h264_aac_1280x720_10s.mp4");
@@ -423,7 +423,7 @@ private slots:
         WriteSetting(QStringLiteral("Max Process Num"), -5);
         WriteSetting(QStringLiteral("Max Process Number"), -5);
         {
-            WindowSession s(kUrlOpener);
+            WindowSession s(kDesktopOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
             const QString clip = QString::fromStdString(qxtest::Clip("mpeg4_mp3_320x240_ntsc.avi"));
             QVERIFY(DropFiles(s.List()->viewport(), {clip}));
@@ -455,7 +455,7 @@ private slots:
     void guideShowsHidesAndStaysOff()
     {
         // First start: the guide over the empty queue.
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start());
         CStartedGuideDlg* guide = s.dlg->GuidePlace()->Guide();
         QVERIFY(guide && guide->isVisible());
@@ -470,7 +470,7 @@ private slots:
         s.Close();
 
         // Still on: shown again; ticking the box turns it off for good.
-        WindowSession second(kUrlOpener);
+        WindowSession second(kDesktopOpener);
         QVERIFY(second.Start());
         QVERIFY(second.dlg->GuidePlace()->Guide()->isVisible());
         auto* box = Child<QCheckBox>(second.dlg->GuidePlace()->Guide(), "DontShowBox");
@@ -480,13 +480,13 @@ private slots:
         QCOMPARE(second.app->m_showStartedGuide, 0);
         second.Close();
 
-        WindowSession third(kUrlOpener);
+        WindowSession third(kDesktopOpener);
         QVERIFY(third.Start());
         QVERIFY(!third.dlg->GuidePlace()->Guide()->isVisible());
         QVERIFY(third.List()->isVisible());
         third.Close();
 
-        WindowSession fourth(kUrlOpener);
+        WindowSession fourth(kDesktopOpener);
         QVERIFY(fourth.Start());
         QVERIFY(!fourth.dlg->GuidePlace()->Guide()->isVisible());
     }
@@ -499,7 +499,7 @@ private slots:
                                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><RIXOVERSION>3.0.0.563B"
                                    "</RIXOVERSION><RixoVersionChangeLog>New</RixoVersionChangeLog></html>");
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            WindowSession s(kUrlOpener);
+            WindowSession s(kDesktopOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
             QVERIFY(s.dlg->StartupUpdate().VersionCheck());
             QTRY_VERIFY_WITH_TIMEOUT(
@@ -518,7 +518,7 @@ private slots:
         {
             LocalHttpServer server(LocalHttpServer::Mode::Reply, "HTTP/1.1 200 OK\r\n\r\n");
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            WindowSession s(kUrlOpener);
+            WindowSession s(kDesktopOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 0; }));
             QVERIFY(!s.dlg->StartupUpdate().VersionCheck());
             QTest::qWait(500);
@@ -528,7 +528,7 @@ private slots:
         {
             LocalHttpServer server(LocalHttpServer::Mode::Silent);
             qputenv("QUILLEX_UPDATE_HOST", server.HostValue().c_str());
-            WindowSession s(kUrlOpener);
+            WindowSession s(kDesktopOpener);
             QVERIFY(s.Start([](CQuillexApp& app) { app.m_checkUpdate = 1; }));
             QTRY_VERIFY_WITH_TIMEOUT(!server.Requests().empty(), 20000);
             QVERIFY(!s.dlg->StartupUpdate().VersionCheck()->Finished());
@@ -543,7 +543,7 @@ private slots:
 
     void logViewerShowsTheRowsLog()
     {
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start([](CQuillexApp& app) { app.m_showStartedGuide = 0; }));
         QMenu* tools = s.dlg->MainMenu()->MenuBar()->findChild<QMenu*>("toolsMenu");
         QAction* command = s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_CONVERSION_LOG);
@@ -598,7 +598,7 @@ private slots:
     void screens()
     {
         QFETCH(QString, language);
-        WindowSession s(kUrlOpener);
+        WindowSession s(kDesktopOpener);
         QVERIFY(s.Start());
         ChooseLanguage(s.dlg.get(), language);
         const QString suffix = u'_' + language.toLower();

@@ -170,7 +170,7 @@ class LongPathMessagesTest : public QObject {
     Q_OBJECT
 
     // The real window with real message boxes; the file choosers, the sound
-    // and the address opener are stand-ins.
+    // and the desktop opener are stand-ins.
     static bool Start(WindowSession& s)
     {
         return s.StartForConversions([](CQuillexApp& app) { app.m_unsupportedWarning = 1; });
