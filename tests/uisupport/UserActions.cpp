@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -64,6 +65,12 @@ void ClickTab(QTabWidget* tabs, int index)
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     QTRY_COMPARE(tabs->currentIndex(), index);
+}
+
+void ClickThroughWindow(QWidget* target)
+{
+    QWidget* window = target->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, target->rect().center()));
 }
 
 void TurnWheel(QWidget* target, int delta)

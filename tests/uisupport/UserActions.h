@@ -26,6 +26,11 @@ bool WaitFor(const std::function<bool()>& condition, int ms);
 void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* action, QMenu* submenu = nullptr);
 // Clicks the tab `index` of a tab widget.
 void ClickTab(QTabWidget* tabs, int index);
+// Clicks the middle of `target` with the left button as the window system
+// delivers a user's click: to the window under the pointer, which gets
+// nothing while a modal window blocks it (a click sent to the widget itself
+// passes every block).
+void ClickThroughWindow(QWidget* target);
 
 // Turns the mouse wheel over the middle of `target` by `delta` (120 a notch,
 // up when positive), delivered as the system delivers it: a widget that does

@@ -39,6 +39,8 @@ bool WindowSession::Start(const std::function<void(CQuillexApp&)>& beforeWindow,
         dlg->QueueListCtrl()->SetFileChooser(&chooser);
         dlg->OutputFolder()->History()->SetFolderChooser(&chooser);
     }
+    if (runModally)
+        dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
         return false;

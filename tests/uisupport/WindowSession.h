@@ -49,6 +49,10 @@ struct WindowSession {
     FakePrompter prompter;
     RecordingPlayer player;
     FakeOpener opener;
+    // Run the window as the program runs it (QDialog::exec): application-
+    // modal, so that a window of the program that is not the main window's
+    // own gets no input while it runs. Set before Start.
+    bool runModally = false;
 
     // Starts the program from `programDir` (the build's when empty): start-up,
     // then `beforeWindow` on the settings read, then the main window, shown and

@@ -2,47 +2,68 @@
 #include "ui/mainwindow/CHelpCommands.h"
 
 #include "ui/desktop/IDesktopOpener.h"
+#include "ui/desktop/OpenerMessages.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/COutputFolder.h"
 #include "ui/mainwindow/CProfileView.h"
 #include "ui/mainwindow/CQuillexDlg.h"
+#include "ui/notices/CPrompter.h"
 #include "ui/update/CUpdateDialog.h"
+#include "core/CQuillexApp.h"
 
 #include <QUrl>
 
 const char* const CHelpCommands::kWebHost = "https://www.ravix-software.example";
 
 CHelpCommands::CHelpCommands(CQuillexApp* app, CQuillexDlg* window, const QString& exeDir)
-    : QObject(window), m_app(app), m_window(window), m_exeDir(exeDir)
+    : QObject(window),
+      m_app(app),
+      m_window(window),
+      m_exeDir(exeDir),
+      m_realPrompter(std::make_unique<CPrompter>(app)),
+      m_prompter(m_realPrompter.get())
 {
 }
 
 CHelpCommands::~CHelpCommands() = default;
 
-void CHelpCommands::OpenWebPage(const QString& pathAndQuery)
+void CHelpCommands::SetPrompter(IPrompter* prompter)
 {
-    // A failure of the desktop is not reported.
-    m_window->DesktopOpener()->OpenUrl(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
+    m_prompter = prompter ? prompter : m_realPrompter.get();
+}
+
+bool CHelpCommands::OpenWebPage(const QString& pathAndQuery)
+{
+    return m_window->DesktopOpener()->OpenUrl(QUrl(QString::fromLatin1(kWebHost) + pathAndQuery));
+}
+
+void CHelpCommands::ShowWebPage(const QString& pathAndQuery)
+{
+    if (OpenWebPage(pathAndQuery))
+        return;
+    // No web browser: the user is told, as when nothing opens a folder.
+    const QString language = m_app->GetLanguagePath();
+    TellNoProgram(m_prompter, m_window, NoWebPageProgramText(language), language);
 }
 
 void CHelpCommands::OnHelpTopics()
 {
-    OpenWebPage(QStringLiteral("/help/quillex/?src=quillex_en"));
+    ShowWebPage(QStringLiteral("/help/quillex/?src=quillex_en"));
 }
 
 void CHelpCommands::OnReportBugs()
 {
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
+    ShowWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
 }
 
 void CHelpCommands::OpenHomePage()
 {
-    OpenWebPage(QStringLiteral("/quillex/?src=quillex_en"));
+    ShowWebPage(QStringLiteral("/quillex/?src=quillex_en"));
 }
 
 void CHelpCommands::OnFeedback()
 {
-    OpenWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
+    ShowWebPage(QStringLiteral("/quillex/feedback.html?src=quillex_en"));
 }
 
 void CHelpCommands::OnCheckForUpdates()
@@ -53,6 +74,7 @@ void CHelpCommands::OnCheckForUpdates()
 
 void CHelpCommands::OnUninstallHelp()
 {
+    // A failure is not reported.
     OpenWebPage(QStringLiteral("/help/quillex/uninstall.html?src=quillex_en"));
 }
 
@@ -67,6 +89,7 @@ void CHelpCommands::OnAbout()
 
 void CHelpCommands::OnLogoClick(const QPoint& point)
 {
+    // A failure is not reported.
     if (m_window->ProfileView()->LogoRect().contains(point))
         OpenWebPage(QStringLiteral("/?ref=tovo"));
     m_window->OutputFolder()->HidePopup();

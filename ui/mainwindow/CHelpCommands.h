@@ -3,15 +3,19 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class CAboutDlg;
 class CQuillexApp;
 class CQuillexDlg;
+class IPrompter;
 class QPoint;
 
 // The main window's help and web commands: the help, bug report, home,
 // feedback and uninstall pages on the product's web site, the logo's link,
 // the update check dialog and the About box. The pages open through the
-// window's desktop opener.
+// window's desktop opener; when no program opens the help, bug report, home
+// or feedback page, the user is told.
 class CHelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +25,9 @@ public:
     CHelpCommands(CQuillexApp* app, CQuillexDlg* window, const QString& exeDir);
     ~CHelpCommands() override;
 
+    // Where the message of a page that found no program goes; null: the
+    // real message boxes.
+    void SetPrompter(IPrompter* prompter);
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
 
 public slots:
@@ -35,10 +42,15 @@ public slots:
     void OnLogoClick(const QPoint& point);
 
 private:
-    void OpenWebPage(const QString& pathAndQuery);
+    // False when no program took the page.
+    bool OpenWebPage(const QString& pathAndQuery);
+    // Opens the page and tells the user when no program took it.
+    void ShowWebPage(const QString& pathAndQuery);
 
     CQuillexApp* m_app;
     CQuillexDlg* m_window;
     QString m_exeDir;
+    std::unique_ptr<IPrompter> m_realPrompter;
+    IPrompter* m_prompter;
     QPointer<CAboutDlg> m_aboutBox;  // our own, never looked up by its title
 };

@@ -9,7 +9,6 @@
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/notices/CPrompter.h"
 #include "core/CQuillexApp.h"
-#include "core/LangString.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -84,15 +83,16 @@ void COutputFolder::OnOpenOutputFolder()
     // Only a folder that exists is handed to the file manager.
     const QFileInfo folder(m_outputDir);
     if (!m_outputDir.isEmpty() && folder.isDir() &&
-        !m_window->DesktopOpener()->OpenUrl(QUrl::fromLocalFile(folder.absoluteFilePath()))) {
-        // Nothing opens the folder: the user is told, as when nothing plays a file.
-        const QString language = m_app->GetLanguagePath();
-        m_prompter->ShowMessage(m_window,
-                                LoadLangString(QStringLiteral("QuillexDialog"), QStringLiteral("IDS_MSG_TITLE"),
-                                               QStringLiteral("Ravix Video Converter"), language),
-                                NoFolderProgramText(language), IPrompter::Exclamation);
-    }
+        !m_window->DesktopOpener()->OpenUrl(QUrl::fromLocalFile(folder.absoluteFilePath())))
+        TellNoFolderProgram();
     m_window->QueueList()->setFocus();
+}
+
+void COutputFolder::TellNoFolderProgram()
+{
+    // As when nothing plays a file.
+    const QString language = m_app->GetLanguagePath();
+    TellNoProgram(m_prompter, m_window, NoFolderProgramText(language), language);
 }
 
 void COutputFolder::OnBrowseOutputDir()

@@ -22,6 +22,9 @@ public:
     // Where the message of an Open that found no program goes; null: the
     // real message boxes.
     void SetPrompter(IPrompter* prompter);
+    // Tells the user that no program opens the folder (Open, and the link of
+    // the completion notice).
+    void TellNoFolderProgram();
 
     // The history in the combo box; a choice in it is the history's first,
     // then the window takes the folder it settled on.

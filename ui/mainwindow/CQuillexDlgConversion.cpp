@@ -11,6 +11,7 @@
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CCloseCountdown.h"
 #include "ui/mainwindow/CConversionCommands.h"
+#include "ui/mainwindow/CHelpCommands.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CQueueStateFollower.h"
 #include "ui/mainwindow/CSplitControls.h"
@@ -113,6 +114,7 @@ void CQuillexDlg::SetPrompter(IPrompter* prompter)
     m_jobPreparation->SetPrompter(prompter);
     m_conversionCommands->SetPrompter(prompter);
     m_outputFolder->SetPrompter(prompter);
+    m_helpCommands->SetPrompter(prompter);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,13 +160,21 @@ void CQuillexDlg::OnItemEvent(uintptr_t key, intptr_t status)
     activateWindow();
     if (m_app->m_showNotification) {
         // An earlier notice is left to its own timer; only the latest is kept.
-        auto* notice = new CConversionNotification(nullptr);
+        // The notice is a window of the main window's own: the main window
+        // runs modally, and a window outside it would get no clicks. It goes
+        // when the main window goes, as it went with the program.
+        auto* notice = new CConversionNotification(this);
         notice->setObjectName(QStringLiteral("conversionNotification"));
         notice->SetFileName(name);
         notice->SetOutputFile(QString::fromStdString(row.job.outputPath));
         QPointer<CQuillexDlg> self(this);
         notice->SetOutputFolderSource([self] { return self ? self->OutputDir() : QString(); });
+        // Its link opens the folder as Open does, and tells what Open tells.
         notice->SetDesktopOpener(m_desktopOpener);
+        notice->SetNotShownHandler([self] {
+            if (self)
+                self->m_outputFolder->TellNoFolderProgram();
+        });
         notice->ShowNotification(m_app->m_optionTime);
         m_notification = notice;
         activateWindow();

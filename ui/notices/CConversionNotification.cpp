@@ -64,6 +64,11 @@ void CConversionNotification::SetDesktopOpener(IDesktopOpener* opener)
     m_opener = opener ? opener : &m_realOpener;
 }
 
+void CConversionNotification::SetNotShownHandler(std::function<void()> notShown)
+{
+    m_notShown = std::move(notShown);
+}
+
 void CConversionNotification::ShowNotification(int optionTimeSeconds)
 {
     ShowNotice(optionTimeSeconds * 1000);
@@ -82,10 +87,10 @@ void CConversionNotification::OnOpenFolderLink()
     const QFileInfo output(m_outputFile);
     if (!m_outputFile.isEmpty() && output.isFile() &&
         QDir::cleanPath(output.absolutePath()) == QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) {
-        m_opener->RevealFile(output.absoluteFilePath(), {});
+        m_opener->RevealFile(output.absoluteFilePath(), m_notShown);
         return;
     }
     const QFileInfo info(folder);
-    if (info.isDir())
-        m_opener->OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (info.isDir() && !m_opener->OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath())) && m_notShown)
+        m_notShown();
 }

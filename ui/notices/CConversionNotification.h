@@ -8,8 +8,9 @@ class QLabel;
 
 // The notice that a conversion has completed: names the finished file and
 // offers a link that shows the output folder. It stays "Option Time"
-// seconds. The main window creates it for each completed row (with no
-// parent), sets its texts and calls ShowNotification; it deletes itself.
+// seconds. The main window creates it for each completed row as a window of
+// its own (the main window runs modally: a window outside it would get no
+// clicks), sets its texts and calls ShowNotification; it deletes itself.
 class CConversionNotification : public CSlideInNotice {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     void SetOutputFile(const QString& path);
     // What opens the folder (not owned); null: the desktop itself.
     void SetDesktopOpener(IDesktopOpener* opener);
+    // Called when nothing could show the folder; the call may come after the
+    // notice has gone (a file manager that answers late).
+    void SetNotShownHandler(std::function<void()> notShown);
     // Slides the notice in; it slides out again after `optionTimeSeconds`.
     void ShowNotification(int optionTimeSeconds);
 
@@ -43,4 +47,5 @@ private:
     QString m_outputFile;
     CDesktopOpener m_realOpener;
     IDesktopOpener* m_opener = &m_realOpener;
+    std::function<void()> m_notShown;
 };

@@ -9,6 +9,7 @@
 #include "ui/controls/CBuddySpinBox.h"
 #include "ui/controls/CTTComboBox.h"
 #include "ui/desktop/CDesktopOpener.h"
+#include "ui/desktop/OpenerMessages.h"
 #include "ui/queue/JobBlockPath.h"
 #include "ui/LangFormat.h"
 #include "ui/options/OptionPageKeys.h"
@@ -341,8 +342,10 @@ void CTabCompletion::SetDesktopOpener(IDesktopOpener* opener)
 void CTabCompletion::OnOpenFolder()
 {
     const QString folder = m_folderCombo->currentText();
-    if (QFileInfo(folder).isDir())
-        m_opener->OpenUrl(QUrl::fromLocalFile(folder));
+    // Nothing opens the folder: the user is told, as by Open beside the main
+    // window's output folder.
+    if (QFileInfo(folder).isDir() && !m_opener->OpenUrl(QUrl::fromLocalFile(folder)))
+        ProfilePrompt(this, NoFolderProgramText(m_app->GetLanguagePath()));
 }
 
 void CTabCompletion::OnShowNotificationClicked()

@@ -79,6 +79,7 @@ private slots:
     void typedSplitSizeStaysAsTyped();
     void killedWorkerFailsOnlyItsRow();
     void openTellsWhenNothingOpensTheFolder();
+    void noticeLinkShowsTheFolderOrTellsWhyNot();
     void startTellsWhyNothingStarted_data();
     void startTellsWhyNothingStarted();
     void outputTooLongRefusesStartBeforeAnythingRuns();
@@ -421,6 +422,83 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
     QCOMPARE(s.opener.urls.size(), 2);
     QCOMPARE(s.opener.urls.last(), QUrl::fromLocalFile(Out()));
     QCOMPARE(s.opener.revealed, QStringList(2, Out(QStringLiteral("opened.mp4"))));
+    ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
+    s.Close();
+}
+
+// The completion notice's link, clicked as a user clicks it while the main
+// window runs as the program runs it (modally), shows the output in its
+// folder through the window's desktop opener; when nothing can show the
+// folder, it says so as Open does, in the user's language.
+void ConversionCommandsTest::noticeLinkShowsTheFolderOrTellsWhyNot()
+{
+    const QString clip = CopyClip("h264_aac_640x360_25.mp4", In(QStringLiteral("noticed.mp4")));
+    const QString elsewhere = Out(QStringLiteral("elsewhere"));
+    WindowSession s(kAllSeams & ~kPrompter);  // the program's own message boxes
+    s.runModally = true;
+    QVERIFY(s.StartForConversions([](CQuillexApp& app) {
+        FastProfile(app);
+        // The notice stays while the test clicks, however slow the machine.
+        app.m_optionTime = 600;
+    }));
+    s.AddFiles({clip});
+    s.ChooseOutputFolder(Out());
+    s.Click("startButton");
+    QVERIFY2(WaitFor([&] { return s.Status(0) == JobStatus_Completed || s.Status(0) == JobStatus_Failed; }, 120000),
+             qPrintable(s.DescribeRows()));
+    QCOMPARE(s.Status(0), int(JobStatus_Completed));
+    QVERIFY2(WaitFor([&] { return s.dlg->Notification() && s.dlg->Notification()->IsSlidIn(); }, 20000),
+             "no notice");
+    const QPointer<CConversionNotification> notice = s.dlg->Notification();
+    QLabel* link = notice->LinkLabel();
+
+    // The click reaches the opener: the output, in the current output
+    // folder, is shown selected in its folder.
+    ClickThroughWindow(link);
+    QVERIFY2(WaitFor([&] { return !s.opener.revealed.isEmpty(); }, 20000), "the click on the link opened nothing");
+    QCOMPARE(s.opener.revealed, QStringList{Out(QStringLiteral("noticed.mp4"))});
+
+    // Nothing shows a folder: neither the file manager nor a program for
+    // folders. The link tells, for the output's folder (shown selected) and
+    // for another output folder chosen since (opened).
+    s.opener.reveals = false;
+    s.opener.opens = false;
+    QVERIFY(QDir().mkpath(elsewhere));
+    const struct {
+        const char* language;
+        const char* told;
+    } languages[] = {{"English", "Cannot find a program to open this folder."},
+                     {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
+    // The language chosen is kept for the next start: the tests after this
+    // one start in English.
+    const auto english = qScopeGuard([&s] {
+        if (s.dlg)
+            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
+    });
+    for (const auto& l : languages) {
+        const QString language = QLatin1String(l.language);
+        ChooseLanguage(s.dlg.get(), language);
+        for (const QString& folder : {Out(), elsewhere}) {
+            const QString where = folder == Out() ? QStringLiteral("output_folder") : QStringLiteral("other_folder");
+            s.ChooseOutputFolder(folder);
+            QString told;
+            OnNextModal([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                told = box->text();
+                QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_program_notice_%1_").arg(where) + language)
+                             .isEmpty());
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            QVERIFY2(notice && notice->isVisible(), "the notice is gone");
+            ClickThroughWindow(link);
+            QVERIFY2(WaitFor([&] { return !told.isEmpty(); }, 20000), qPrintable(where));
+            QCOMPARE(told, QString::fromUtf8(l.told));
+        }
+    }
+    QVERIFY(!uitest::SaveScreen(notice, QStringLiteral("no_program_notice")).isEmpty());
+    QCOMPARE(s.opener.revealed, QStringList(3, Out(QStringLiteral("noticed.mp4"))));
+    QCOMPARE(s.opener.urls, QList<QUrl>(2, QUrl::fromLocalFile(elsewhere)));
     ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }

@@ -15,6 +15,7 @@
 #include "ui/mainwindow/CMainMenu.h"
 #include "ui/mainwindow/CMainWindowEnabling.h"
 #include "ui/mainwindow/CProfileView.h"
+#include "ui/options/COptionsDlg.h"
 #include "ui/update/CNewUpdateDlg.h"
 
 #include <QAbstractButton>
@@ -31,8 +32,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -157,6 +160,8 @@ private slots:
     void missingPicturesDrawNothing();
     void everyCommandAndButtonIsBound_data();
     void everyCommandAndButtonIsBound();
+    void openersTellWhenNoProgramOpens_data();
+    void openersTellWhenNoProgramOpens();
     void aboutBoxShowsVersionAndTexts();
     void postedMessagesReachTheirHandlers();
     void aboutHeaderFollowsLanguageIndex_data();
@@ -508,6 +513,110 @@ void MainWindowTest::postedMessagesReachTheirHandlers()
     // The new-version message shows the notice.
     QTRY_VERIFY(dlg->StartupUpdate().UpdateNotice() && dlg->StartupUpdate().UpdateNotice()->isVisible());
     dlg->StartupUpdate().UpdateNotice()->close();
+    s.Close();
+}
+
+void MainWindowTest::openersTellWhenNoProgramOpens_data()
+{
+    QTest::addColumn<QString>("control");  // "help": the Help menu's pages; "options": Open on the Completion page
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("webPage");  // what is told for a web page
+    QTest::addColumn<QString>("folder");   // what is told for a folder
+
+    const QString webEnglish = QStringLiteral("Cannot find a program to open this web page.");
+    const QString folderEnglish = QStringLiteral("Cannot find a program to open this folder.");
+    const QString webGerman = QString::fromUtf8("Es wurde kein Programm gefunden, das diese Webseite \u00f6ffnen kann.");
+    const QString folderGerman = QString::fromUtf8("Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann.");
+    QTest::newRow("help_English") << "help" << "English" << webEnglish << folderEnglish;
+    QTest::newRow("help_German") << "help" << "German" << webGerman << folderGerman;
+    QTest::newRow("options_English") << "options" << "English" << webEnglish << folderEnglish;
+    QTest::newRow("options_German") << "options" << "German" << webGerman << folderGerman;
+}
+
+// With no program for web pages or folders, the Help menu's pages and the
+// Open button of the options' Completion page say so in the user's
+// language; the uninstall help stays silent.
+void MainWindowTest::openersTellWhenNoProgramOpens()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, language);
+    QFETCH(QString, webPage);
+    QFETCH(QString, folder);
+    WindowSession s(kAllSeams & ~kPrompter);  // the program's own message boxes
+    QVERIFY(s.Start());
+    QDir().mkpath(s.app->m_defaultOutputDir);
+    ChooseLanguage(s.dlg.get(), language);
+    s.opener.opens = false;
+
+    // Every box that comes up is read, shown on a screen and closed with OK.
+    QStringList shown;
+    const auto readBox = [&shown, &language](const QString& name) {
+        return [&shown, language, name](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY2(box, qPrintable(modal->objectName()));
+            shown << box->text();
+            QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_program_%1_").arg(name) + language).isEmpty());
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        };
+    };
+    QMenuBar* bar = s.dlg->MainMenu()->MenuBar();
+    QStringList told;
+    QList<QUrl> opened;
+    if (control == QLatin1String("options")) {
+        bool optionsShown = false;
+        OnModal(QStringLiteral("OptionsDlg"), [&](QWidget* modal) {
+            optionsShown = true;
+            // The dialog closes whatever the checks found.
+            const auto cancel = qScopeGuard([modal] {
+                QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+            });
+            ClickTab(static_cast<COptionsDlg*>(modal)->Tabs(), 2);
+            QVERIFY(!uitest::SaveScreen(modal, QStringLiteral("no_program_options_") + language).isEmpty());
+            OnNextModal(readBox(QStringLiteral("options_open")));
+            auto* open = modal->findChild<QPushButton*>(QStringLiteral("OpenFolder"));
+            QVERIFY(open);
+            QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+            QVERIFY2(WaitFor([&] { return !shown.isEmpty(); }, 20000), "no message after Open");
+        });
+        ClickMenu(bar, Child<QMenu>(s.dlg.get(), "toolsMenu"), s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
+        QVERIFY2(WaitFor([&] { return optionsShown && !QApplication::activeModalWidget(); }, 20000),
+                 qPrintable(shown.join(u'|')));
+        told << folder;
+        opened << QUrl::fromLocalFile(s.app->m_defaultOutputDir);
+    } else {
+        const QString web = QString::fromLatin1(CHelpCommands::kWebHost);
+        const struct {
+            const char* name;
+            int command;
+            QString page;
+            bool tells;
+        } pages[] = {
+            {"help_topics", CQuillexDlg::ID_HELP_TOPICS, "/help/quillex/?src=quillex_en", true},
+            {"report_bugs", CQuillexDlg::ID_HELP_REPORT_BUGS, "/quillex/feedback.html?src=quillex_en", true},
+            {"home_page", CQuillexDlg::ID_HELP_HOME_PAGE, "/quillex/?src=quillex_en", true},
+            {"feedback", CQuillexDlg::ID_HELP_FEEDBACK, "/quillex/feedback.html?src=quillex_en", true},
+            // The uninstall help says nothing, as before.
+            {"uninstall", CQuillexDlg::ID_HELP_UNINSTALL, "/help/quillex/uninstall.html?src=quillex_en", false},
+        };
+        for (const auto& page : pages) {
+            const QString name = QString::fromLatin1(page.name);
+            OnNextModal(readBox(name));
+            ClickMenu(bar, Child<QMenu>(s.dlg.get(), "helpMenu"), s.dlg->MainMenu()->Command(page.command));
+            opened << QUrl(web + page.page);
+            QVERIFY2(WaitFor([&] { return s.opener.urls.size() == opened.size(); }, 20000), qPrintable(name));
+            if (page.tells) {
+                told << webPage;
+                QVERIFY2(WaitFor([&] { return shown.size() == told.size(); }, 20000),
+                         qPrintable(name + QStringLiteral(": no message")));
+            }
+            // A box, when one comes, comes while the command runs.
+            QTest::qWait(200);
+            ForgetPendingAnswers();
+        }
+    }
+    QVERIFY2(s.opener.urls == opened,
+             qPrintable(QStringLiteral("opened: ") + QUrl::toStringList(s.opener.urls).join(QStringLiteral(", "))));
+    QVERIFY2(shown == told, qPrintable(QStringLiteral("told: ") + shown.join(QStringLiteral(" | "))));
     s.Close();
 }
 
