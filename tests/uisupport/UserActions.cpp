@@ -1,5 +1,7 @@
 #include "UserActions.h"
 
+#include "UiTestEnv.h"
+
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
 
@@ -163,7 +165,7 @@ void OnModal(const QString& objectName, const std::function<void(QWidget*)>& act
         timeoutMs);
 }
 
-void AnswerBox(int standardButton, QString* text)
+void AnswerBox(int standardButton, QString* text, const QString& screen)
 {
     OnNextModal([=](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -171,6 +173,8 @@ void AnswerBox(int standardButton, QString* text)
             return;
         if (text)
             *text = box->text();
+        if (!screen.isEmpty())
+            SaveScreen(box, screen);
         QAbstractButton* button = box->button(QMessageBox::StandardButton(standardButton));
         if (button)
             QTest::mouseClick(button, Qt::LeftButton);

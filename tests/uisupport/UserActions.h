@@ -51,8 +51,9 @@ void OnModal(const QString& objectName, const std::function<void(QWidget*)>& act
 // Drops the answers still waiting (each test starts with none).
 void ForgetPendingAnswers();
 // Answers the next message box by the button with that standard button code
-// (QMessageBox::Yes, ...), keeping its text in `text` when given.
-void AnswerBox(int standardButton, QString* text = nullptr);
+// (QMessageBox::Yes, ...), keeping its text in `text` when given and
+// rendering it into the screens folder as `screen` when given.
+void AnswerBox(int standardButton, QString* text = nullptr, const QString& screen = QString());
 // Answers the next message boxes in turn, one button each, keeping their
 // texts in `texts` when given.
 void AnswerBoxes(const QList<int>& buttons, QStringList* texts = nullptr);

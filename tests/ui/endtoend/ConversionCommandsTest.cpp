@@ -49,6 +49,24 @@ void FastProfile(CQuillexApp& app)
     app.m_currentProfile.videoSize.values = QStringList{QStringLiteral("320x180")};
 }
 
+// What is told when nothing shows a folder, in the languages the tests use.
+const struct {
+    const char* language;
+    const char* told;
+} kNoFolderProgram[] = {{"English", "Cannot find a program to open this folder."},
+                        {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
+
+// The language chosen is kept for the next start: a test that switches it
+// switches back to English at its end, so that the tests after it start in
+// English.
+auto EnglishAtTheEnd(WindowSession& s)
+{
+    return qScopeGuard([&s] {
+        if (s.dlg)
+            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
+    });
+}
+
 }  // namespace
 
 class ConversionCommandsTest : public QObject {
@@ -385,31 +403,14 @@ void ConversionCommandsTest::openTellsWhenNothingOpensTheFolder()
     s.opener.opens = false;
     s.opener.reveals = false;
 
-    const struct {
-        const char* language;
-        const char* told;
-    } languages[] = {{"English", "Cannot find a program to open this folder."},
-                     {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
-    // The language chosen is kept for the next start: the tests after this
-    // one start in English.
-    const auto english = qScopeGuard([&s] {
-        if (s.dlg)
-            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
-    });
-    for (const auto& l : languages) {
+    const auto english = EnglishAtTheEnd(s);
+    for (const auto& l : kNoFolderProgram) {
         const QString language = QLatin1String(l.language);
         ChooseLanguage(s.dlg.get(), language);
         for (const char* where : {"open_button", "open_file_location"}) {
             QString told;
-            OnNextModal([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                QVERIFY(box);
-                told = box->text();
-                QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_folder_program_%1_").arg(QLatin1String(where)) +
-                                                     language)
-                             .isEmpty());
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
+            AnswerBox(QMessageBox::Ok, &told,
+                      QStringLiteral("no_folder_program_%1_").arg(QLatin1String(where)) + language);
             if (QLatin1String(where) == QLatin1String("open_button"))
                 s.Click("openButton");
             else
@@ -464,32 +465,15 @@ void ConversionCommandsTest::noticeLinkShowsTheFolderOrTellsWhyNot()
     s.opener.reveals = false;
     s.opener.opens = false;
     QVERIFY(QDir().mkpath(elsewhere));
-    const struct {
-        const char* language;
-        const char* told;
-    } languages[] = {{"English", "Cannot find a program to open this folder."},
-                     {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
-    // The language chosen is kept for the next start: the tests after this
-    // one start in English.
-    const auto english = qScopeGuard([&s] {
-        if (s.dlg)
-            ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
-    });
-    for (const auto& l : languages) {
+    const auto english = EnglishAtTheEnd(s);
+    for (const auto& l : kNoFolderProgram) {
         const QString language = QLatin1String(l.language);
         ChooseLanguage(s.dlg.get(), language);
         for (const QString& folder : {Out(), elsewhere}) {
             const QString where = folder == Out() ? QStringLiteral("output_folder") : QStringLiteral("other_folder");
             s.ChooseOutputFolder(folder);
             QString told;
-            OnNextModal([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                QVERIFY(box);
-                told = box->text();
-                QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_program_notice_%1_").arg(where) + language)
-                             .isEmpty());
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            });
+            AnswerBox(QMessageBox::Ok, &told, QStringLiteral("no_program_notice_%1_").arg(where) + language);
             QVERIFY2(notice && notice->isVisible(), "the notice is gone");
             ClickThroughWindow(link);
             QVERIFY2(WaitFor([&] { return !told.isEmpty(); }, 20000), qPrintable(where));
@@ -499,7 +483,6 @@ void ConversionCommandsTest::noticeLinkShowsTheFolderOrTellsWhyNot()
     QVERIFY(!uitest::SaveScreen(notice, QStringLiteral("no_program_notice")).isEmpty());
     QCOMPARE(s.opener.revealed, QStringList(3, Out(QStringLiteral("noticed.mp4"))));
     QCOMPARE(s.opener.urls, QList<QUrl>(2, QUrl::fromLocalFile(elsewhere)));
-    ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }
 

@@ -548,17 +548,9 @@ void MainWindowTest::openersTellWhenNoProgramOpens()
     ChooseLanguage(s.dlg.get(), language);
     s.opener.opens = false;
 
-    // Every box that comes up is read, shown on a screen and closed with OK.
+    // Every box that comes up is read, rendered into a screen and closed
+    // with OK.
     QStringList shown;
-    const auto readBox = [&shown, &language](const QString& name) {
-        return [&shown, language, name](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY2(box, qPrintable(modal->objectName()));
-            shown << box->text();
-            QVERIFY(!uitest::SaveScreen(box, QStringLiteral("no_program_%1_").arg(name) + language).isEmpty());
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        };
-    };
     QMenuBar* bar = s.dlg->MainMenu()->MenuBar();
     QStringList told;
     QList<QUrl> opened;
@@ -568,15 +560,18 @@ void MainWindowTest::openersTellWhenNoProgramOpens()
             optionsShown = true;
             // The dialog closes whatever the checks found.
             const auto cancel = qScopeGuard([modal] {
+                ForgetPendingAnswers();
                 QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
             });
             ClickTab(static_cast<COptionsDlg*>(modal)->Tabs(), 2);
             QVERIFY(!uitest::SaveScreen(modal, QStringLiteral("no_program_options_") + language).isEmpty());
-            OnNextModal(readBox(QStringLiteral("options_open")));
+            QString text;
+            AnswerBox(QMessageBox::Ok, &text, QStringLiteral("no_program_options_open_") + language);
             auto* open = modal->findChild<QPushButton*>(QStringLiteral("OpenFolder"));
             QVERIFY(open);
             QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
-            QVERIFY2(WaitFor([&] { return !shown.isEmpty(); }, 20000), "no message after Open");
+            QVERIFY2(WaitFor([&] { return !text.isEmpty(); }, 20000), "no message after Open");
+            shown << text;
         });
         ClickMenu(bar, Child<QMenu>(s.dlg.get(), "toolsMenu"), s.dlg->MainMenu()->Command(CQuillexDlg::ID_TOOLS_OPTIONS));
         QVERIFY2(WaitFor([&] { return optionsShown && !QApplication::activeModalWidget(); }, 20000),
@@ -600,18 +595,21 @@ void MainWindowTest::openersTellWhenNoProgramOpens()
         };
         for (const auto& page : pages) {
             const QString name = QString::fromLatin1(page.name);
-            OnNextModal(readBox(name));
+            QString text;
+            AnswerBox(QMessageBox::Ok, &text, QStringLiteral("no_program_%1_").arg(name) + language);
             ClickMenu(bar, Child<QMenu>(s.dlg.get(), "helpMenu"), s.dlg->MainMenu()->Command(page.command));
             opened << QUrl(web + page.page);
             QVERIFY2(WaitFor([&] { return s.opener.urls.size() == opened.size(); }, 20000), qPrintable(name));
             if (page.tells) {
                 told << webPage;
-                QVERIFY2(WaitFor([&] { return shown.size() == told.size(); }, 20000),
+                QVERIFY2(WaitFor([&] { return !text.isEmpty(); }, 20000),
                          qPrintable(name + QStringLiteral(": no message")));
             }
             // A box, when one comes, comes while the command runs.
             QTest::qWait(200);
             ForgetPendingAnswers();
+            if (!text.isEmpty())
+                shown << text;
         }
     }
     QVERIFY2(s.opener.urls == opened,
