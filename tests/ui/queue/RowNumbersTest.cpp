@@ -66,12 +66,6 @@ Ink FreeInk(const QString& text, const QFont& font, const QColor& color, QRgb ba
     return InkOf(image, image.rect(), background);
 }
 
-QAction* LanguageItem(CQuillexDlg* dlg, const QString& name)
-{
-    const int index = dlg->MainMenu()->LanguageNames().indexOf(name);
-    return index < 0 ? nullptr : dlg->MainMenu()->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index);
-}
-
 }  // namespace
 
 // The row numbers of a full queue. The queue takes up to 200 rows ("Added
