@@ -77,8 +77,8 @@ class RowNumbersTest : public QObject {
 
     // Checks the number of every row wholly in view; adds the rows it
     // checked to `checked`. A number is whole when it shows as wide as the
-    // same text drawn alone in the list's number font, and lies within its
-    // row, left of the file name.
+    // same text drawn alone in the list's number font, and keeps off the
+    // list's left edge.
     static void CheckVisibleNumbers(CRixoListCtrl* list, QSet<int>* checked)
     {
         auto* delegate = qobject_cast<CQueueItemDelegate*>(list->itemDelegate());
