@@ -11,7 +11,7 @@
 #include "ui/desktop/CDesktopOpener.h"
 #include "ui/desktop/OpenerMessages.h"
 #include "ui/queue/JobBlockPath.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/options/OptionPageKeys.h"
 #include "ui/controls/WholeTextTip.h"
 #include "ui/profile/ProfilePrompt.h"
