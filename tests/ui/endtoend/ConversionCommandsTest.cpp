@@ -57,8 +57,8 @@ const struct {
                         {"German", "Es wurde kein Programm gefunden, das diesen Ordner \u00f6ffnen kann."}};
 
 // The language chosen is kept for the next start: a test that switches it
-// switches back to English at its end, so that the tests after it start in
-// English.
+// switches back to English before it closes the window, also when it fails,
+// so that the tests after it start in English.
 auto EnglishAtTheEnd(WindowSession& s)
 {
     return qScopeGuard([&s] {
@@ -483,6 +483,7 @@ void ConversionCommandsTest::noticeLinkShowsTheFolderOrTellsWhyNot()
     QVERIFY(!uitest::SaveScreen(notice, QStringLiteral("no_program_notice")).isEmpty());
     QCOMPARE(s.opener.revealed, QStringList(3, Out(QStringLiteral("noticed.mp4"))));
     QCOMPARE(s.opener.urls, QList<QUrl>(2, QUrl::fromLocalFile(elsewhere)));
+    ChooseLanguage(s.dlg.get(), QStringLiteral("English"));
     s.Close();
 }
 
