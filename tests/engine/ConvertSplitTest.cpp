@@ -197,3 +197,152 @@ TEST(ConvertSplitTime, NoEmptyPartAndNoSliverAtTheEnd)
         }
     }
 }
+
+namespace {
+
+// A shipped profile's target split by size, and how close to the size every
+// part but the last must come.
+struct SizeCase {
+    const char* name;
+    const char* container;
+    const char* video;  // "N/A": audio only
+    const char* audio;
+    int width, height;  // -1 keeps
+    const char* frameRate;
+    int videoKbps;  // -1 keeps
+    float audioKbps;
+    int sampleRate, channels;
+    bool keepSource;  // an "Original" profile
+    int mebibytes;    // the size typed in the window, in MB
+    int seconds;      // length of the source
+    int lowest, highest;  // percent of the size
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Test pattern and tone under noise, so that every encoder spends the bit
+// rate it is given: 320x240 at 25 fps with stereo sound, or sound alone.
+const int kClipRate = 25;
+
+std::string NoisyClip(int seconds)
+{
+    const std::string s = std::to_string(seconds);
+    return qxtest::CustomClip(
+        "noisy_320x240_" + s + "s.mkv",
+        {"-f", "lavfi", "-i",
+         "testsrc2=size=320x240:rate=" + std::to_string(kClipRate) + ":duration=" + s + ",noise=alls=30:allf=t",
+         "-f", "lavfi",
+         "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=" + s, "-ac", "2", "-c:v", "libx264",
+         "-preset", "ultrafast", "-crf", "16", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k"});
+}
+
+std::string NoisySound(int seconds)
+{
+    const std::string s = std::to_string(seconds);
+    return qxtest::CustomClip(
+        "noise_stereo_" + s + "s.wav",
+        {"-f", "lavfi", "-i", "anoisesrc=color=white:sample_rate=44100:amplitude=0.5:seed=1:duration=" + s, "-f",
+         "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.5:seed=2:duration=" + s,
+         "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le"});
+}
+
+// The packets of a file's first stream of a kind ("v", "a"), as ffprobe
+// counts them; -1 when it cannot read the file.
+int PacketCount(const std::string& path, const char* kind)
+{
+    std::string out;
+    if (qxtest::RunProgram({"ffprobe", "-v", "error", "-count_packets", "-select_streams", std::string(kind) + ":0",
+                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
+                           &out) != 0)
+        return -1;
+    return std::atoi(out.c_str());
+}
+
+class ConvertSplitSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ConvertSplitSize, EveryPartButTheLastComesCloseToTheSize)
+{
+    const SizeCase& c = GetParam();
+    const bool audioOnly = std::string(c.video) == "N/A";
+    const std::string clip = audioOnly ? NoisySound(c.seconds) : NoisyClip(c.seconds);
+    qxtest::TempDir dir;
+    const std::string ext = std::string(".") + c.container;
+    ConvertJob job = MakeJob(clip, dir.File("clip" + ext), c.container, c.video, c.audio);
+    job.keepSource = c.keepSource ? 1 : 0;
+    job.video.width = c.width;
+    job.video.height = c.height;
+    job.video.frameRateText = c.frameRate;
+    job.video.bitrateKbps = c.videoKbps;
+    job.audio.bitrateKbps = c.audioKbps;
+    job.audio.sampleRateHz = c.sampleRate;
+    job.audio.channels = c.channels;
+    // As the window sends a size typed in MB.
+    job.splitSize = static_cast<int64_t>(c.mebibytes) << 20;
+    const std::string logFile = dir.File("log.txt");
+    CFFmpeg engine;
+    engine.logPath = logFile.c_str();
+    ASSERT_EQ(0, RunConvert(engine, job)) << ReadAll(logFile);
+
+    const auto parts = Parts(dir, "clip", ext);
+    std::ostringstream seen, outside;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const long long size = qxtest::FileSize(parts[i]);
+        seen << " " << size << " (" << size * 100 / job.splitSize << " %)";
+        if (i + 1 < parts.size() && (size * 100 < job.splitSize * c.lowest || size * 100 > job.splitSize * c.highest))
+            outside << " " << i + 1;
+    }
+    RecordProperty("partSizes", seen.str());
+    // Two full parts at least: the second one follows a finished part.
+    ASSERT_GE(parts.size(), 3u) << "part sizes:" << seen.str();
+    EXPECT_TRUE(outside.str().empty()) << "parts not within " << c.lowest << "-" << c.highest << " % of "
+                                       << job.splitSize << " bytes:" << outside.str() << "; part sizes:" << seen.str();
+
+    // The parts add up to the whole: every picture once, and the sound's
+    // length within an audio frame and the encoder's delay per part.
+    int pictures = 0;
+    double sound = 0;
+    for (const std::string& part : parts) {
+        if (!audioOnly)
+            pictures += PacketCount(part, "v");
+        const Span a = Spans(part)["audio"];
+        sound += a.end - a.start;
+    }
+    if (!audioOnly)
+        EXPECT_EQ(kClipRate * c.seconds, pictures);
+    EXPECT_NEAR(c.seconds, sound, 0.06 * parts.size());
+}
+
+const SizeCase kSizeCases[] = {
+    // clang-format off
+    {"Mp4H264Aac", "mp4", "h264", "aac", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"Mp4Original", "mp4", "h264", "aac", -1, -1, "-1", -1, -1, -1, -1, true, 1, 12, 90, 120},
+    {"MovH264Aac", "mov", "h264", "aac", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"MkvH264Ac3", "mkv", "h264", "ac3", 320, 240, "25", 2000, 384, 48000, 2, false, 1, 12, 90, 120},
+    {"ThreeGpH263Aac", "3gp", "h263", "aac", 176, 144, "25", 768, 64, 22050, 1, false, 1, 24, 90, 120},
+    {"AviXvidMp3", "avi", "xvid", "mp3", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"FlvFlvMp3", "flv", "flv", "mp3", 320, 240, "25", 1000, 128, 44100, 2, false, 1, 16, 90, 120},
+    {"WmvWmv2Wma", "wmv", "wmv2", "wma", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"MpgMpeg1Mp2", "mpg", "mpeg1", "mp2", 352, 288, "25", 2000, 224, 44100, 2, false, 1, 12, 90, 120},
+    {"VobMpeg2Ac3", "vob", "mpeg2", "ac3", 320, 240, "25", 2000, 384, 48000, 2, false, 1, 12, 90, 120},
+    {"TsMpeg2Ac3", "ts", "mpeg2", "ac3", 320, 240, "25", 2000, 384, 48000, 2, false, 1, 12, 90, 120},
+    {"WebmVp8Vorbis", "webm", "libvpx", "vorbis", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"OgvTheoraVorbis", "ogv", "theora", "vorbis", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"Mp3", "mp3", "N/A", "mp3", -1, -1, "-1", -1, 320, 44100, 2, false, 1, 90, 90, 120},
+    {"Mp2", "mp2", "N/A", "mp2", -1, -1, "-1", -1, 384, 48000, 2, false, 1, 90, 90, 120},
+    {"Ac3", "ac3", "N/A", "ac3", -1, -1, "-1", -1, 448, 48000, 2, false, 1, 90, 90, 120},
+    {"OggVorbis", "ogg", "N/A", "vorbis", -1, -1, "-1", -1, 256, 44100, 2, false, 1, 90, 90, 120},
+    {"WmaWma", "wma", "N/A", "wma", -1, -1, "-1", -1, 192, 44100, 2, false, 1, 90, 90, 120},
+    {"WavPcm", "wav", "N/A", "pcm_s16le", -1, -1, "-1", -1, 1411, 44100, 2, false, 1, 90, 90, 120},
+    // 10 MB parts at 4 Mbit/s.
+    {"WebmVp8VorbisTenMb", "webm", "libvpx", "vorbis", 320, 240, "25", 4000, 128, 44100, 2, false, 10, 45, 97, 110},
+    {"OgvTheoraVorbisTenMb", "ogv", "theora", "vorbis", 320, 240, "25", 4000, 128, 44100, 2, false, 10, 45, 97, 110},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ConvertSplitSize, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+}  // namespace
