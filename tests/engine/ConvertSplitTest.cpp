@@ -249,18 +249,6 @@ std::string NoisySound(int seconds)
          "-filter_complex", "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le"});
 }
 
-// The packets of a file's first stream of a kind ("v", "a"), as ffprobe
-// counts them; -1 when it cannot read the file.
-int PacketCount(const std::string& path, const char* kind)
-{
-    std::string out;
-    if (qxtest::RunProgram({"ffprobe", "-v", "error", "-count_packets", "-select_streams", std::string(kind) + ":0",
-                            "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
-                           &out) != 0)
-        return -1;
-    return std::atoi(out.c_str());
-}
-
 class ConvertSplitSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(ConvertSplitSize, EveryPartButTheLastComesCloseToTheSize)
@@ -305,13 +293,13 @@ TEST_P(ConvertSplitSize, EveryPartButTheLastComesCloseToTheSize)
     int pictures = 0;
     double sound = 0;
     for (const std::string& part : parts) {
-        if (!audioOnly)
-            pictures += PacketCount(part, "v");
-        const Span a = Spans(part)["audio"];
-        sound += a.end - a.start;
+        auto spans = Spans(part);
+        pictures += spans["video"].packets;
+        sound += spans["audio"].end - spans["audio"].start;
     }
-    if (!audioOnly)
+    if (!audioOnly) {
         EXPECT_EQ(kClipRate * c.seconds, pictures);
+    }
     EXPECT_NEAR(c.seconds, sound, 0.06 * parts.size());
 }
 
@@ -330,6 +318,7 @@ const SizeCase kSizeCases[] = {
     {"TsMpeg2Ac3", "ts", "mpeg2", "ac3", 320, 240, "25", 2000, 384, 48000, 2, false, 1, 12, 90, 120},
     {"WebmVp8Vorbis", "webm", "libvpx", "vorbis", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
     {"OgvTheoraVorbis", "ogv", "theora", "vorbis", 320, 240, "25", 2000, 128, 44100, 2, false, 1, 12, 90, 120},
+    {"DvPal", "dv", "dvvideo", "pcm_s16le", 720, 576, "25", 25000, 1536, 48000, 2, false, 1, 12, 90, 120},
     {"Mp3", "mp3", "N/A", "mp3", -1, -1, "-1", -1, 320, 44100, 2, false, 1, 90, 90, 120},
     {"Mp2", "mp2", "N/A", "mp2", -1, -1, "-1", -1, 384, 48000, 2, false, 1, 90, 90, 120},
     {"Ac3", "ac3", "N/A", "ac3", -1, -1, "-1", -1, 448, 48000, 2, false, 1, 90, 90, 120},
