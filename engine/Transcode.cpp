@@ -604,10 +604,8 @@ void Transcode::FinishPart()
     if (const int ret = av_write_trailer(m_output.get()); ret < 0)
         FailWriting(ret, "the end");
     m_progress.outputs.Finished();
+    KeepPartRates();
     for (const auto& ost : m_outputStreams) {
-        const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
-        if (kind >= 0 && ost->packetsOut > 0)
-            m_bytesPerFrame[kind] = static_cast<double>(ost->bytesOut) / ost->packetsOut;
         if (ost->dropped || ost->repeated)
             av_log(nullptr, AV_LOG_INFO, "stream %d: frames dropped %lld, repeated %lld\n", ost->st->index,
                    static_cast<long long>(ost->dropped), static_cast<long long>(ost->repeated));
@@ -619,8 +617,6 @@ void Transcode::FinishPart()
 void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
 {
     int ret = avcodec_send_frame(ost.enc.get(), frame);
-    if (frame && ret >= 0)
-        ++ost.framesSent;
     if (ret < 0 && ret != AVERROR_EOF) {
         av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
         Fail(1, EncoderFailureReason(ost, "failed on a frame", ret));
@@ -634,6 +630,7 @@ void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
             av_log(nullptr, AV_LOG_ERROR, "Encoding failed on stream %d\n", ost.st->index);
             Fail(1, EncoderFailureReason(ost, "failed on a frame", ret));
         }
+        CountEncodedPacket(ost, pkt);
         av_packet_rescale_ts(pkt, ost.enc->time_base, ost.st->time_base);
         if (ost.type == AVMEDIA_TYPE_AUDIO)
             pkt->flags |= AV_PKT_FLAG_KEY;
@@ -644,8 +641,6 @@ void Transcode::EncodeAndWrite(OutputStream& ost, const AVFrame* frame)
 void Transcode::WritePacket(OutputStream& ost, AVPacket* pkt)
 {
     pkt->stream_index = ost.st->index;
-    if (ost.packetsOut++ == 0)
-        ost.firstPacketBytes = pkt->size;
     ost.bytesOut += pkt->size;
     if (const int ret = av_interleaved_write_frame(m_output.get(), pkt); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write a packet of stream %d\n", ost.st->index);

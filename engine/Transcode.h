@@ -89,12 +89,16 @@ struct OutputStream {
     // Frames or samples written (encoder time base) and frames counted.
     int64_t syncOpts = 0;
     int64_t frameNumber = 0;
-    // Frames given to the encoder, and the packets and bytes it gave back:
-    // what an encoder still holds counts towards a part's size.
-    int64_t framesSent = 0;
-    int64_t packetsOut = 0;
+    // Bytes handed to the muxer in the current part.
     int64_t bytesOut = 0;
-    int64_t firstPacketBytes = 0;
+    // The encoder's output in the current part: how far in time its packets
+    // reach (microseconds from the part's start), where its first packet
+    // ends, and the bytes of the packets after that one. What it has not
+    // given back yet, up to where the part would end, counts towards the
+    // part's size at its bytes per second.
+    int64_t encodedEnd = INT64_MIN;
+    int64_t firstEncodedEnd = INT64_MIN;
+    int64_t bytesAfterFirst = 0;
     // Stream copy: waiting for the first key packet.
     bool seenKey = false;
 };
@@ -166,6 +170,14 @@ private:
     int64_t PacketTime(const InputStream& ist, const AVPacket* pkt) const;
     int64_t LatestDelivered() const;
     int64_t EstimatedPartSize() const;
+    // Notes how far an encoder's packet (in the encoder's time base) reaches.
+    void CountEncodedPacket(OutputStream& ost, const AVPacket* pkt);
+    // Keeps the bytes per second of the finished part's encoders.
+    void KeepPartRates();
+    // An encoder's bytes per second in the current part: what its packets
+    // after the first show, weighed against the rate expected of it (the
+    // last finished part's, at most the encoder's own bit rate).
+    double BytesPerSecond(const OutputStream& ost, int kind) const;
     OutputStream* EncoderOf(const InputStream& ist) const;
     const InputStream* CopiedVideoSource() const;
     // Gives a decoded frame to the current part, or holds it (or the part of
@@ -242,5 +254,5 @@ private:
     std::deque<PacketPtr> m_replay;        // held packets the current part takes before reading on
     int64_t m_heldPacketsEnd = INT64_MIN;  // latest timestamp among the held packets
     int64_t m_partHeaderBytes = 0;         // bytes of the part's header
-    double m_bytesPerFrame[2] = {0, 0};    // video, audio: average of the finished parts
+    double m_bytesPerSecond[2] = {0, 0};   // video, audio: encoders' rate in the last finished part
 };

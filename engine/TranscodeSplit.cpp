@@ -27,6 +27,12 @@ namespace {
 // others, and the packets held meanwhile stay few.
 const int64_t kLongestLag = 10 * AV_TIME_BASE;
 
+// The rate expected of an encoder counts as this many seconds of its output
+// against what its packets of the current part show: a part's first packets
+// are few and, while the encoder's rate control settles, often larger than
+// the rest.
+const double kExpectedRateSeconds = 4.0;
+
 }  // namespace
 
 OutputStream* Transcode::EncoderOf(const InputStream& ist) const
@@ -247,9 +253,14 @@ int64_t Transcode::LatestDelivered() const
 
 int64_t Transcode::EstimatedPartSize() const
 {
-    // What the muxer has, what the encoders hold, and what the streams that
-    // lag behind the foremost one (their frames still inside the decoders)
-    // will add before the part can end where that one stands.
+    // What the muxer has, and what every encoder will still give for the
+    // input up to where the part would end now (the foremost stream's
+    // position): the frames it holds, the samples waiting in front of it,
+    // and, for a stream that lags behind the foremost one, its frames still
+    // inside the decoder. All of it is counted in time, at the encoder's
+    // bytes per second: encoders that look many frames ahead, or that take
+    // small audio frames and give back large packets, give back fewer
+    // packets than they take frames.
     const int64_t written = m_output->pb ? avio_tell(m_output->pb) : 0;
     const int64_t latest = LatestDelivered();
     int64_t handed = m_partHeaderBytes;
@@ -257,26 +268,67 @@ int64_t Transcode::EstimatedPartSize() const
     for (const auto& ost : m_outputStreams) {
         handed += ost->bytesOut;
         const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
-        if (kind < 0 || !ost->enc)
+        if (kind < 0 || !ost->enc || latest == INT64_MIN)
             continue;
-        const AVCodecContext* enc = ost->enc.get();
-        double frameSeconds = 0;
-        if (kind == 0 && enc->framerate.num > 0 && enc->framerate.den > 0)
-            frameSeconds = av_q2d(av_inv_q(enc->framerate));
-        else if (kind == 1 && enc->sample_rate > 0)
-            frameSeconds = static_cast<double>(std::max(enc->frame_size, 1)) / enc->sample_rate;
-        // The average frame of the finished parts, else of this part so far
-        // without its first (key) frame.
-        double perFrame = m_bytesPerFrame[kind];
-        if (perFrame <= 0 && ost->packetsOut > 1)
-            perFrame = static_cast<double>(ost->bytesOut - ost->firstPacketBytes) / (ost->packetsOut - 1);
-        double frames = static_cast<double>(std::max<int64_t>(ost->framesSent - ost->packetsOut, 0));
-        const int64_t reached = ost->source->deliveredEnd;
-        if (latest != INT64_MIN && reached != INT64_MIN && frameSeconds > 0)
-            frames += (latest - reached) / (frameSeconds * AV_TIME_BASE);
-        coming += frames * perFrame;
+        // Encoded timestamps count from the part's start.
+        const int64_t end = latest - m_opt.startTime;
+        const int64_t reached = std::max<int64_t>(ost->encodedEnd, 0);
+        if (end > reached)
+            coming += static_cast<double>(end - reached) / AV_TIME_BASE * BytesPerSecond(*ost, kind);
     }
     return std::max(written, handed) + static_cast<int64_t>(coming);
+}
+
+void Transcode::CountEncodedPacket(OutputStream& ost, const AVPacket* pkt)
+{
+    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (ts == AV_NOPTS_VALUE)
+        return;
+    const AVCodecContext* enc = ost.enc.get();
+    // A packet that states no duration lasts a picture, or an audio frame.
+    int64_t length = pkt->duration;
+    if (length <= 0) {
+        length = 0;
+        if (ost.type == AVMEDIA_TYPE_VIDEO && enc->framerate.num > 0 && enc->framerate.den > 0)
+            length = av_rescale_q(1, av_inv_q(enc->framerate), enc->time_base);
+        else if (ost.type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 0 && enc->sample_rate > 0)
+            length = av_rescale_q(enc->frame_size, AVRational{1, enc->sample_rate}, enc->time_base);
+    }
+    const int64_t end = av_rescale_q(ts + length, enc->time_base, AV_TIME_BASE_Q);
+    // A part's first packet (a video part's key frame, far larger than the
+    // rest) stays out of the stream's rate.
+    if (ost.firstEncodedEnd == INT64_MIN)
+        ost.firstEncodedEnd = end;
+    else
+        ost.bytesAfterFirst += pkt->size;
+    ost.encodedEnd = std::max(ost.encodedEnd, end);
+}
+
+void Transcode::KeepPartRates()
+{
+    for (const auto& ost : m_outputStreams) {
+        const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
+        if (kind >= 0 && ost->enc && ost->firstEncodedEnd != INT64_MIN && ost->encodedEnd > ost->firstEncodedEnd)
+            m_bytesPerSecond[kind] = static_cast<double>(ost->bytesAfterFirst) * AV_TIME_BASE /
+                                     static_cast<double>(ost->encodedEnd - ost->firstEncodedEnd);
+    }
+}
+
+double Transcode::BytesPerSecond(const OutputStream& ost, int kind) const
+{
+    // Expected: the last finished part's rate, but no more than the
+    // encoder's bit rate: an encoder that spent more at a part's start
+    // spends less towards its end, where the frames it still holds lie.
+    double expected = m_bytesPerSecond[kind];
+    if (ost.enc->bit_rate > 0 && (expected <= 0 || expected > ost.enc->bit_rate / 8.0))
+        expected = static_cast<double>(ost.enc->bit_rate) / 8;
+    double seconds = 0;
+    if (ost.firstEncodedEnd != INT64_MIN && ost.encodedEnd > ost.firstEncodedEnd)
+        seconds = static_cast<double>(ost.encodedEnd - ost.firstEncodedEnd) / AV_TIME_BASE;
+    if (expected <= 0)
+        return seconds > 0 ? static_cast<double>(ost.bytesAfterFirst) / seconds : 0;
+    return (static_cast<double>(ost.bytesAfterFirst) + expected * kExpectedRateSeconds) /
+           (seconds + kExpectedRateSeconds);
 }
 
 void Transcode::DeliverFrame(InputStream& ist, OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration)

@@ -197,3 +197,136 @@ TEST(ConvertSplitTime, NoEmptyPartAndNoSliverAtTheEnd)
         }
     }
 }
+
+namespace {
+
+// A shipped profile's target split by size, and how close to the size every
+// part but the last must come.
+struct SizeCase {
+    const char* name;
+    const char* container;
+    VideoOptions video;  // codec "N/A": audio only
+    AudioOptions audio;
+    bool keepSource;      // an "Original" profile
+    int mebibytes;        // the size typed in the window, in MB
+    int seconds;          // length of the source
+    int lowest, highest;  // percent of the size
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Test pattern and tone under noise, so that every encoder spends the bit
+// rate it is given: 320x240 at 25 fps with stereo sound, or sound alone.
+const int kClipRate = 25;
+
+std::string NoisyClip(int seconds)
+{
+    const std::string s = std::to_string(seconds);
+    const std::string pictures =
+        "testsrc2=size=320x240:rate=" + std::to_string(kClipRate) + ":duration=" + s + ",noise=alls=30:allf=t";
+    const std::string sound = "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=" + s;
+    return qxtest::CustomClip(
+        "noisy_320x240_" + s + "s.mkv",
+        {"-f",      "lavfi",   "-i",        pictures, "-f", "lavfi",    "-i",      sound,  "-ac", "2",    "-c:v",
+         "libx264", "-preset", "ultrafast", "-crf",   "16", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k"});
+}
+
+std::string NoisySound(int seconds)
+{
+    const std::string s = std::to_string(seconds);
+    return qxtest::CustomClip(
+        "noise_stereo_" + s + "s.wav",
+        {"-f", "lavfi", "-i", "anoisesrc=color=white:sample_rate=44100:amplitude=0.5:seed=1:duration=" + s, "-f",
+         "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:amplitude=0.5:seed=2:duration=" + s, "-filter_complex",
+         "[0][1]amerge=inputs=2", "-c:a", "pcm_s16le"});
+}
+
+class ConvertSplitSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ConvertSplitSize, EveryPartButTheLastComesCloseToTheSize)
+{
+    const SizeCase& c = GetParam();
+    const bool audioOnly = c.video.codecKey == "N/A";
+    const std::string clip = audioOnly ? NoisySound(c.seconds) : NoisyClip(c.seconds);
+    qxtest::TempDir dir;
+    const std::string ext = std::string(".") + c.container;
+    ConvertJob job = MakeJob(clip, dir.File("clip" + ext), c.container, c.video.codecKey, c.audio.codecKey);
+    job.keepSource = c.keepSource ? 1 : 0;
+    job.video = c.video;
+    job.audio = c.audio;
+    // As the window sends a size typed in MB.
+    job.splitSize = static_cast<int64_t>(c.mebibytes) << 20;
+    const std::string logFile = dir.File("log.txt");
+    CFFmpeg engine;
+    engine.logPath = logFile.c_str();
+    ASSERT_EQ(0, RunConvert(engine, job)) << ReadAll(logFile);
+
+    const auto parts = Parts(dir, "clip", ext);
+    std::ostringstream seen, outside;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const long long size = qxtest::FileSize(parts[i]);
+        seen << " " << size << " (" << size * 100 / job.splitSize << " %)";
+        if (i + 1 < parts.size() && (size * 100 < job.splitSize * c.lowest || size * 100 > job.splitSize * c.highest))
+            outside << " " << i + 1;
+    }
+    RecordProperty("partSizes", seen.str());
+    // Two full parts at least: the second one follows a finished part.
+    ASSERT_GE(parts.size(), 3u) << "part sizes:" << seen.str();
+    EXPECT_TRUE(outside.str().empty()) << "parts not within " << c.lowest << "-" << c.highest << " % of "
+                                       << job.splitSize << " bytes:" << outside.str() << "; part sizes:" << seen.str();
+
+    // The parts add up to the whole: every picture once, and the sound's
+    // length within an audio frame and the encoder's delay per part.
+    int pictures = 0;
+    double sound = 0;
+    for (const std::string& part : parts) {
+        auto spans = Spans(part);
+        pictures += spans["video"].packets;
+        sound += spans["audio"].end - spans["audio"].start;
+    }
+    if (!audioOnly) {
+        EXPECT_EQ(kClipRate * c.seconds, pictures);
+    }
+    EXPECT_NEAR(c.seconds, sound, 0.06 * parts.size());
+}
+
+const VideoOptions kNoVideo{"N/A", -1, "-1", -1, -1};
+
+// Video: codec, kbit/s, frame rate, size; audio: codec, channels, kbit/s,
+// sample rate; then the split size in MB, the source's seconds and the
+// bounds of every part but the last, in percent of the size.
+const SizeCase kSizeCases[] = {
+    // clang-format off
+    {"Mp4H264Aac", "mp4", {"h264", 2000, "25", 320, 240}, {"aac", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"Mp4Original", "mp4", {"h264", -1, "-1", -1, -1}, {"aac", -1, -1, -1}, true, 1, 12, 90, 120},
+    {"MovH264Aac", "mov", {"h264", 2000, "25", 320, 240}, {"aac", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"MkvH264Ac3", "mkv", {"h264", 2000, "25", 320, 240}, {"ac3", 2, 384, 48000}, false, 1, 12, 90, 120},
+    {"ThreeGpH263Aac", "3gp", {"h263", 768, "25", 176, 144}, {"aac", 1, 64, 22050}, false, 1, 24, 90, 120},
+    {"AviXvidMp3", "avi", {"xvid", 2000, "25", 320, 240}, {"mp3", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"FlvFlvMp3", "flv", {"flv", 1000, "25", 320, 240}, {"mp3", 2, 128, 44100}, false, 1, 16, 90, 120},
+    {"WmvWmv2Wma", "wmv", {"wmv2", 2000, "25", 320, 240}, {"wma", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"MpgMpeg1Mp2", "mpg", {"mpeg1", 2000, "25", 352, 288}, {"mp2", 2, 224, 44100}, false, 1, 12, 90, 120},
+    {"VobMpeg2Ac3", "vob", {"mpeg2", 2000, "25", 320, 240}, {"ac3", 2, 384, 48000}, false, 1, 12, 90, 120},
+    {"TsMpeg2Ac3", "ts", {"mpeg2", 2000, "25", 320, 240}, {"ac3", 2, 384, 48000}, false, 1, 12, 90, 120},
+    {"WebmVp8Vorbis", "webm", {"libvpx", 2000, "25", 320, 240}, {"vorbis", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"OgvTheoraVorbis", "ogv", {"theora", 2000, "25", 320, 240}, {"vorbis", 2, 128, 44100}, false, 1, 12, 90, 120},
+    {"DvPal", "dv", {"dvvideo", 25000, "25", 720, 576}, {"pcm_s16le", 2, 1536, 48000}, false, 1, 12, 90, 120},
+    {"Mp3", "mp3", kNoVideo, {"mp3", 2, 320, 44100}, false, 1, 90, 90, 120},
+    {"Mp2", "mp2", kNoVideo, {"mp2", 2, 384, 48000}, false, 1, 90, 90, 120},
+    {"Ac3", "ac3", kNoVideo, {"ac3", 2, 448, 48000}, false, 1, 90, 90, 120},
+    {"OggVorbis", "ogg", kNoVideo, {"vorbis", 2, 256, 44100}, false, 1, 90, 90, 120},
+    {"WmaWma", "wma", kNoVideo, {"wma", 2, 192, 44100}, false, 1, 90, 90, 120},
+    {"WavPcm", "wav", kNoVideo, {"pcm_s16le", 2, 1411, 44100}, false, 1, 90, 90, 120},
+    // 10 MB parts at 4 Mbit/s.
+    {"WebmVp8VorbisTenMb", "webm", {"libvpx", 4000, "25", 320, 240}, {"vorbis", 2, 128, 44100}, false, 10, 45, 97, 110},
+    {"OgvTheoraVorbisTenMb", "ogv", {"theora", 4000, "25", 320, 240}, {"vorbis", 2, 128, 44100}, false, 10, 45, 97, 110},
+    // clang-format on
+};
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ConvertSplitSize, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+}  // namespace
