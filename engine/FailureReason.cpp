@@ -69,6 +69,17 @@ std::string OutputFailureReason(const char* action, const std::string& path, int
                       SystemReason(averror));
 }
 
+std::string MuxerRefusalReason(const std::string& formatName, const std::string& formatLongName,
+                               const std::string& what, const std::string& path, int averror)
+{
+    std::string format = "the output format " + Quoted(formatName);
+    if (!formatLongName.empty())
+        format += " (" + formatLongName + ")";
+    return WithReason(std::string(kPrefix) + format + " refused " + what + " of the output file " +
+                          Quoted(std::filesystem::path(path).filename().string()),
+                      SystemReason(averror));
+}
+
 std::string CodecFailureReason(const std::string& role, const std::string& name, const char* action, int averror)
 {
     std::string sentence = std::string(kPrefix) + "the " + role;

@@ -16,6 +16,11 @@ std::string InputFailureReason(const char* action, const std::string& path, int 
 // The output file could not be created or written (action: "create",
 // "write"): names the file and its folder.
 std::string OutputFailureReason(const char* action, const std::string& path, int averror);
+// The output format's muxer refused what it was given (what: "a packet of
+// stream 1", "the streams", ...) while the file itself took every write: names
+// the format and the output file.
+std::string MuxerRefusalReason(const std::string& formatName, const std::string& formatLongName,
+                               const std::string& what, const std::string& path, int averror);
 // An encoder or decoder failed (role: "video encoder", "decoder of stream #1",
 // ...; action: "refuses its settings", "failed on a frame", ...).
 std::string CodecFailureReason(const std::string& role, const std::string& name, const char* action, int averror);

@@ -602,7 +602,7 @@ void Transcode::FlushEncoders()
 void Transcode::FinishPart()
 {
     if (const int ret = av_write_trailer(m_output.get()); ret < 0)
-        FailWriting(ret);
+        FailWriting(ret, "the end");
     m_progress.outputs.Finished();
     for (const auto& ost : m_outputStreams) {
         const int kind = ost->type == AVMEDIA_TYPE_VIDEO ? 0 : ost->type == AVMEDIA_TYPE_AUDIO ? 1 : -1;
@@ -649,14 +649,23 @@ void Transcode::WritePacket(OutputStream& ost, AVPacket* pkt)
     ost.bytesOut += pkt->size;
     if (const int ret = av_interleaved_write_frame(m_output.get(), pkt); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write a packet of stream %d\n", ost.st->index);
-        FailWriting(ret);
+        FailWriting(ret, "a packet of stream " + std::to_string(ost.st->index));
     }
 }
 
-void Transcode::FailWriting(int ret)
+std::string Transcode::WriteFailureReason(int ret, const char* action, const std::string& what) const
 {
-    // The muxer's own result may be a general one; the file's error is the
-    // system's reason (a full disk, a lost drive).
-    const int fileError = m_output->pb && m_output->pb->error < 0 ? m_output->pb->error : 0;
-    Fail(1, OutputFailureReason("write", m_output->url, fileError != 0 ? fileError : ret));
+    // A write that the file refused (a full disk, a lost drive) leaves the
+    // file's error; without one it was the muxer that refused the data.
+    const AVFormatContext* oc = m_output.get();
+    const int fileError = oc->pb && oc->pb->error < 0 ? oc->pb->error : 0;
+    if (fileError != 0)
+        return OutputFailureReason(action, oc->url, fileError);
+    const AVOutputFormat* fmt = oc->oformat;
+    return MuxerRefusalReason(fmt->name, fmt->long_name ? fmt->long_name : "", what, oc->url, ret);
+}
+
+void Transcode::FailWriting(int ret, const std::string& what)
+{
+    Fail(1, WriteFailureReason(ret, "write", what));
 }

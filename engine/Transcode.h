@@ -78,6 +78,10 @@ struct OutputStream {
     bool resampleNeeded = false;
     AudioFifoPtr fifo;
     int64_t nextAudioPts = 0;  // first sample not yet given to the encoder
+    // The muxer lays the audio into the pictures by its bytes, not by its
+    // timestamps (DV): the samples run unbroken from the part's start to its
+    // last picture's end, silence standing in where the input has none.
+    bool unbrokenAudio = false;
 
     // Subtitles.
     std::vector<uint8_t> subtitleBuffer;
@@ -188,6 +192,12 @@ private:
     void AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts);
     void SetUpResampler(OutputStream& ost, const AVFrame* frame);
     void EncodeFromFifo(OutputStream& ost, bool last);
+    // Unbroken audio: silence up to the sample `due`, or the number of this
+    // block's samples that lie before what the stream already holds.
+    int64_t KeepAudioUnbroken(OutputStream& ost, int64_t due);
+    void WriteSilence(OutputStream& ost, int64_t samples);
+    // Where the part's pictures end, in samples of `audio`; -1 without video.
+    int64_t PicturesEnd(const OutputStream& audio) const;
     void EncodeAudioFrame(OutputStream& ost, AVFrame* frame);
     void FlushAudioEncoder(OutputStream& ost);
     void SubtitleOut(OutputStream& ost, AVSubtitle* sub);
@@ -196,9 +206,12 @@ private:
     // Sends a frame (nullptr drains) and writes every packet that comes out.
     void EncodeAndWrite(OutputStream& ost, const AVFrame* frame);
     void WritePacket(OutputStream& ost, AVPacket* pkt);
-    // Ends the conversion for a write to the current output that failed:
-    // the reason names the file, its folder and the system's error.
-    [[noreturn]] void FailWriting(int ret);
+    // Ends the conversion for a write to the current output that failed.
+    [[noreturn]] void FailWriting(int ret, const std::string& what);
+    // Why a write to the current output failed: the file's own error names
+    // the file, its folder and the system's reason; a muxer that refused
+    // `what` is named as the format's refusal.
+    std::string WriteFailureReason(int ret, const char* action, const std::string& what) const;
     // The failure sentence for an encoder (its kind and name) that failed.
     static std::string EncoderFailureReason(const OutputStream& ost, const char* action, int ret);
 

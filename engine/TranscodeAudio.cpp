@@ -1,7 +1,9 @@
 // The audio, subtitle and stream-copy paths of Transcode: resampling and
 // sample-format conversion, framing to the encoder's frame size through a
 // sample FIFO, subtitle encoding, and packets copied as they are.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 extern "C" {
 #include <libavutil/mathematics.h>
@@ -101,11 +103,32 @@ void Transcode::AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
     if (position < 0)
         return;
 
-    // Method 0: the FIFO's first sample sits where the input says.
-    int64_t sync = std::llrint(position / static_cast<double>(AV_TIME_BASE) * enc->sample_rate) -
-                   av_audio_fifo_size(ost.fifo.get());
-    ost.syncOpts = std::max(sync, ost.nextAudioPts);
+    // Where the block's first sample belongs, in samples of the part.
+    const int64_t due = std::llrint(position / static_cast<double>(AV_TIME_BASE) * enc->sample_rate);
+    int64_t skip = 0;
+    if (ost.unbrokenAudio) {
+        skip = KeepAudioUnbroken(ost, due);
+        ost.syncOpts = ost.nextAudioPts;
+    } else {
+        // Method 0: the FIFO's first sample sits where the input says.
+        ost.syncOpts = std::max(due - av_audio_fifo_size(ost.fifo.get()), ost.nextAudioPts);
+    }
 
+    auto keep = [&](uint8_t** data, int count) {
+        if (skip >= count)
+            return;
+        // Planar formats hold a plane per channel, packed ones one plane.
+        const AVSampleFormat format = enc->sample_fmt;
+        const int channels = enc->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(format);
+        const int64_t offset = skip * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+        std::vector<uint8_t*> planes(planar ? channels : 1);
+        for (std::size_t i = 0; i < planes.size(); ++i)
+            planes[i] = data[i] + offset;
+        const int kept = count - static_cast<int>(skip);
+        if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(planes.data()), kept) < kept)
+            Fail(1);
+    };
     if (ost.swr) {
         const int outCount = swr_get_out_samples(ost.swr.get(), frame->nb_samples);
         if (outCount < 0)
@@ -117,13 +140,61 @@ void Transcode::AudioFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
             av_log(nullptr, AV_LOG_ERROR, "Audio conversion failed\n");
             return;
         }
-        if (got > 0 && av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(buffer.Data()), got) < got)
-            Fail(1);
-    } else if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(frame->extended_data), frame->nb_samples) <
-               frame->nb_samples) {
-        Fail(1);
+        keep(buffer.Data(), got);
+    } else {
+        keep(frame->extended_data, frame->nb_samples);
     }
     EncodeFromFifo(ost, false);
+}
+
+int64_t Transcode::KeepAudioUnbroken(OutputStream& ost, int64_t due)
+{
+    // Where the stream has got to: samples given to the encoder, those
+    // waiting in the FIFO and those the resampler still holds.
+    const int rate = ost.enc->sample_rate;
+    int64_t reached = ost.nextAudioPts + av_audio_fifo_size(ost.fifo.get());
+    if (ost.swr)
+        reached += swr_get_delay(ost.swr.get(), rate);
+    // Within the drift threshold the samples simply follow on; beyond it a
+    // hole in the input becomes silence, and samples that would go back
+    // over what is written already are left out.
+    const int64_t allowed = std::llrint(m_opt.audioDriftThreshold * rate);
+    const int64_t gap = due - reached;
+    if (gap > allowed) {
+        WriteSilence(ost, gap);
+        return 0;
+    }
+    return gap < -allowed ? -gap : 0;
+}
+
+void Transcode::WriteSilence(OutputStream& ost, int64_t samples)
+{
+    AVCodecContext* enc = ost.enc.get();
+    // A second at a time, each encoded before the next is made.
+    const int64_t chunk = std::max(enc->sample_rate, 1);
+    while (samples > 0) {
+        const int count = static_cast<int>(std::min(samples, chunk));
+        SampleBuffer buffer(enc->ch_layout.nb_channels, count, enc->sample_fmt);
+        av_samples_set_silence(buffer.Data(), 0, count, enc->ch_layout.nb_channels, enc->sample_fmt);
+        if (av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(buffer.Data()), count) < count)
+            Fail(1);
+        ost.syncOpts = ost.nextAudioPts;
+        EncodeFromFifo(ost, false);
+        samples -= count;
+    }
+}
+
+int64_t Transcode::PicturesEnd(const OutputStream& audio) const
+{
+    for (const auto& ost : m_outputStreams) {
+        if (ost->type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        // A picture written per frame of the encoder's (or the copied
+        // stream's) time base, counted from the part's start.
+        const AVRational tb = ost->enc ? ost->enc->time_base : ost->st->time_base;
+        return av_rescale_q(ost->syncOpts, tb, AVRational{1, audio.enc->sample_rate});
+    }
+    return -1;
 }
 
 void Transcode::EncodeAudioFrame(OutputStream& ost, AVFrame* frame)
@@ -187,6 +258,14 @@ void Transcode::FlushAudioEncoder(OutputStream& ost)
             if (got > 0 && av_audio_fifo_write(ost.fifo.get(), reinterpret_cast<void**>(buffer.Data()), got) < got)
                 Fail(1);
         }
+    }
+    if (ost.unbrokenAudio) {
+        // Every picture gets its samples: a short input is made up with
+        // silence to the end of the last one.
+        const int64_t end = PicturesEnd(ost);
+        const int64_t reached = ost.nextAudioPts + av_audio_fifo_size(ost.fifo.get());
+        if (end > reached)
+            WriteSilence(ost, end - reached);
     }
     EncodeFromFifo(ost, true);
     EncodeAndWrite(ost, nullptr);

@@ -128,8 +128,7 @@ void Transcode::SetUpOutput(const std::string& path, bool firstPart)
     muxerOptions.Set("preload", static_cast<int64_t>(m_opt.muxPreload * AV_TIME_BASE));
     if (const int ret = avformat_write_header(oc, muxerOptions.Address()); ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "Could not write the header of %s\n", filename);
-        const int fileError = oc->pb && oc->pb->error < 0 ? oc->pb->error : 0;
-        Fail(0, OutputFailureReason("write the header of", filename, fileError != 0 ? fileError : ret));
+        Fail(0, WriteFailureReason(ret, "write the header of", "the streams"));
     }
     if (m_opt.verbose >= 0)
         av_dump_format(oc, 0, filename, 1);
@@ -214,6 +213,7 @@ void Transcode::NewAudioStream(const char* filename)
         Fail(1);
     }
     const AVCodec* codec = ost->codec;
+    ost->unbrokenAudio = std::strcmp(m_output->oformat->name, "dv") == 0;
 
     int sampleRate = m_opt.audioSampleRate;
     int64_t bitRate = static_cast<int64_t>(m_opt.audioBitRate);

@@ -4,6 +4,8 @@
 // one it left unfinished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -199,6 +201,87 @@ TEST(FailureReason, EveryFailureEndsTheLogWithItsReason)
             EXPECT_EQ(std::vector<std::string>{job.outputPath}, o.created);
         else
             EXPECT_TRUE(o.created.empty());
+    }
+}
+
+namespace {
+
+// A Matroska file whose fourth cluster starts again at 0: the packets of a
+// copied stream go back in time there, which every muxer refuses.
+std::string ClipGoingBackInTime(const qxtest::TempDir& dir)
+{
+    const std::string clip = qxtest::CustomClip(
+        "mpeg4_160x120_6s_clusters.mkv", {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=6", "-c:v",
+                                          "mpeg4", "-g", "25", "-write_crc32", "0"});
+    std::string bytes = ReadAll(clip);
+    // An EBML number: its length is told by the first set bit.
+    auto number = [&](std::size_t at, std::size_t* length) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        std::size_t n = 1;
+        while (n <= 8 && !(first & (0x80u >> (n - 1))))
+            ++n;
+        uint64_t value = first & ((0x80u >> (n - 1)) - 1);
+        for (std::size_t k = 1; k < n; ++k)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+        *length = n;
+        return value;
+    };
+    const std::string clusterId("\x1F\x43\xB6\x75", 4);
+    std::size_t at = 0;
+    for (int cluster = 0; cluster < 4; ++cluster) {
+        at = bytes.find(clusterId, at + 1);
+        if (at == std::string::npos)
+            return {};
+    }
+    std::size_t sizeLength = 0;
+    number(at + 4, &sizeLength);
+    const std::size_t timecode = at + 4 + sizeLength;  // the cluster's first element
+    if (static_cast<unsigned char>(bytes[timecode]) != 0xE7)
+        return {};
+    std::size_t valueLength = 0;
+    const uint64_t size = number(timecode + 1, &valueLength);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(timecode + 1 + valueLength), size, '\0');
+    const std::string path = dir.File("back in time.mkv");
+    enginetest::WriteAll(path, bytes);
+    return path;
+}
+
+}  // namespace
+
+// A muxer that refuses what it is given is named as the format's refusal,
+// with the output file: the disk took every write and is not blamed.
+TEST(FailureReason, MuxerRefusalNamesTheFormatNotTheDisk)
+{
+    qxtest::TempDir dir;
+    const std::string backInTime = ClipGoingBackInTime(dir);
+    ASSERT_FALSE(backInTime.empty()) << "no fourth cluster with a timecode in the clip";
+    struct Case {
+        std::string name;
+        ConvertJob job;
+        int result;
+        std::vector<std::string> words;
+    };
+    const std::vector<Case> cases = {
+        {"a packet going back in time",
+         MakeJob(backInTime, dir.File("copied.mkv"), "mkv", "copy", "N/A"),
+         2,
+         {"the output format \"matroska\"", "refused a packet of stream 0", "\"copied.mkv\"", "Invalid argument"}},
+        // FLV holds no VP8: its muxer refuses the streams before anything is written.
+        {"streams the format cannot hold",
+         MakeJob(qxtest::Clip("vp8_vorbis_426x240.webm"), dir.File("vp8.flv"), "flv", "copy", "N/A"),
+         -1,
+         {"the output format \"flv\"", "refused the streams", "\"vp8.flv\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = ConvertOnce(c.job, dir.File("log.txt"));
+        EXPECT_EQ(c.result, o.result);
+        EXPECT_EQ(o.reason, LastLine(o.log)) << o.log;
+        for (const std::string& word : c.words)
+            EXPECT_NE(std::string::npos, o.reason.find(word)) << "\"" << word << "\" not in: " << o.reason;
+        EXPECT_EQ(std::string::npos, o.reason.find("could not write")) << o.reason;
+        EXPECT_EQ(std::string::npos, o.reason.find(dir.Path() + "\"")) << "names the folder: " << o.reason;
+        EXPECT_FALSE(o.kept);
     }
 }
 

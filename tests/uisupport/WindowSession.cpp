@@ -176,6 +176,12 @@ QString WindowSession::DescribeRows() const
     return rows.join(QStringLiteral("; "));
 }
 
+QAction* LanguageItem(CQuillexDlg* dlg, const QString& name)
+{
+    const int index = dlg->MainMenu()->LanguageNames().indexOf(name);
+    return index < 0 ? nullptr : dlg->MainMenu()->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index);
+}
+
 void ChooseLanguage(CQuillexDlg* dlg, const QString& name)
 {
     const int index = dlg->MainMenu()->LanguageNames().indexOf(name);

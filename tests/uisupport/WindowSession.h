@@ -22,6 +22,7 @@
 class CConvertService;
 class CRixoListCtrl;
 class QAbstractButton;
+class QAction;
 class QWidget;
 
 namespace uitest {
@@ -81,6 +82,9 @@ private:
     int m_seams;
 };
 
+// The entry of the window's Tools > Language menu for the language file
+// `name` ("German"); null when the menu has none.
+QAction* LanguageItem(CQuillexDlg* dlg, const QString& name);
 // Switches the window's language through its Language menu entry.
 void ChooseLanguage(CQuillexDlg* dlg, const QString& name);
 

@@ -3,7 +3,7 @@
 
 #include "ui/mainwindow/CQuillexDlg.h"
 #include "ui/DialogCodes.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/notices/MyMessageBox.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "core/CQuillexApp.h"

@@ -19,7 +19,7 @@
 #include "ui/profile/COutputProfileDlg.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/queue/CShowLogDlg.h"
-#include "ui/CQtTranslation.h"
+#include "ui/language/CQtTranslation.h"
 #include "ui/CSingleInstance.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
 #include "ui/notices/CConversionNotification.h"

@@ -22,7 +22,7 @@
 #include "ui/notices/CSoundPlayer.h"
 #include "ui/options/CTabCompletion.h"
 #include "ui/DialogCodes.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/notices/MyMessageBox.h"
 #include "common/JobCodes.h"
 #include "core/CQuillexApp.h"

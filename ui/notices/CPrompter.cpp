@@ -2,7 +2,7 @@
 #include "ui/notices/CPrompter.h"
 
 #include "ui/notices/CNoticeBox.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/controls/WholeTextTip.h"
 #include "ui/notices/MyMessageBox.h"
 #include "core/CQuillexApp.h"

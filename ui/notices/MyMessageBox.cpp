@@ -3,7 +3,7 @@
 #include "ui/notices/MyMessageBox.h"
 
 #include "ui/DialogCodes.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/controls/ButtonPlacement.h"
 #include "ui/controls/WholeTextTip.h"
 #include "core/CQuillexApp.h"

@@ -9,7 +9,7 @@
 #include "ui/controls/CBuddySpinBox.h"
 #include "ui/controls/CTTComboBox.h"
 #include "ui/queue/JobBlockPath.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/options/OptionPageKeys.h"
 #include "ui/controls/WholeTextTip.h"
 #include "ui/profile/ProfilePrompt.h"

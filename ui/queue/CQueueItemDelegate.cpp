@@ -7,6 +7,7 @@
 #include "ui/queue/CRixoListCtrl.h"
 #include "common/ConvertJob.h"
 #include "common/JobCodes.h"
+#include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
@@ -20,17 +21,34 @@ const QColor kGradientTop(130, 200, 236);
 const QColor kGradientBottom(29, 60, 195);
 const QColor kSelectedRow(204, 226, 248);
 const QColor kDropRow(150, 190, 235);
+// The row number's place reaches this far into the state icon's cell.
+constexpr int kNumberOverhang = 3;
+// Free pixels the widest number keeps on each side within its place.
+constexpr int kNumberMargin = 1;
 }  // namespace
 
 CQueueItemDelegate::CQueueItemDelegate(CQuillexApp* app, CQueueModel* model, CRixoListCtrl* list)
     : QStyledItemDelegate(list), m_app(app), m_model(model), m_list(list)
 {
+    // Arial, bold italic, 15 pixels from line to line (the size of the
+    // letters themselves is smaller).
     m_numberFont = QFont(QStringLiteral("Arial"));
-    m_numberFont.setPixelSize(15);
+    m_numberFont.setPixelSize(13);
     m_numberFont.setBold(true);
     m_numberFont.setItalic(true);
     m_numberFont.setStyleHint(QFont::SansSerif);
+    // The font found for Arial may have wider digits than Arial's: measure
+    // every number up to the queue's largest row count, by the pixels each
+    // one paints.
+    const QFontMetrics metrics(m_numberFont);
+    for (int number = 1; number <= CConvertService::MaxRows; ++number)
+        m_widestNumber = std::max(m_widestNumber, metrics.boundingRect(QString::number(number)).width());
     m_stateImages = CPictureStore::Instance().Pixmap(QString::fromLatin1(art::kStateStrip));
+}
+
+int CQueueItemDelegate::NumberColumnWidth(int width) const
+{
+    return std::max(width, m_widestNumber + 2 * kNumberMargin - kNumberOverhang);
 }
 
 QSize CQueueItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -66,11 +84,9 @@ void CQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect cell = option.rect;
     painter->setPen(option.palette.color(QPalette::Text));
     switch (index.column()) {
-    case CQueueModel::ColNumber:
-        painter->setFont(m_numberFont);
-        painter->drawText(cell.adjusted(0, 0, 0, -2), Qt::AlignHCenter | Qt::AlignBottom, QString::number(row + 1));
-        break;
+    case CQueueModel::ColNumber: PaintRowNumber(painter, cell, CQueueModel::ColNumber, row); break;
     case CQueueModel::ColIcon: {
+        PaintRowNumber(painter, cell, CQueueModel::ColIcon, row);
         const int status = record.job.status;
         const int images = m_stateImages.isNull() ? 0 : m_stateImages.width() / art::kStateIconSize;
         if (status >= 0 && status < images && status <= JobStatus_Paused)
@@ -87,6 +103,31 @@ void CQueueItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         break;
     }
     }
+    painter->restore();
+}
+
+QRect CQueueItemDelegate::NumberPlace(const QRect& cell, int column) const
+{
+    const int numberWidth = m_list->columnWidth(CQueueModel::ColNumber);
+    const int left = column == CQueueModel::ColNumber ? cell.left() : cell.left() - numberWidth;
+    return QRect(left, cell.top(), numberWidth + kNumberOverhang, cell.height());
+}
+
+void CQueueItemDelegate::PaintRowNumber(QPainter* painter, const QRect& cell, int column, int row) const
+{
+    const QRect place = NumberPlace(cell, column);
+    const QString text = QString::number(row + 1);
+    // Centred by the pixels it paints, so that a number as wide as its
+    // place stays whole in it.
+    const QRect ink = QFontMetrics(m_numberFont).boundingRect(text);
+    const int left = place.left() + (place.width() - ink.width()) / 2 - ink.left();
+    painter->save();
+    // The cell paints only its own part of the number: the next cell's
+    // background would cover the rest.
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->setFont(m_numberFont);
+    painter->drawText(QRect(left, place.top(), place.width(), place.height() - 2),
+                      Qt::AlignLeft | Qt::AlignBottom | Qt::TextDontClip, text);
     painter->restore();
 }
 

@@ -22,8 +22,20 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static QColor OddRowColor() { return QColor(239, 237, 238); }
+    // The font of the row numbers.
+    const QFont& NumberFont() const { return m_numberFont; }
+    // The width the row-number column needs: `width`, or more when the
+    // widest number the queue can hold does not fit its place in that font.
+    int NumberColumnWidth(int width) const;
 
 private:
+    // The row number's place, from the cell of the number's or the state
+    // icon's column: from the row's left edge a few pixels into the icon's
+    // cell.
+    QRect NumberPlace(const QRect& cell, int column) const;
+    // Paints the part of row `row`'s number that lies in `cell` (of column
+    // `column`), the number centred in its place.
+    void PaintRowNumber(QPainter* painter, const QRect& cell, int column, int row) const;
     void PaintStateCell(QPainter* painter, const QRect& cell, const struct ListFile_Process& record) const;
     QString StateText(const char* key, const char* englishDefault) const;
 
@@ -32,4 +44,5 @@ private:
     CRixoListCtrl* m_list;
     QPixmap m_stateImages;
     QFont m_numberFont;
+    int m_widestNumber = 0;  // painted width of the widest row number
 };

@@ -6,7 +6,7 @@
 #include "ui/controls/ArtPaths.h"
 #include "ui/controls/CPictureStore.h"
 #include "ui/DialogCodes.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/desktop/IDesktopOpener.h"
 #include "ui/desktop/OpenerMessages.h"
 #include "ui/notices/IPrompter.h"

@@ -135,7 +135,7 @@ void CRixoListCtrl::SetupColumns()
 
 void CRixoListCtrl::LoadColumnTexts()
 {
-    setColumnWidth(0, 25);
+    setColumnWidth(0, m_delegate->NumberColumnWidth(25));
     m_model->LoadColumnTexts();
 }
 

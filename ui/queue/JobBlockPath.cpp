@@ -1,6 +1,6 @@
 #include "ui/queue/JobBlockPath.h"
 
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "common/SharedJobBlock.h"
 #include "core/LangString.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 
 #include <QString>
 #include <QStringList>

@@ -137,12 +137,6 @@ QString Shipped(const char* language)
     return uitest::BinDir() + QStringLiteral("/Languages/") + QLatin1String(language) + QStringLiteral(".ini");
 }
 
-QAction* LanguageItem(CQuillexDlg* dlg, const QString& name)
-{
-    const int index = dlg->MainMenu()->LanguageNames().indexOf(name);
-    return index < 0 ? nullptr : dlg->MainMenu()->Command(CQuillexDlg::ID_LANGUAGE_FIRST + index);
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {

@@ -5,7 +5,6 @@
 #include "core/AppPaths.h"
 #include "core/RegValues.h"
 #include "ui/CSingleInstance.h"
-#include "ui/LangFormat.h"
 #include "ui/update/StartupVersionCheck.h"
 
 #include <QDir>
@@ -45,8 +44,6 @@ private slots:
     void staleLockOfKilledInstanceDoesNotBlock();
     void audioOnlyFollowsStoredCategory_data();
     void audioOnlyFollowsStoredCategory();
-    void numberInLanguageTextIsLiteral_data();
-    void numberInLanguageTextIsLiteral();
 };
 
 void StartupTest::secondStartBringsFirstToFrontAndSavesNothing()
@@ -150,27 +147,6 @@ void StartupTest::audioOnlyFollowsStoredCategory()
     CQuillexStartup startup(app);
     QVERIFY(startup.InitInstance());
     QCOMPARE(app.m_audioOnly, audioOnly);
-}
-
-void StartupTest::numberInLanguageTextIsLiteral_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("shut-down text") << "The program will shut down after %d seconds!"
-                                    << "The program will shut down after 30 seconds!";
-    // clang-format off
-    QTest::newRow("printf sequences stay") << "%s%n%x %d %%" << "%s%n%x 30 %%";
-    QTest::newRow("only the first") << "%d of %d" << "30 of %d";
-    QTest::newRow("no number") << "Bye" << "Bye";
-    QTest::newRow("empty") << "" << "";
-    // clang-format on
-}
-
-void StartupTest::numberInLanguageTextIsLiteral()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(FormatLangNumber(text, 30), shown);
 }
 
 QTEST_MAIN(StartupTest)

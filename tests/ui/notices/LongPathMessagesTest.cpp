@@ -10,7 +10,7 @@
 #include "uisupport/WindowSession.h"
 #include "common/JobCodes.h"
 #include "core/CQuillexApp.h"
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 #include "ui/controls/ArtPaths.h"
 #include "ui/mainwindow/COutputFolder.h"
 #include "ui/options/COptionsDlg.h"
@@ -339,32 +339,6 @@ private slots:
         }
         // The shown message stays a few lines long, whatever the paths.
         QVERIFY2(shown.size() < 1000, qPrintable(QString::number(shown.size())));
-    }
-
-    // The cut: whole up to its length, else its beginning and end around an
-    // ellipsis, never splitting a character made of two UTF-16 units.
-    void shortenedName_data()
-    {
-        const QString clef = QStringLiteral("\U0001D11E");  // two UTF-16 units
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("maxChars");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("short") << QStringLiteral("/videos/a.mp4") << 40 << QStringLiteral("/videos/a.mp4");
-        QTest::newRow("exactly the length") << QString(40, u'a') << 40 << QString(40, u'a');
-        QTest::newRow("one more") << (QString(20, u'a') + QString(21, u'b')) << 40
-                                  << (QString(19, u'a') + kEllipsis + QString(20, u'b'));
-        QTest::newRow("pair at the end of the beginning")
-            << (QString(3, u'a') + clef + QString(10, u'b')) << 10 << (QString(3, u'a') + kEllipsis + QString(5, u'b'));
-        QTest::newRow("pair at the start of the end")
-            << (QString(10, u'a') + clef + QString(4, u'b')) << 10 << (QString(4, u'a') + kEllipsis + QString(4, u'b'));
-    }
-    void shortenedName()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, maxChars);
-        QFETCH(QString, shown);
-        QCOMPARE(ShortenedName(name, maxChars), shown);
-        QVERIFY(ShortenedName(name, maxChars).size() <= maxChars);
     }
 
     // The names of one message share the room: one path a worker can use is

@@ -7,12 +7,14 @@
 #include "core/CConvertService.h"
 #include "core/CQuillexApp.h"
 #include "ui/controls/ArtPaths.h"
+#include "ui/queue/CQueueItemDelegate.h"
 #include "ui/queue/CQueueModel.h"
 #include "ui/queue/CRixoListCtrl.h"
 #include "ui/controls/CRixoProgressBar.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -152,8 +155,20 @@ private slots:
     void columnsAndTitles()
     {
         const int widths[] = {25, 30, 268, 89, 89, 96};
-        for (int c = 0; c < 6; ++c)
+        for (int c = 1; c < 6; ++c)
             QCOMPARE(m_list->columnWidth(c), widths[c]);
+        // The row number is 25 pixels wide, unless the font found for its
+        // Arial has digits so wide that the widest number of a full queue
+        // (200 rows), with a pixel free on either side, does not fit 25
+        // pixels and the 3 the number reaches into the icon's column: then
+        // it is just as wide as that number needs.
+        auto* delegate = qobject_cast<CQueueItemDelegate*>(m_list->itemDelegate());
+        QVERIFY(delegate);
+        const QFontMetrics metrics(delegate->NumberFont());
+        int widest = 0;
+        for (int number = 1; number <= 200; ++number)
+            widest = std::max(widest, metrics.boundingRect(QString::number(number)).width());
+        QCOMPARE(m_list->columnWidth(0), std::max(widths[0], widest + 2 - 3));
         QCOMPARE(m_list->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Input File"));
         QCOMPARE(m_list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);

@@ -1,5 +1,5 @@
 // Qt's translation for the program's language, installed on the application.
-#include "ui/CQtTranslation.h"
+#include "ui/language/CQtTranslation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/LangFormat.h"
+#include "ui/language/LangFormat.h"
 
 QString FormatLangNumber(const QString& text, long long number)
 {

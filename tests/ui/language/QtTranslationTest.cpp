@@ -1,7 +1,7 @@
 // Qt's own texts in the program's language: Qt's translation installed for
 // German and French, none for English, and English kept where Qt's
 // translations are missing on the machine.
-#include "ui/CQtTranslation.h"
+#include "ui/language/CQtTranslation.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
