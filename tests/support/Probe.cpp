@@ -2,8 +2,14 @@
 // format and stream fields, and one frame grabbed as RGB with ffmpeg.
 #include "Probe.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <map>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,15 +18,25 @@ extern char** environ;
 
 namespace qxtest {
 
-int RunProgram(const std::vector<std::string>& argv, std::string* out)
+int RunProgram(const std::vector<std::string>& argv, std::string* out, std::string* err)
 {
-    int pipefd[2];
-    if (pipe(pipefd) != 0)
+    int outPipe[2];
+    if (pipe(outPipe) != 0)
         return -1;
+    int errPipe[2] = {-1, -1};
+    if (err && pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+    if (err) {
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+    }
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -29,17 +45,49 @@ int RunProgram(const std::vector<std::string>& argv, std::string* out)
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipefd[1]);
+    close(outPipe[1]);
+    if (err)
+        close(errPipe[1]);
     if (rc != 0) {
-        close(pipefd[0]);
+        close(outPipe[0]);
+        if (err)
+            close(errPipe[0]);
         return -1;
     }
+    // Both pipes are read as their data comes, so that a program that fills
+    // one while the other is read never waits for ever.
+    struct Reading {
+        int fd;
+        std::string* into;
+    };
+    std::vector<Reading> open = {{outPipe[0], out}};
+    if (err)
+        open.push_back({errPipe[0], err});
     char buf[65536];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0)
-        if (out)
-            out->append(buf, static_cast<size_t>(n));
-    close(pipefd[0]);
+    while (!open.empty()) {
+        std::vector<pollfd> fds;
+        for (const Reading& r : open)
+            fds.push_back({r.fd, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (size_t i = fds.size(); i-- > 0;) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                if (open[i].into)
+                    open[i].into->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+    for (const Reading& r : open)
+        close(r.fd);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
     }
@@ -143,6 +191,133 @@ ProbeResult Probe(const std::string& path)
         }
     }
     result.ok = true;
+    return result;
+}
+
+namespace {
+
+// The fields of one line of ffprobe's "compact" output (section|key=value|...).
+std::map<std::string, std::string> CompactFields(const std::string& line)
+{
+    std::map<std::string, std::string> fields;
+    size_t pos = line.find('|');
+    while (pos != std::string::npos) {
+        const size_t next = line.find('|', pos + 1);
+        const std::string item = line.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos)
+            fields[item.substr(0, eq)] = item.substr(eq + 1);
+        pos = next;
+    }
+    return fields;
+}
+
+// A number of ffprobe's; NaN for "N/A" and other texts.
+double Number(const std::string& text)
+{
+    double value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    return r.ec == std::errc() ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+double Ratio(const std::string& text)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos)
+        return Number(text);
+    const double den = Number(text.substr(slash + 1));
+    return den > 0 ? Number(text.substr(0, slash)) / den : std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace
+
+const PlayedStream* PlayResult::First(const std::string& type) const
+{
+    for (const auto& s : streams)
+        if (s.type == type && s.frames > 0)
+            return &s;
+    return nullptr;
+}
+
+double PlayResult::Start() const
+{
+    double start = std::numeric_limits<double>::infinity();
+    for (const auto& s : streams)
+        if (s.frames > 0)
+            start = std::min(start, s.start);
+    return std::isinf(start) ? 0 : start;
+}
+
+double PlayResult::End() const
+{
+    double end = 0;
+    for (const auto& s : streams)
+        if (s.frames > 0)
+            end = std::max(end, s.end);
+    return end;
+}
+
+PlayResult Play(const std::string& path)
+{
+    PlayResult result;
+    std::string out, err;
+    const int rc = RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                               "stream=index,codec_type,sample_rate,avg_frame_rate:frame=stream_index,"
+                               "best_effort_timestamp_time,pkt_duration_time,nb_samples",
+                               "-of", "compact", path},
+                              &out, &err);
+    result.errors = err;
+    if (rc != 0)
+        return result;
+    struct Frame {
+        int stream;
+        double at, duration, samples;
+    };
+    std::vector<Frame> frames;
+    std::map<int, std::map<std::string, std::string>> streams;
+    size_t pos = 0;
+    while (pos < out.size()) {
+        size_t end = out.find('\n', pos);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(pos, end - pos);
+        pos = end + 1;
+        auto fields = CompactFields(line);
+        if (line.rfind("frame|", 0) == 0) {
+            frames.push_back({std::atoi(fields["stream_index"].c_str()), Number(fields["best_effort_timestamp_time"]),
+                              Number(fields["pkt_duration_time"]), Number(fields["nb_samples"])});
+        } else if (line.rfind("stream|", 0) == 0) {
+            streams[std::atoi(fields["index"].c_str())] = fields;
+        }
+    }
+    for (auto& [index, fields] : streams) {
+        PlayedStream s;
+        s.index = index;
+        s.type = fields["codec_type"];
+        const double sampleRate = Number(fields["sample_rate"]);
+        const double frameRate = Ratio(fields["avg_frame_rate"]);
+        s.start = std::numeric_limits<double>::infinity();
+        for (const Frame& f : frames) {
+            if (f.stream != index || std::isnan(f.at))
+                continue;
+            // A frame lasts its samples at the stream's rate (audio), or its
+            // packet's duration, or one frame at the stream's rate (video).
+            double duration = f.duration;
+            if (s.type == "audio" && sampleRate > 0 && !std::isnan(f.samples))
+                duration = f.samples / sampleRate;
+            else if (std::isnan(duration) && frameRate > 0)
+                duration = 1 / frameRate;
+            if (std::isnan(duration))
+                duration = 0;
+            ++s.frames;
+            s.start = std::min(s.start, f.at);
+            s.end = std::max(s.end, f.at + duration);
+        }
+        if (s.frames == 0)
+            s.start = 0;
+        result.streams.push_back(s);
+    }
+    result.ran = true;
     return result;
 }
 
