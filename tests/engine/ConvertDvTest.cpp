@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -143,16 +142,6 @@ ConvertJob DvJob(const std::string& source, const std::string& output, bool ntsc
     return job;
 }
 
-// The first stream of a kind decoded whole: how many packets ffprobe counts.
-int PacketCount(const std::string& path, const char* kind)
-{
-    std::string out;
-    qxtest::RunProgram({"ffprobe", "-v", "error", "-count_packets", "-select_streams", std::string(kind) + ":0",
-                        "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
-                       &out);
-    return std::atoi(out.c_str());
-}
-
 // The first audio stream decoded to mono at kAnalysisRate; empty when it
 // cannot be decoded.
 std::vector<float> DecodedAudio(const std::string& path)
@@ -212,9 +201,11 @@ TEST_P(ConvertDv, PlaysInSyncForTheSourcesLength)
     const int result = RunConvert(engine, DvJob(source, output, c.ntsc));
     ASSERT_EQ(0, result) << engine.FailureReason() << "\nlog:\n" << enginetest::ReadAll(logPath);
 
-    std::string errors;
-    EXPECT_EQ(0, qxtest::RunProgram({"ffmpeg", "-v", "error", "-xerror", "-i", output, "-f", "null", "-"}, &errors))
-        << "does not play to its end";
+    const qxtest::PlayResult played = qxtest::Play(output);
+    ASSERT_TRUE(played.ran) << output;
+    EXPECT_EQ("", played.errors) << "does not play to its end";
+    const qxtest::PlayedStream* shown = played.First("video");
+    ASSERT_NE(nullptr, shown);
 
     const qxtest::ProbeResult out = qxtest::Probe(output);
     ASSERT_TRUE(out.ok);
@@ -224,7 +215,7 @@ TEST_P(ConvertDv, PlaysInSyncForTheSourcesLength)
     EXPECT_EQ(c.ntsc ? 480 : 576, video->Int("height"));
     const double fps = enginetest::FrameRate(*video);
     EXPECT_NEAR(c.ntsc ? 30000.0 / 1001 : 25.0, fps, 0.001);
-    const double pictures = PacketCount(output, "v") / fps;
+    const double pictures = shown->frames / fps;
     EXPECT_NEAR(in.Duration(), pictures, kLengthKept) << "pictures for " << pictures << " s of " << in.Duration();
 
     if (!c.source.audio) {
