@@ -112,19 +112,20 @@ void UpdatePagesTest::noticeLinkOpensTheHomePageOrTellsWhyNot()
         StartIn(app, language);
     }));
     s.opener.opens = opens;
-    QVERIFY2(WaitFor(
-                 [&] {
-                     const QPointer<CNewUpdateDlg> notice = s.dlg->StartupUpdate().UpdateNotice();
-                     return notice && notice->IsSlidIn();
-                 },
-                 30000),
-             qPrintable(QStringLiteral("no notice; the server was asked %1 time(s), the check found \"%2\"")
-                            .arg(server.Requests().size())
-                            .arg(s.dlg->StartupUpdate().VersionCheck()
-                                     ? s.dlg->StartupUpdate().VersionCheck()->NewVersion()
-                                     : QStringLiteral("(no check)"))));
+    QVERIFY2(
+        WaitFor(
+            [&] {
+                const QPointer<CNewUpdateDlg> notice = s.dlg->StartupUpdate().UpdateNotice();
+                return notice && notice->IsSlidIn();
+            },
+            30000),
+        qPrintable(QStringLiteral("no notice; the server was asked %1 time(s), the check found \"%2\"")
+                       .arg(server.Requests().size())
+                       .arg(s.dlg->StartupUpdate().VersionCheck() ? s.dlg->StartupUpdate().VersionCheck()->NewVersion()
+                                                                  : QStringLiteral("(no check)"))));
     QCOMPARE(s.dlg->StartupUpdate().VersionCheck()->NewVersion(), QStringLiteral("3.0.0.600"));
     const QPointer<CNewUpdateDlg> notice = s.dlg->StartupUpdate().UpdateNotice();
+    QVERIFY2(notice, "the notice closed on its timer before the test could click");
     const QString screen = QStringLiteral("new_version_notice_") + language;
     QVERIFY(!SaveScreen(notice, screen).isEmpty());
     const QString cut = CutOffLabel(notice);
@@ -206,13 +207,14 @@ void UpdatePagesTest::downloadOpensItsPageOrTellsWhyNot()
     });
     ClickMenu(s.dlg->MainMenu()->MenuBar(), s.dlg->findChild<QMenu*>(QStringLiteral("helpMenu")),
               s.dlg->MainMenu()->Command(CQuillexDlg::ID_HELP_CHECK_UPDATE));
-    QVERIFY2(WaitFor(
-                 [&] {
-                     return dialogShown && (!QApplication::activeModalWidget() ||
-                                            QApplication::activeModalWidget() == s.dlg.get());
-                 },
-                 60000),
-             qPrintable(dialogShown ? QStringLiteral("the update window stays open") : QStringLiteral("no update window")));
+    QVERIFY2(
+        WaitFor(
+            [&] {
+                return dialogShown &&
+                       (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == s.dlg.get());
+            },
+            60000),
+        qPrintable(dialogShown ? QStringLiteral("the update window stays open") : QStringLiteral("no update window")));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(s.opener.urls, QList<QUrl>{QUrl(QString::fromLatin1(kDownloadPageUrl))});
     QCOMPARE(shown, told);
