@@ -9,7 +9,8 @@ class QWidget;
 // File Location, the completion notice's link), in the language of the file
 // `languagePath`.
 QString NoFolderProgramText(const QString& languagePath);
-// The same for a web page (the Help menu's pages).
+// The same for a web page (the Help menu's pages, the new-version notice's
+// link and the update dialog's Download).
 QString NoWebPageProgramText(const QString& languagePath);
 // Shows `text` through `prompter` over `owner`: the program's message title,
 // the exclamation icon and one OK button.

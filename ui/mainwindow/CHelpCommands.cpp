@@ -39,11 +39,15 @@ bool CHelpCommands::OpenWebPage(const QString& pathAndQuery)
 
 void CHelpCommands::ShowWebPage(const QString& pathAndQuery)
 {
-    if (OpenWebPage(pathAndQuery))
-        return;
     // No web browser: the user is told, as when nothing opens a folder.
+    if (!OpenWebPage(pathAndQuery))
+        TellNoWebPageProgram(m_window);
+}
+
+void CHelpCommands::TellNoWebPageProgram(QWidget* owner)
+{
     const QString language = m_app->GetLanguagePath();
-    TellNoProgram(m_prompter, m_window, NoWebPageProgramText(language), language);
+    TellNoProgram(m_prompter, owner, NoWebPageProgramText(language), language);
 }
 
 void CHelpCommands::OnHelpTopics()
@@ -69,6 +73,10 @@ void CHelpCommands::OnFeedback()
 void CHelpCommands::OnCheckForUpdates()
 {
     CUpdateDialog dialog(m_window);
+    // Download opens its page as the menu's pages do, and tells over the
+    // dialog when nothing opens it.
+    dialog.SetDesktopOpener(m_window->DesktopOpener());
+    dialog.SetNotOpenedHandler([this, &dialog] { TellNoWebPageProgram(&dialog); });
     dialog.exec();
 }
 

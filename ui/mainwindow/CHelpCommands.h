@@ -10,12 +10,13 @@ class CQuillexApp;
 class CQuillexDlg;
 class IPrompter;
 class QPoint;
+class QWidget;
 
 // The main window's help and web commands: the help, bug report, home,
 // feedback and uninstall pages on the product's web site, the logo's link,
 // the update check dialog and the About box. The pages open through the
 // window's desktop opener; when no program opens the help, bug report, home
-// or feedback page, the user is told.
+// or feedback page, or the update dialog's download page, the user is told.
 class CHelpCommands : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
     // real message boxes.
     void SetPrompter(IPrompter* prompter);
     QPointer<CAboutDlg> AboutBox() const { return m_aboutBox; }
+    // Tells the user, over `owner`, that no program opens a web page.
+    void TellNoWebPageProgram(QWidget* owner);
 
 public slots:
     void OnHelpTopics();

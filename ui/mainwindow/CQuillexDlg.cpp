@@ -398,10 +398,21 @@ bool CQuillexDlg::event(QEvent* e)
         else if (message->Message() == WM_JOB_ENDED)
             OnQueueFinished(message->WParam(), message->LParam());
         else
-            m_startupUpdate.OnNewVersionAvailable();
+            OnNewVersionAvailable();
         return true;
     }
     return QDialog::event(e);
+}
+
+void CQuillexDlg::OnNewVersionAvailable()
+{
+    // The notice's link opens the home page as the Help menu's does, and
+    // tells what the Help menu tells when no browser takes it.
+    QPointer<CQuillexDlg> self(this);
+    m_startupUpdate.OnNewVersionAvailable(this, m_desktopOpener, [self] {
+        if (self)
+            self->m_helpCommands->TellNoWebPageProgram(self);
+    });
 }
 
 void CQuillexDlg::moveEvent(QMoveEvent* e)

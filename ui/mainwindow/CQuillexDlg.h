@@ -212,6 +212,8 @@ private:
     void BringToFront();
     void OnItemEvent(uintptr_t key, intptr_t status);
     void OnQueueFinished(uintptr_t wParam, intptr_t lParam);
+    // WM_NEW_VERSION_AVAILABLE: the new-version notice.
+    void OnNewVersionAvailable();
     // --- the road of a conversion ---
     void CreateQueueList();
     QString Text(const char* section, const char* key, const char* englishDefault) const;

@@ -16,12 +16,17 @@ bool CStartupUpdate::StartupVersionCheckThread(QObject* receiver, CConvertServic
     return m_versionCheck->Start();
 }
 
-void CStartupUpdate::OnNewVersionAvailable()
+void CStartupUpdate::OnNewVersionAvailable(QWidget* window, IDesktopOpener* opener, std::function<void()> notOpened)
 {
     if (m_versionCheck)
         m_newVersion = m_versionCheck->NewVersion();
-    // A top-level notice that places, animates, closes and deletes itself.
-    auto* notice = new CNewUpdateDlg(nullptr);
+    // A notice that places, animates, closes and deletes itself. It is a
+    // window of the main window's own: the main window runs modally, and a
+    // window outside it would get no clicks. It goes when the main window
+    // goes.
+    auto* notice = new CNewUpdateDlg(window);
+    notice->SetDesktopOpener(opener);
+    notice->SetNotOpenedHandler(std::move(notOpened));
     m_updateNotice = notice;
     notice->ShowNotification();
 }

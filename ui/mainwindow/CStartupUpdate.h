@@ -2,12 +2,15 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CConvertService;
 class CNewUpdateDlg;
 class CStartupVersionCheck;
+class IDesktopOpener;
 class QObject;
+class QWidget;
 
 // The main window's start-up update check and the new-version notice it
 // leads to. The check runs on its own thread and posts
@@ -21,8 +24,10 @@ public:
     // Starts the check, which reports to `receiver`; false when it could not
     // be started.
     bool StartupVersionCheckThread(QObject* receiver, CConvertService* service);
-    // Shows the slide-in new-version notice.
-    void OnNewVersionAvailable();
+    // Shows the slide-in new-version notice as a window of `window`; its link
+    // opens the home page through `opener` and calls `notOpened` when no
+    // program took it.
+    void OnNewVersionAvailable(QWidget* window, IDesktopOpener* opener, std::function<void()> notOpened);
     // The window closes: the check ends before the thread library does.
     void CancelAndJoin();
 

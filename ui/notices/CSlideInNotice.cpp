@@ -73,14 +73,16 @@ QLabel* CSlideInNotice::AddLink(const QRect& rect, const QString& text)
 
 void CSlideInNotice::FitWidthToTexts()
 {
-    // Measured with the fonts the notice is shown with: the style sheet's.
+    // Measured with the fonts the notice is shown with (the style sheet's),
+    // as the label itself measures what its text needs: a glyph's overhang
+    // beyond its advance included.
     ensurePolished();
     const int margin = 10;
     int width = this->width();
     const QList<QLabel*> labels = findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     for (QLabel* label : labels)
         if (!label->text().isEmpty() && !label->wordWrap())
-            width = std::max(width, label->x() + label->fontMetrics().horizontalAdvance(label->text()) + margin);
+            width = std::max(width, label->x() + label->sizeHint().width() + margin);
     setFixedWidth(width);
     for (QLabel* label : labels)
         if (label->pixmap().isNull())

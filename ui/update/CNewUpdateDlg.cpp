@@ -5,8 +5,9 @@
 #include "core/CQuillexApp.h"
 #include "core/LangString.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMetaObject>
 #include <QUrl>
 
 namespace {
@@ -32,6 +33,16 @@ CNewUpdateDlg::CNewUpdateDlg(QWidget* parent) : CSlideInNotice(DuSize(162, 49), 
     FitWidthToTexts();
 }
 
+void CNewUpdateDlg::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_opener = opener ? opener : &m_realOpener;
+}
+
+void CNewUpdateDlg::SetNotOpenedHandler(std::function<void()> notOpened)
+{
+    m_notOpened = std::move(notOpened);
+}
+
 void CNewUpdateDlg::ShowNotification()
 {
     ShowNotice(kCloseAfterMs);
@@ -39,7 +50,11 @@ void CNewUpdateDlg::ShowNotification()
 
 void CNewUpdateDlg::OpenHomePage()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageUrl)));
+    if (m_opener->OpenUrl(QUrl(QString::fromLatin1(kHomePageUrl))) || !m_notOpened)
+        return;
+    // The user is told once the click is over: the notice may close on its
+    // timer while the message is up, and the message does not need it.
+    QMetaObject::invokeMethod(qApp, m_notOpened, Qt::QueuedConnection);
 }
 
 void CNewUpdateDlg::OnLinkClicked()

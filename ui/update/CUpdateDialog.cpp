@@ -10,7 +10,6 @@
 #include "core/LangString.h"
 #include "core/VersionInfo.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPlainTextEdit>
@@ -220,9 +219,25 @@ void CUpdateDialog::StopCheck()
     }
 }
 
+void CUpdateDialog::SetDesktopOpener(IDesktopOpener* opener)
+{
+    m_opener = opener ? opener : &m_realOpener;
+}
+
+void CUpdateDialog::SetNotOpenedHandler(std::function<void()> notOpened)
+{
+    m_notOpened = std::move(notOpened);
+}
+
 void CUpdateDialog::accept()
 {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPageUrl)));
+    if (!m_opener->OpenUrl(QUrl(QString::fromLatin1(kDownloadPageUrl)))) {
+        // The user is told over this dialog, which stays open: Download can
+        // be tried again once a browser is there, or Close leaves.
+        if (m_notOpened)
+            m_notOpened();
+        return;
+    }
     QDialog::accept();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
+#include "ui/desktop/CDesktopOpener.h"
+
 #include <QDialog>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -29,7 +32,8 @@ struct VersionCheckReport {
 // on a thread of the thread library while it is open, and shows the
 // installed and the latest version, the current operation and the change
 // log. Download (enabled only when a newer version exists) opens the fixed
-// download page; Close ends the check at once.
+// download page; when no program takes it, the user is told and the dialog
+// stays open. Close ends the check at once.
 //
 // The check thread never touches a widget: it hands its report to the
 // dialog's thread, and once the dialog has closed nothing it sends arrives.
@@ -47,10 +51,16 @@ public:
     QPushButton* CloseButton() const { return m_closeButton; }
     uint32_t CheckThreadId() const { return m_checkThreadId; }
 
+    // What opens the download page (not owned); null: the desktop itself.
+    void SetDesktopOpener(IDesktopOpener* opener);
+    // Called, while the dialog is still open, when no program took the page.
+    void SetNotOpenedHandler(std::function<void()> notOpened);
+
     struct Shared;
 
 public slots:
-    // Download: opens the download page and closes the dialog as confirmed.
+    // Download: opens the download page and closes the dialog as confirmed;
+    // when no program took the page, the dialog stays open.
     void accept() override;
     // Close, Escape and the close box: ends the check, closes as cancelled.
     void reject() override;
@@ -84,6 +94,9 @@ private:
     uint32_t m_checkThreadId = 0;
     bool m_initialised = false;
     std::shared_ptr<Shared> m_shared;
+    CDesktopOpener m_realOpener;
+    IDesktopOpener* m_opener = &m_realOpener;
+    std::function<void()> m_notOpened;
 
     friend unsigned int VersionCheckThread(void* argument);
 };
