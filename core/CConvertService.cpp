@@ -41,7 +41,9 @@ constexpr int kJobEndedDelayMs = 1000;
 constexpr int kKillDelayMs = 100;
 // Last resort for the executor's wait for the rows of its last command: every
 // addressed row reaches its status or fails long before (a lost worker is
-// noticed within a second, a hung one within the stall bound).
+// noticed within a second, a hung one within the stall bound). A worker that
+// is slow to start may take up to the start-up bound; past this wait the
+// executor goes on with later commands and the row keeps its state.
 constexpr int kWaitDrainedBoundMs = 60000;
 // ShutdownService's wait for the executor to have sent Quit to every worker:
 // the executor's cycle, plus one send per live worker (each bounded).

@@ -28,8 +28,8 @@ class QObject;
 struct ServiceSettings {
     int32_t maxProcessNum = 10;   // most rows with a live worker
     int32_t addedMaxFiles = 100;  // rows the scheduler looks at
-    // A worker whose row is Converting or Starting and whose heartbeat has not
-    // moved for this long is taken as hung: it is ended and its row fails.
+    // A worker that has reported, whose row is Converting or Starting and whose
+    // heartbeat has not moved for this long is hung: it is ended, its row fails.
     int32_t stallTimeoutMs = 10000;
     // A worker that has not made its first report yet (it is still starting
     // up, which a busy machine may make slow) is taken as hung only once it
