@@ -481,8 +481,10 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     EXPECT_EQ(Status(a), JobStatus_Paused);
     EXPECT_EQ(Status(b), JobStatus_Paused);
     EXPECT_LE(longestWait, first.size());
+    // A failing worker's final report may come after the real ones' pauses
+    // on a busy machine: Start waits for Converting, which it shows first.
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(Status(first[i]), JobStatus_Failed);
+        EXPECT_TRUE(WaitStateAndStatus(first[i], JobState_Failed, JobStatus_Failed, 10000));
 
     // Twenty commands wait; the 21st is refused and stays with its builder.
     // The executor, which takes a queued command at once, is held meanwhile
