@@ -18,12 +18,32 @@ function(qx_test_timeout var seconds)
   set(${var} ${_scaled} PARENT_SCOPE)
 endfunction()
 
-# qx_gtest(<name> [LOCK <resource>] DEPS <targets...>): one GoogleTest program
-# per test folder, made of every .cpp in it, registered test by test with CTest.
-# Tests that use the per-user named objects of the job protocol take the
-# resource lock "ipc", so that CTest never runs two of them at once.
+# Tests that run several worker processes at once say how many through the
+# CTest property PROCESSORS, so that a parallel run does not start more
+# processes than the machine has cores for. Each item of a PROCESSORS list is
+# "<n>" (every test of the call) or "<n>:<regex>" (the tests whose names
+# match); a later item wins. CTest lowers a count above its -j level to it.
+function(_qx_processor_items items out)
+  set(_pairs "")
+  foreach(_item ${items})
+    if(_item MATCHES "^([0-9]+)$")
+      list(APPEND _pairs "${CMAKE_MATCH_1}" ".")
+    elseif(_item MATCHES "^([0-9]+):(.+)$")
+      list(APPEND _pairs "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    else()
+      message(FATAL_ERROR "PROCESSORS item '${_item}': expected <n> or <n>:<regex>")
+    endif()
+  endforeach()
+  set(${out} "${_pairs}" PARENT_SCOPE)
+endfunction()
+
+# qx_gtest(<name> [LOCK <resource>] [PROCESSORS <items...>] DEPS <targets...>):
+# one GoogleTest program per test folder, made of every .cpp in it, registered
+# test by test with CTest. Tests that use the per-user named objects of the
+# job protocol take the resource lock "ipc", so that CTest never runs two of
+# them at once.
 function(qx_gtest name)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS;PROCESSORS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -46,19 +66,32 @@ function(qx_gtest name)
   file(WRITE ${_envScript}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
-    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;QX_BIN_DIR=${QX_BIN_DIR}]==])\n"
-    "endif()\n")
+    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;QX_BIN_DIR=${QX_BIN_DIR}]==])\n")
+  _qx_processor_items("${ARG_PROCESSORS}" _pairs)
+  while(_pairs)
+    list(POP_FRONT _pairs _count _regex)
+    file(APPEND ${_envScript}
+      "  set(_matching \${${name}_TESTS})\n"
+      "  list(FILTER _matching INCLUDE REGEX [==[${_regex}]==])\n"
+      "  if(_matching)\n"
+      "    set_tests_properties(\${_matching} PROPERTIES PROCESSORS ${_count})\n"
+      "  endif()\n")
+  endwhile()
+  file(APPEND ${_envScript} "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_envScript})
 endfunction()
 
-# qx_qtest(<prefix> [LOCK <resource>] [XCB <stems...>] DEPS <targets...>):
+# qx_qtest(<prefix> [LOCK <resource>] [XCB <stems...>] [PROCESSORS <items...>]
+#          DEPS <targets...>):
 # window tests with Qt Test. Every "*Test.cpp" of the folder is one program
 # (with its own QTEST_MAIN), named <prefix>_<stem>; the folder's other .cpp
 # files are helpers compiled into each. CTest runs each program on the
 # offscreen platform; the stems named after XCB run a second time on a real X
-# server (xvfb-run, xcb platform), one such run at a time.
+# server (xvfb-run, xcb platform), one such run at a time. The regexes of
+# PROCESSORS are matched against the stems; both runs of a stem get the count.
 function(qx_qtest prefix)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS;XCB" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS;XCB;PROCESSORS" ${ARGN})
+  _qx_processor_items("${ARG_PROCESSORS}" _procPairs)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB _helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER _helpers EXCLUDE REGEX ".*Test\\.cpp$")
@@ -91,5 +124,15 @@ function(qx_qtest prefix)
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QX_SCREEN_SUFFIX=_xcb;${_env}"
         RESOURCE_LOCK "xvfb;${ARG_LOCK}")
     endif()
+    set(_pairs ${_procPairs})
+    while(_pairs)
+      list(POP_FRONT _pairs _count _regex)
+      if(_stem MATCHES "${_regex}")
+        set_tests_properties(${_exe} PROPERTIES PROCESSORS ${_count})
+        if(TEST ${_exe}_xcb)
+          set_tests_properties(${_exe}_xcb PROPERTIES PROCESSORS ${_count})
+        endif()
+      endif()
+    endwhile()
   endforeach()
 endfunction()

@@ -21,9 +21,11 @@ std::string StatusDoneEventName(int32_t pid);  // "4242DonePROCESS"
 // How long a sender waits for "TovoSMFree" before the command is dropped.
 inline constexpr int kSendFreeWaitMs = 10;
 // How long a sender waits for the addressed worker to take its command.
-// The first command of a worker is sent right after its launch, so this
-// covers a worker's whole start-up on a loaded machine, not only the 100 ms
-// poll of a running listener.
+// The first command of a worker is sent right after its launch: this covers
+// a worker's start-up on a lightly loaded machine, not only the 100 ms poll
+// of a running listener. A worker slower to start (a busy machine) is sent
+// its first command again while it is within the window program's start-up
+// bound.
 inline constexpr int kSendDoneTimeoutMs = 5000;
 // The listener's wait on "TovoSMExec" per look.
 inline constexpr int kListenerPollMs = 100;

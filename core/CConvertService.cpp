@@ -41,7 +41,9 @@ constexpr int kJobEndedDelayMs = 1000;
 constexpr int kKillDelayMs = 100;
 // Last resort for the executor's wait for the rows of its last command: every
 // addressed row reaches its status or fails long before (a lost worker is
-// noticed within a second, a hung one within the stall bound).
+// noticed within a second, a hung one within the stall bound). A worker that
+// is slow to start may take up to the start-up bound; past this wait the
+// executor goes on with later commands and the row keeps its state.
 constexpr int kWaitDrainedBoundMs = 60000;
 // ShutdownService's wait for the executor to have sent Quit to every worker:
 // the executor's cycle, plus one send per live worker (each bounded).
@@ -135,6 +137,7 @@ void CConvertService::InitService(const ServiceSettings& settings)
     m_maxLive.store(settings.maxProcessNum);
     m_rowLimit.store(settings.addedMaxFiles);
     m_stallTimeoutMs.store(settings.stallTimeoutMs);
+    m_startTimeoutMs.store(settings.startTimeoutMs);
     m_cores.store(settings.cores > 0 ? settings.cores
                                      : std::max<int32_t>(1, static_cast<int32_t>(std::thread::hardware_concurrency())));
     m_quit.store(0);
@@ -890,6 +893,14 @@ bool CConvertService::ClaimStartSlot(uint32_t key, int32_t code, ListFile_Proces
 
 void CConvertService::SendPending(int32_t code)
 {
+    // The workers that did not take their start because they are still
+    // starting up: sent it again once the others have had theirs.
+    struct LateStart {
+        uint32_t key;
+        ListFile_Process row;
+        std::shared_ptr<ProgressMap> worker;
+    };
+    std::vector<LateStart> late;
     for (uint32_t key : m_pending) {
         if (!ThreadSafePoint())
             return;
@@ -910,32 +921,70 @@ void CConvertService::SendPending(int32_t code)
             auto guard = Lock();
             worker = FindWorker(row.pid);
         }
-        switch (SendWithRetries(worker, row, code)) {
-        case SendResult_Taken: break;
-        case SendResult_Refused: {
-            // Nothing was sent (the job does not fit the block, or the block
-            // is missing): nothing to wait for. A worker that cannot get its
-            // start is ended, so that its row fails.
-            {
-                auto guard = Lock();
-                auto at = std::find(m_waitList.begin(), m_waitList.end(), key);
-                if (at != m_waitList.end())
-                    m_waitList.erase(at);
+        const SendResult result = SendWithRetries(worker, row, code);
+        if (result == SendResult_NotTaken && StillStartingUp(worker, code))
+            late.push_back({key, row, worker});
+        else if (result != SendResult_Taken)
+            HandleSendFailure(key, worker, code, result);
+    }
+    // Each send waits for its worker's answer within its own bound, so a
+    // round takes a few seconds per late worker; each worker gets its turn
+    // again until it has taken its start, has ended, or is past its
+    // start-up bound.
+    while (!late.empty()) {
+        if (!ThreadSafePoint() || m_shutdownRequested.load())
+            return;  // the shut-down's Quit goes to these workers next
+        for (auto it = late.begin(); it != late.end();) {
+            const SendResult result = SendWithRetries(it->worker, it->row, code);
+            if (result == SendResult_NotTaken && StillStartingUp(it->worker, code)) {
+                ++it;
+                continue;
             }
-            if ((code == JobCommand_Start || code == JobCommand_StartQueued) && worker && worker->process)
-                worker->process->Terminate(4);
-            break;
+            if (result != SendResult_Taken)
+                HandleSendFailure(it->key, it->worker, code, result);
+            it = late.erase(it);
         }
-        default:
-            // The command did not reach the worker: it has ended, hangs, or
-            // the block stayed taken. The worker is ended; the progress
-            // reader then fails its row, so the key does not wait for ever.
-            if (worker && worker->process) {
-                worker->unresponsive.store(true);
-                worker->process->Terminate(4);
-            }
-            break;
+    }
+}
+
+bool CConvertService::StillStartingUp(const std::shared_ptr<ProgressMap>& worker, int32_t code) const
+{
+    if (code != JobCommand_Start && code != JobCommand_StartQueued)
+        return false;
+    if (!worker || !worker->process || worker->process->HasEnded() || worker->reported.load())
+        return false;
+    return !m_shutdownRequested.load() && ProgressMap::NowMs() - worker->launchMs <= m_startTimeoutMs.load();
+}
+
+void CConvertService::HandleSendFailure(uint32_t key, const std::shared_ptr<ProgressMap>& worker, int32_t code,
+                                        SendResult result)
+{
+    if (result == SendResult_Refused) {
+        // Nothing was sent (the job does not fit the block, or the block is
+        // missing): nothing to wait for. A worker that cannot get its start
+        // is ended, so that its row fails.
+        {
+            auto guard = Lock();
+            auto at = std::find(m_waitList.begin(), m_waitList.end(), key);
+            if (at != m_waitList.end())
+                m_waitList.erase(at);
         }
+        if ((code == JobCommand_Start || code == JobCommand_StartQueued) && worker && worker->process)
+            worker->process->Terminate(4);
+        return;
+    }
+    // The command did not reach the worker: it has ended, hangs, or the
+    // block stayed taken. The worker is ended; the progress reader then
+    // fails its row, so the key does not wait for ever. A fresh worker that
+    // is still silent after its start-up bound did not start.
+    if (worker && worker->process) {
+        const bool fresh = (code == JobCommand_Start || code == JobCommand_StartQueued) && !worker->reported.load() &&
+                           ProgressMap::NowMs() - worker->launchMs > m_startTimeoutMs.load();
+        if (fresh)
+            worker->notStarted.store(true);
+        else
+            worker->unresponsive.store(true);
+        worker->process->Terminate(4);
     }
 }
 
@@ -1132,6 +1181,7 @@ void CConvertService::HandleReport(const std::shared_ptr<ProgressMap>& worker, c
         if (self == m_workers.end())
             return;  // retired already
         worker->Touch();
+        worker->reported.store(true);
         found = FindKeyByPid(pid, &key);
         if (found) {
             ListFile_Process& row = m_fileTable[key];
@@ -1198,9 +1248,12 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
                 OutputCleanup::DeleteOutputs(OutputCleanup::WrittenOutputs(row.job, worker.get()));
                 // Its log says why it failed, as the worker's own failures do.
                 const int signal = worker->process->TermSignal();
-                const bool endedHere = worker->unresponsive.load() && signal == SIGKILL;
-                LostWorkerLog::Close(row.job.sourcePath,
-                                     LostWorkerLog::Reason(endedHere, signal, worker->process->ExitCode()), begun);
+                const bool endedHere = signal == SIGKILL;
+                const std::string reason = endedHere && worker->notStarted.load()
+                                               ? LostWorkerLog::NotStartedReason(m_startTimeoutMs.load())
+                                               : LostWorkerLog::Reason(endedHere && worker->unresponsive.load(), signal,
+                                                                       worker->process->ExitCode());
+                LostWorkerLog::Close(row.job.sourcePath, reason, begun);
             }
         }
         HandleReport(worker,
@@ -1222,7 +1275,19 @@ void CConvertService::CheckWorkerHealth(const std::shared_ptr<ProgressMap>& work
             shouldMove = state == JobState_Converting || state == JobState_Starting;
         }
     }
-    if (shouldMove && ProgressMap::NowMs() - worker->lastSignMs.load() > m_stallTimeoutMs.load()) {
+    if (!shouldMove)
+        return;
+    if (!worker->reported.load()) {
+        // Still starting up (a busy machine may take long to load it): only
+        // the start-up bound, counted from its launch, ends it.
+        if (ProgressMap::NowMs() - worker->launchMs > m_startTimeoutMs.load()) {
+            worker->notStarted.store(true);
+            worker->process->Terminate(4);
+            worker->process->WaitForEnd(kKillReapMs);
+        }
+        return;
+    }
+    if (ProgressMap::NowMs() - worker->lastSignMs.load() > m_stallTimeoutMs.load()) {
         // Hung: ended here; the next look finds it gone and fails its row.
         worker->unresponsive.store(true);
         worker->process->Terminate(4);

@@ -28,9 +28,14 @@ class QObject;
 struct ServiceSettings {
     int32_t maxProcessNum = 10;   // most rows with a live worker
     int32_t addedMaxFiles = 100;  // rows the scheduler looks at
-    // A worker whose row is Converting or Starting and whose heartbeat has not
-    // moved for this long is taken as hung: it is ended and its row fails.
+    // A worker that has reported, whose row is Converting or Starting and whose
+    // heartbeat has not moved for this long is hung: it is ended, its row fails.
     int32_t stallTimeoutMs = 10000;
+    // A worker that has not made its first report yet (it is still starting
+    // up, which a busy machine may make slow) is taken as hung only once it
+    // has gone this long since its launch; from its first report on the
+    // stall bound applies. Its first command is sent again while it starts.
+    int32_t startTimeoutMs = 120000;
     // The cores the workers' threads are counted from; 0: this machine's.
     int32_t cores = 0;
 };
@@ -217,6 +222,13 @@ private:
     // Starting (its copy in `launch`), false when it is dropped.
     bool ClaimStartSlot(uint32_t key, int32_t code, ListFile_Process* launch);
     void SendPending(int32_t code);
+    // What follows a send to a row's worker that did not reach it: a
+    // refused one is not waited for, any other ends the worker.
+    void HandleSendFailure(uint32_t key, const std::shared_ptr<ProgressMap>& worker, int32_t code, SendResult result);
+    // True when a start that `worker` did not take is to be sent again: the
+    // worker is alive, has made no report yet and is within its start-up
+    // bound, and the service is not shutting down.
+    bool StillStartingUp(const std::shared_ptr<ProgressMap>& worker, int32_t code) const;
     // Sends, trying again while the block is busy (3 attempts, 100 ms apart).
     SendResult SendWithRetries(const std::shared_ptr<ProgressMap>& worker, const ListFile_Process& row, int32_t code);
 
@@ -253,6 +265,7 @@ private:
     // The window messages the reader posts a while after their reports.
     DelayedPosts m_delayedPosts{m_receiver};  // progress reader only
     std::atomic<int32_t> m_stallTimeoutMs{10000};
+    std::atomic<int32_t> m_startTimeoutMs{120000};
     std::atomic<int32_t> m_cores{1};
     std::atomic<bool> m_shutdownRequested{false};
     bool m_threadsStarted = false;

@@ -1,6 +1,8 @@
 // The reason and the closing marker at the end of a lost worker's log.
 #include "core/LostWorkerLog.h"
 
+#include <algorithm>
+
 #include "common/CTovoFile.h"
 #include "common/LogFileName.h"
 #include "common/LogLineEnd.h"
@@ -18,6 +20,13 @@ std::string Reason(bool unresponsive, int termSignal, int exitCode)
     if (exitCode >= 0)
         return prefix + "ended unexpectedly (exit code " + std::to_string(exitCode) + ").";
     return prefix + "ended unexpectedly.";
+}
+
+std::string NotStartedReason(int boundMs)
+{
+    const int seconds = std::max(1, (boundMs + 999) / 1000);
+    return "Conversion failed: the converter process did not start converting within " + std::to_string(seconds) +
+           (seconds == 1 ? " second" : " seconds") + " and was ended.";
 }
 
 void Close(const std::string& sourcePath, const std::string& reason, bool begun)

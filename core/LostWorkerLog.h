@@ -12,6 +12,9 @@ namespace LostWorkerLog {
 // (`unresponsive`), or it ended unexpectedly, by the signal `termSignal`
 // (0 for none) or with the exit code `exitCode` (negative when unknown).
 std::string Reason(bool unresponsive, int termSignal, int exitCode);
+// The reason of a worker that was ended here because it had not begun its
+// conversion within `boundMs` of its launch.
+std::string NotStartedReason(int boundMs);
 
 // Appends the reason on a line of its own, then the closing marker, to the
 // log of the conversion of `sourcePath`. A worker that had not begun the

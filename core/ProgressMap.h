@@ -23,6 +23,11 @@ struct ProgressMap {
     // heartbeat that moved).
     int32_t lastHeartbeat = 0;
     std::atomic<int64_t> lastSignMs{NowMs()};  // written by the executor as well
+    // When the worker was launched, and whether the reader has had a report
+    // from it yet: until then it is starting up, and is judged by the
+    // service's start-up bound rather than by its stall bound.
+    const int64_t launchMs = NowMs();
+    std::atomic<bool> reported{false};
 
     static int64_t NowMs()
     {
@@ -44,6 +49,9 @@ struct ProgressMap {
     // (its heartbeat stood still, or a command did not reach it): its log
     // gives that as the reason of the failure.
     std::atomic<bool> unresponsive{false};
+    // Set before the service ends a worker that made no report within the
+    // start-up bound: its log gives that as the reason.
+    std::atomic<bool> notStarted{false};
 
     // The process id as the status block holds it.
     int32_t Pid() const { return channel.Block() ? LoadStatusField(channel.Block()->pid) : -1; }

@@ -299,6 +299,7 @@ TEST_P(ShippedModelsThroughWorkers, EachKeepsTheSourceLength)
     settings.maxProcessNum = app.m_maxProcessNum;
     settings.addedMaxFiles = app.m_addedMaxFiles;
     settings.stallTimeoutMs *= QX_TEST_WAIT_SCALE;
+    settings.startTimeoutMs *= QX_TEST_WAIT_SCALE;
     m_service->InitService(settings);
     m_service->SetMaxRunning(kAtOnce);
     ASSERT_EQ(m_service->StartServiceThreads(), 1);

@@ -481,8 +481,10 @@ TEST_F(ServiceTest, SecondCommandWaitsForTheFirstAndTheQueueHoldsTwenty)
     EXPECT_EQ(Status(a), JobStatus_Paused);
     EXPECT_EQ(Status(b), JobStatus_Paused);
     EXPECT_LE(longestWait, first.size());
+    // A failing worker's final report may come after the real ones' pauses
+    // on a busy machine: Start waits for Converting, which it shows first.
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(Status(first[i]), JobStatus_Failed);
+        EXPECT_TRUE(WaitStateAndStatus(first[i], JobState_Failed, JobStatus_Failed, 10000));
 
     // Twenty commands wait; the 21st is refused and stays with its builder.
     // The executor, which takes a queued command at once, is held meanwhile
@@ -532,6 +534,74 @@ TEST_F(ServiceTest, WorkerWhoseHeartbeatStopsIsEndedAndFailed)
     ASSERT_TRUE(WaitStateAndStatus(a, JobState_Failed, JobStatus_Failed, 8000));
     EXPECT_TRUE(WaitProcessGone(pid, 3000));
     ASSERT_TRUE(PumpUntil([&] { return CountMessages(m_receiver.messages, WM_JOB_ENDED) == 1; }, 5000));
+}
+
+// A worker that is alive but has not made its first report yet (a busy
+// machine may hold it back for long) is judged by the start-up bound, not by
+// the stall bound, and its start is sent to it again until it takes it. The
+// program in the worker folder stops itself at once, before it becomes the
+// real worker (same process), and is let go by the test after `holdMs`.
+TEST_F(ServiceTest, WorkerHeldBackBeforeItsFirstReportIsJudgedByTheStartUpBound)
+{
+    constexpr int kStallMs = 3000;
+    // Past the stall bound and past the wait of one send for the worker.
+    const int heldPastBoundsMs = std::max(kStallMs * QX_TEST_WAIT_SCALE, kSendDoneTimeoutMs) + 3000;
+    struct Case {
+        const char* name;
+        int startBoundMs;  // before scaling
+        int holdMs;        // 0: held for good
+        bool converts;
+    } const cases[] = {
+        {"held past the stall bound", 120000, heldPastBoundsMs, true},
+        {"held past the start-up bound", 8000, 0, false},
+    };
+    TempDir folder;
+    const std::string program = folder.File("Tovo");
+    std::ofstream(program) << "#!/bin/sh\nkill -STOP $$\nexec '" << BinDir() << "/Tovo'\n";
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    auto stoppedProcess = [](int32_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeService(2, folder.Path(), true, kStallMs, c.startBoundMs);
+        ConvertJob job = Job(std::string(c.name) + ".mp4");
+        // A source of its own per case, so that each row has its own log.
+        const std::string source = m_out.File(std::string(c.name) + "-source.mp4");
+        std::filesystem::create_symlink(job.sourcePath, source);
+        job.sourcePath = source;
+        const uint32_t key = AddRow(job);
+        const auto launched = Clock::now();
+        ASSERT_EQ(Push(JobCommand_Start, {key}), 1);
+        ASSERT_TRUE(PumpUntil([&] { return Row(key).pid > 0; }, 10000)) << DescribeRow(key);
+        const int32_t pid = Row(key).pid;
+        ASSERT_TRUE(PumpUntil([&] { return stoppedProcess(pid); }, 10000)) << "the worker never stopped itself";
+
+        if (c.converts) {
+            PumpFor(c.holdMs - static_cast<int>(Ms(Clock::now() - launched)));
+            EXPECT_EQ(State(key), JobState_Starting) << DescribeRow(key);
+            ASSERT_EQ(kill(pid, SIGCONT), 0) << "the worker was ended while it was held back";
+            ASSERT_TRUE(WaitStateAndStatus(key, JobState_Finished, JobStatus_Completed, 60000));
+            EXPECT_GT(FileSize(job.outputPath), 0);
+        } else {
+            ASSERT_TRUE(WaitStateAndStatus(key, JobState_Failed, JobStatus_Failed, 30000));
+            EXPECT_GE(Ms(Clock::now() - launched), c.startBoundMs * QX_TEST_WAIT_SCALE);
+            EXPECT_TRUE(WaitProcessGone(pid, 5000));
+            EXPECT_FALSE(std::filesystem::exists(job.outputPath));
+            std::ifstream in(LogFilePath(source), std::ios::binary);
+            const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(log, "Conversion failed: the converter process did not start converting within " +
+                               std::to_string(c.startBoundMs * QX_TEST_WAIT_SCALE / 1000) +
+                               " seconds and was ended.\n==================Converting Finished! ");
+        }
+        EXPECT_TRUE(
+            PumpUntil([&] { return m_service->WaitingKeys().empty() && m_service->LiveWorkerEntries() == 0; }, 10000));
+        m_service->ShutdownService();
+        m_service.reset();
+    }
 }
 
 TEST_F(ServiceTest, MissingWorkerProgramFailsRowsThatStayStartable)

@@ -81,7 +81,8 @@ void ServiceTest::TearDown()
     PumpFor(10);
 }
 
-void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolder, bool start, int32_t stallTimeoutMs)
+void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolder, bool start, int32_t stallTimeoutMs,
+                              int32_t startTimeoutMs)
 {
     m_service = std::make_unique<CConvertService>();
     m_service->SetWorkerFolder(workerFolder);
@@ -90,6 +91,7 @@ void ServiceTest::MakeService(int32_t maxRunning, const std::string& workerFolde
     // A sanitizer build's worker starts and reports as much slower as its
     // time limits are longer: only a worker silent for that long is hung.
     settings.stallTimeoutMs = stallTimeoutMs * QX_TEST_WAIT_SCALE;
+    settings.startTimeoutMs = startTimeoutMs * QX_TEST_WAIT_SCALE;
     m_service->InitService(settings);
     m_service->SetMaxRunning(maxRunning);
     if (start) {

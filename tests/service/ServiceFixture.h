@@ -56,8 +56,10 @@ protected:
     void TearDown() override;
 
     // Builds and initialises the service; `start` also starts its threads.
+    // The stall and start-up bounds are the service's own, scaled like every
+    // wait of the tests.
     void MakeService(int32_t maxRunning, const std::string& workerFolder = BinDir(), bool start = true,
-                     int32_t stallTimeoutMs = 10000);
+                     int32_t stallTimeoutMs = 10000, int32_t startTimeoutMs = 120000);
 
     // Quick: the 10 s clip to a small MPEG-4 file, about a second. Long: the
     // same clip to H.264 at 1280x720, several seconds. VeryLong: a 30 s clip
