@@ -48,15 +48,16 @@ void CQuillexDlg::CreateQueueList()
     connect(m_stopButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnStopAll);
     connect(m_pauseButton, &CGdipButton::clicked, m_conversionCommands, &CConversionCommands::OnPauseAll);
 
+    // The list takes its place in the window first: its columns follow
+    // from the width it has there.
     auto* list = new CRixoListCtrl(m_app, &m_convertService);
     list->setObjectName(QStringLiteral("queueList"));
+    SetQueueList(list);
     list->SetStateImages(CPictureStore::Instance().Pixmap(QString::fromLatin1(art::kStateStrip)));
     list->SetupColumns();
     list->LoadColumnTexts();
     list->SetHost(this);
     list->SetDesktopOpener(m_desktopOpener);
-    SetQueueList(list);
-    m_queueListCtrl = list;
 
     connect(list, &CRixoListCtrl::UpdateFileMenu, m_enabling, &CMainWindowEnabling::UpdateFileMenu);
     connect(list, &CRixoListCtrl::UpdateRemoveButton, m_enabling, [this] {

@@ -56,19 +56,28 @@ void CInPutDefineNameDlg::SuggestNameFromModel(const QString& profileName)
     const qsizetype cut = text.indexOf(QStringLiteral(" - "));
     m_name = cut < 0 ? text : text.left(cut);
     m_nameEdit->setText(m_name);
-    FocusNameEnd();
 }
 
 void CInPutDefineNameDlg::SuggestNameFromBrand(const QString& profileName)
 {
     m_name = AppText("Brand", profileName, profileName);
     m_nameEdit->setText(m_name);
-    FocusNameEnd();
+}
+
+void CInPutDefineNameDlg::setVisible(bool visible)
+{
+    // A dialog that shows hands its focus field a Tab focus, and a line edit
+    // that gets one selects its whole text: the caret is placed after that,
+    // so that the first key typed adds to the suggestion.
+    QDialog::setVisible(visible);
+    if (visible)
+        FocusNameEnd();
 }
 
 void CInPutDefineNameDlg::FocusNameEnd()
 {
     m_nameEdit->setFocus();
+    m_nameEdit->deselect();
     m_nameEdit->setCursorPosition(int(m_nameEdit->text().size()));
 }
 

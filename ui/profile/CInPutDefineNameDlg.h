@@ -36,6 +36,10 @@ public:
     // The most bytes a name may take in UTF-8 (a 30-byte buffer with its zero).
     static constexpr int kMaxNameBytes = 29;
 
+    // Opening: the focus in the name field, the caret after its last
+    // character and nothing selected.
+    void setVisible(bool visible) override;
+
 public slots:
     void accept() override;  // OnOK
 

@@ -116,6 +116,8 @@ QString CRixoListCtrl::ListText(const char* key, const char* englishDefault) con
 
 void CRixoListCtrl::SetupColumns()
 {
+    // From the width of the list's window, its border included: the list
+    // stands in its place of the main window by now.
     const int f = width() - 63;
     m_columnWidths[0] = 33;
     m_columnWidths[1] = 30;
@@ -125,7 +127,7 @@ void CRixoListCtrl::SetupColumns()
     QHeaderView* header = horizontalHeader();
     for (int c = 0; c < 5; ++c)
         setColumnWidth(c, m_columnWidths[c]);
-    setColumnWidth(5, f / 6 + 7);
+    FitRemainingColumn();
     // The row number and the icon keep their widths; the others can be resized.
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -136,7 +138,23 @@ void CRixoListCtrl::SetupColumns()
 void CRixoListCtrl::LoadColumnTexts()
 {
     setColumnWidth(0, m_delegate->NumberColumnWidth(25));
+    FitRemainingColumn();
     m_model->LoadColumnTexts();
+}
+
+void CRixoListCtrl::FitRemainingColumn()
+{
+    // F / 6 + 7 fills the list up to its border. When the row number needs
+    // more than its 25 pixels in the font found, the remaining time gives
+    // them up, so that the header still ends at the list's right edge and
+    // an empty list does not scroll sideways.
+    const int f = width() - 63;
+    ensurePolished();  // the border's width comes from the skin
+    int used = 0;
+    for (int c = 0; c < 5; ++c)
+        used += columnWidth(c);
+    const int left = width() - 2 * frameWidth() - used;
+    setColumnWidth(5, std::max(horizontalHeader()->minimumSectionSize(), std::min(f / 6 + 7, left)));
 }
 
 int CRixoListCtrl::RowCount() const
@@ -222,8 +240,16 @@ int CRixoListCtrl::RowsPerPage() const
 
 void CRixoListCtrl::EnsureRowVisible(int row)
 {
-    if (row >= 0 && row < m_model->rowCount())
-        scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    // Rows just rebuilt are laid out only when the event loop runs next; the
+    // scroll bar would still hold the range of the rows before and stop the
+    // scroll short of the row.
+    executeDelayedItemsLayout();
+    // A hidden list has not yet shown the scroll bars its rows need, and
+    // they take from the rows' room when they appear.
+    m_scrollWhenShown = !isVisible();
+    scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void CRixoListCtrl::NotifySelection()
@@ -790,6 +816,15 @@ void CRixoListCtrl::EndDrag(const QPoint& point)
 }
 
 // ---------------------------------------------------------------- painting
+
+void CRixoListCtrl::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (m_scrollWhenShown) {
+        m_scrollWhenShown = false;
+        EnsureRowVisible(m_currentRow);
+    }
+}
 
 void CRixoListCtrl::paintEvent(QPaintEvent* event)
 {

@@ -160,6 +160,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -168,6 +169,9 @@ private:
     void SelectRange(int from, int to);
     void SelectOnly(int row);
     void EnsureRowVisible(int row);
+    // The remaining time's column: F / 6 + 7, or what the other columns
+    // leave inside the list's border when that is less.
+    void FitRemainingColumn();
     QString ListText(const char* key, const char* englishDefault) const;
 
     // Drag-reorder steps.
@@ -196,4 +200,7 @@ private:
     bool m_selectOnRelease = false;
     int m_selectionMark = -1;  // where a Shift-click range starts
     QPoint m_dragPoint;        // the pointer during a drag, in viewport coordinates
+    // A row was brought into view while the list was hidden (files dropped
+    // on the guide): it is brought into view again once the list shows.
+    bool m_scrollWhenShown = false;
 };

@@ -1,7 +1,7 @@
 // The getting-started guide: its box follows and sets "Show Started Guide"
 // (also across a restart), its second step names the Choose Profile button
 // in the current language, dropped files go to the queue and the guide
-// hides.
+// hides, and the files added while it shows are scrolled into view.
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -17,7 +18,9 @@
 #include "core/CQuillexApp.h"
 #include "core/RegValues.h"
 #include "support/TempDir.h"
+#include "ui/mainwindow/CGuidePlace.h"
 #include "ui/mainwindow/CStartedGuideDlg.h"
+#include "ui/queue/CRixoListCtrl.h"
 #include "uisupport/UiTestEnv.h"
 
 class StartedGuideTest : public QObject {
@@ -123,6 +126,80 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&guide));
         const QImage shot = guide.grab().toImage();
         QCOMPARE(shot.pixelColor(guide.m_pictureBounds.center()), QColor(Qt::white));
+    }
+
+    // More than a page of files added to the empty queue, through the Add
+    // button or dropped on the guide while it shows, or through the Add
+    // button with the guide turned off: the guide gives way, and the last row
+    // is the one selected, wholly in view.
+    void addedFilesShowTheLastRow_data()
+    {
+        QTest::addColumn<bool>("guide");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("Add button over the guide") << true << false << "added_over_the_guide";
+        QTest::newRow("dropped on the guide") << true << true << "dropped_on_the_guide";
+        QTest::newRow("Add button, no guide") << false << false << "added_without_the_guide";
+    }
+
+    void addedFilesShowTheLastRow()
+    {
+        QFETCH(bool, guide);
+        QFETCH(bool, drop);
+        QFETCH(QString, screen);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files;
+        for (int i = 1; i <= 30; ++i) {
+            files << dir.path() + QStringLiteral("/clip%1.mp4").arg(i, 2, 10, QLatin1Char('0'));
+            uitest::TouchFile(files.last());
+        }
+        if (!guide) {
+            uitest::WriteSetting(QStringLiteral("Started Guide"), 0);
+            uitest::WriteSetting(QStringLiteral("Show Started Guide"), 0);
+        }
+        uitest::WindowSession s;
+        QVERIFY(s.Start());
+        CStartedGuideDlg* guideWindow = s.dlg->GuidePlace()->Guide();
+        CRixoListCtrl* list = s.List();
+        QCOMPARE(guideWindow->isVisible(), guide);
+        QCOMPARE(list->isVisible(), !guide);
+        if (drop)
+            QVERIFY(uitest::DropFiles(guideWindow, files, guideWindow->rect().center()));
+        else
+            s.AddFiles(files);
+        QCOMPARE(s.RowCount(), 30);
+        QVERIFY(!guideWindow->isVisible());
+        QVERIFY(list->isVisible());
+        QVERIFY2(list->RowsPerPage() < 30, "the list shows every row at once; the test needs more than a page");
+
+        const int last = 29;
+        auto selected = [list] {
+            std::vector<int32_t> rows;
+            int first = -1;
+            int end = -1;
+            list->GetSelectedRows(rows, first, end);
+            QStringList text;
+            for (int32_t row : rows)
+                text << QString::number(row);
+            return text.join(u',');
+        };
+        auto lastRowInView = [list, last] {
+            const int top = list->rowViewportPosition(last);
+            return top >= 0 && top + list->rowHeight(last) <= list->viewport()->height();
+        };
+        auto seen = [&] {
+            return QStringLiteral("row %1 lies at y %2 of a viewport %3 pixels high; selected rows: %4")
+                .arg(last)
+                .arg(list->rowViewportPosition(last))
+                .arg(list->viewport()->height())
+                .arg(selected());
+        };
+        // What the user sees once the window has drawn the list.
+        QTRY_VERIFY2_WITH_TIMEOUT(lastRowInView(), qPrintable(seen()), 5000 * QX_TEST_WAIT_SCALE);
+        QVERIFY2(selected() == QString::number(last), qPrintable(seen()));
+        QVERIFY(!uitest::SaveScreen(s.dlg.get(), screen).isEmpty());
+        s.Close();
     }
 
     void screens()

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "uisupport/ProfileSupport.h"
@@ -297,6 +298,60 @@ private slots:
         QCOMPARE(uitest::Value(stored.audioChannels), QStringLiteral("1"));
         QCOMPARE(uitest::Value(stored.audioBitrate), QStringLiteral("128"));
         app->m_profileManager.DeleteUserProfile(QStringLiteral("Mono Test"));
+    }
+
+    // The name box opens with the caret after its suggestion and nothing
+    // selected: the first key the user types is added to the suggestion. It
+    // opens from OK answered Yes (the model's name) and from Save As of a
+    // user-defined profile (the brand's name).
+    void nameBoxAddsTheFirstKeyToTheSuggestion_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("OK, Yes") << false << QStringLiteral("Wi-Fi Phone");
+        QTest::newRow("Save As") << true << QStringLiteral("Mine");
+    }
+
+    void nameBoxAddsTheFirstKeyToTheSuggestion()
+    {
+        QFETCH(bool, saveAs);
+        QFETCH(QString, suggested);
+        auto app = uitest::MakeProfileApp();
+        ProfileSettings p = MakeProfile("mp4", "H264", "AAC", "AAC", "1,2", "2", "64,128", "128", "44100", "44100");
+        p.name = saveAs ? QStringLiteral("Mine") : QStringLiteral("Wi-Fi Phone - HD");
+        if (saveAs)
+            QCOMPARE(app->m_profileManager.SaveUserProfile(p, 1), int(CProfileManager::kSaved));
+        const auto cleanUp = qScopeGuard([&app] { app->m_profileManager.DeleteUserProfile(QStringLiteral("Mine")); });
+        CDetailedSettingDlg dlg(app.get());
+        dlg.m_userDefined = saveAs ? 1 : 0;
+        dlg.m_profile = p;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(ChooseText(dlg.findChild<QComboBox*>(QStringLiteral("ChannelList")), QStringLiteral("1")));
+
+        QString shown, selected, typed;
+        uitest::OnModal(QStringLiteral("InPutDefineNameDlg"), [&](QWidget* modal) {
+            auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("NameEdit"));
+            shown = edit->text();
+            selected = edit->selectedText();
+            // The key goes where the keyboard focus is, as a user's key does.
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_X);
+            typed = edit->text();
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("CancelButton")), Qt::LeftButton);
+        });
+        if (saveAs) {
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("SaveAsButton")), Qt::LeftButton);
+        } else {
+            uitest::AnswerBox(QMessageBox::Yes);
+            QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(!typed.isEmpty(), "the name box did not open");
+        QCOMPARE(shown, suggested);
+        QVERIFY2(selected.isEmpty(), qPrintable(QStringLiteral("the box opened with \"%1\" selected").arg(selected)));
+        QCOMPARE(typed, suggested + u'x');
+        // Cancelled: nothing saved, the settings stay open.
+        QVERIFY(dlg.isVisible());
+        dlg.reject();
     }
 
     // Saving over a user-defined profile that cannot be written: reported,

@@ -1,5 +1,6 @@
 #include "uisupport/QueueRows.h"
 #include "uisupport/TestSeams.h"
+#include "uisupport/UserActions.h"
 #include "uisupport/WindowSession.h"
 #include "uisupport/UiTestEnv.h"
 #include "common/JobCodes.h"
@@ -154,8 +155,9 @@ private slots:
 
     void columnsAndTitles()
     {
+        // A list 600 pixels wide.
         const int widths[] = {25, 30, 268, 89, 89, 96};
-        for (int c = 1; c < 6; ++c)
+        for (int c = 1; c < 5; ++c)
             QCOMPARE(m_list->columnWidth(c), widths[c]);
         // The row number is 25 pixels wide, unless the font found for its
         // Arial has digits so wide that the widest number of a full queue
@@ -168,7 +170,13 @@ private slots:
         int widest = 0;
         for (int number = 1; number <= 200; ++number)
             widest = std::max(widest, metrics.boundingRect(QString::number(number)).width());
-        QCOMPARE(m_list->columnWidth(0), std::max(widths[0], widest + 2 - 3));
+        const int number = std::max(widths[0], widest + 2 - 3);
+        QCOMPARE(m_list->columnWidth(0), number);
+        // The remaining time gives up what the number takes beyond its 25
+        // pixels when the columns would not fit inside the list's border.
+        const int inside = m_list->viewport()->width();
+        QCOMPARE(m_list->columnWidth(5), std::min(widths[5], inside - (number + 30 + 268 + 89 + 89)));
+        QVERIFY(!m_list->horizontalScrollBar()->isVisible());
         QCOMPARE(m_list->Model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Input File"));
         QCOMPARE(m_list->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
@@ -614,6 +622,12 @@ private slots:
     void dragScrollsAtTheEdge()
     {
         Fill(30);
+        // Adding showed the last row; back to the top by the mouse wheel.
+        while (m_list->verticalScrollBar()->value() > 0) {
+            const int before = m_list->verticalScrollBar()->value();
+            TurnWheel(m_list->viewport(), 120 * 10);
+            QVERIFY2(m_list->verticalScrollBar()->value() < before, "the mouse wheel does not scroll the list");
+        }
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, RowPoint(m_list, 0));
         QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(m_list, 1));
         QWidget* viewport = m_list->viewport();
