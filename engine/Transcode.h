@@ -68,9 +68,9 @@ struct OutputStream {
     AVFilterContext* bufferSrc = nullptr;   // owned by graph
     AVFilterContext* bufferSink = nullptr;  // owned by graph
     FramePtr filtered;
-    // Split outputs: the latest picture, given to the encoder step once the
-    // next one has come, or once its part or the input has ended, when it is
-    // known how long it is to be shown.
+    // Split outputs at a constant rate: the latest picture, given to the
+    // encoder step once the next one has come, or once its part or the input
+    // has ended, when it is known how long it is to be shown.
     FramePtr pending;
     int64_t pendingEnd = INT64_MIN;  // where it ends, microseconds of input; INT64_MIN unknown
     int64_t dropped = 0;

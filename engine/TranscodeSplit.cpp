@@ -138,8 +138,7 @@ int64_t Transcode::PictureBoundary(int64_t at, bool after) const
     // the nearest: one that lies a microsecond early is still the same.
     int64_t pictures = 0;
     if (after) {
-        pictures = av_rescale_q_rnd(at - m_opt.startTime - 1, AV_TIME_BASE_Q, tb,
-                                    AV_ROUND_UP);
+        pictures = av_rescale_q_rnd(at - m_opt.startTime - 1, AV_TIME_BASE_Q, tb, AV_ROUND_UP);
         pictures = std::max(pictures, video->syncOpts);
     } else {
         pictures = av_rescale_q_rnd(at - m_opt.startTime, AV_TIME_BASE_Q, tb, AV_ROUND_NEAR_INF);

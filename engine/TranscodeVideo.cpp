@@ -172,8 +172,8 @@ void Transcode::EncodePendingPicture(OutputStream& ost)
         if (ost.pendingEnd >= m_partEnd) {
             end.least = end.most = PartPictures(ost);
         } else {
-            const double places = (ost.pendingEnd - m_opt.startTime) / static_cast<double>(AV_TIME_BASE) /
-                                  av_q2d(ost.enc->time_base);
+            const double places =
+                (ost.pendingEnd - m_opt.startTime) / static_cast<double>(AV_TIME_BASE) / av_q2d(ost.enc->time_base);
             end.least = static_cast<int64_t>(std::floor(places + 0.001));
             end.most = std::max<int64_t>(end.least, std::lrint(places));
         }

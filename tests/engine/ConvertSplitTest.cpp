@@ -349,10 +349,19 @@ void PrintTo(const RateCase& c, std::ostream* os)
 
 enum class SplitBy { Time, Size };
 
+void PrintTo(SplitBy by, std::ostream* os)
+{
+    *os << (by == SplitBy::Time ? "by time" : "by size");
+}
+
 const RateCase kRateCases[] = {
-    {"From25To15", "25", "25", "15", 15},          {"From30To25", "30", "30", "25", 25},
-    {"From2997To25", "30000/1001", "29.97", "25", 25}, {"From24To30", "24", "24", "30", 30},
+    // clang-format off
+    {"From25To15", "25", "25", "15", 15},
+    {"From30To25", "30", "30", "25", 25},
+    {"From2997To25", "30000/1001", "29.97", "25", 25},
+    {"From24To30", "24", "24", "30", 30},
     {"From25To25", "25", "25", "25", 25},
+    // clang-format on
 };
 
 class ConvertSplitRate : public testing::TestWithParam<std::tuple<RateCase, SplitBy>> {};
