@@ -357,7 +357,7 @@ Transcode::LoopEnd Transcode::PacketLoop()
             if (keySource) {
                 awaitingKey = true;
             } else if (LatestDelivered() != INT64_MIN) {
-                m_partEnd = LatestDelivered();
+                m_partEnd = PictureBoundary(LatestDelivered(), true);
                 continue;
             }
         }

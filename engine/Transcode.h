@@ -68,6 +68,11 @@ struct OutputStream {
     AVFilterContext* bufferSrc = nullptr;   // owned by graph
     AVFilterContext* bufferSink = nullptr;  // owned by graph
     FramePtr filtered;
+    // Split outputs at a constant rate: the latest picture, given to the
+    // encoder step once the next one has come, or once its part or the input
+    // has ended, when it is known how long it is to be shown.
+    FramePtr pending;
+    int64_t pendingEnd = INT64_MIN;  // where it ends, microseconds of input; INT64_MIN unknown
     int64_t dropped = 0;
     int64_t repeated = 0;
 
@@ -180,6 +185,16 @@ private:
     double BytesPerSecond(const OutputStream& ost, int kind) const;
     OutputStream* EncoderOf(const InputStream& ist) const;
     const InputStream* CopiedVideoSource() const;
+    // The output's pictures at a constant rate: a part ends on the boundary
+    // between two of them, so that it holds the pictures of its own time.
+    const OutputStream* VideoEncoder() const;
+    // The part's end for a limit reached at `at` (microseconds of input):
+    // the nearest picture boundary of the output, or with `after` the first
+    // one at or after `at` and after every picture already written.
+    int64_t PictureBoundary(int64_t at, bool after) const;
+    // Pictures of the current part's time, in the encoder's time base;
+    // INT64_MAX while the part has no end.
+    int64_t PartPictures(const OutputStream& ost) const;
     // Gives a decoded frame to the current part, or holds it (or the part of
     // an audio frame past the end) for the next one.
     void DeliverFrame(InputStream& ist, OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration);
@@ -196,8 +211,23 @@ private:
 
     // Video path.
     void BuildFilterGraph(OutputStream& ost);
-    void VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts);
-    void EncodeVideo(OutputStream& ost, AVFrame* picture);
+    // `duration`: how long the picture is shown (microseconds; 0 unknown).
+    void VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration);
+    // Where the pictures of a part end after its last one, in places of the
+    // encoder's time base: at a constant rate at `least`, and never past
+    // `most`.
+    struct LastPlaces {
+        int64_t least = 0;
+        int64_t most = 0;
+    };
+    // `end`: the picture is the last of its part.
+    void EncodeVideo(OutputStream& ost, AVFrame* picture, const LastPlaces* end = nullptr);
+    // Gives the pending picture of a split output to the encoder step as
+    // the last of its part.
+    void EncodePendingPicture(OutputStream& ost);
+    // True when the muxer keeps a constant picture rate: pictures are
+    // repeated or dropped to keep it (not so with variable rates).
+    bool ConstantRate() const;
     void FlushVideoEncoder(OutputStream& ost);
 
     // Audio, subtitle and copy path.

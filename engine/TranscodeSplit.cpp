@@ -10,6 +10,12 @@
 // one, as they all lie before the end. So the cut does not depend on how the
 // file interleaves its streams nor on how many frames the codecs' threads
 // keep.
+//
+// With a video encoder at a constant rate a part ends on a boundary between
+// two of the output's pictures, not of the input's: at a new frame rate the
+// input's pictures fall between the output's, and each part's pictures
+// start again at the part's start. So a part holds exactly the pictures of
+// its time, its sound ends with them, and the parts add up to the input.
 #include <algorithm>
 
 extern "C" {
@@ -89,7 +95,7 @@ void Transcode::StartPart()
         }
         if (earliest != INT64_MAX && earliest - m_opt.startTime >= m_opt.recordingTime)
             m_opt.startTime = earliest;
-        m_partEnd = m_opt.startTime + m_opt.recordingTime;
+        m_partEnd = PictureBoundary(m_opt.startTime + m_opt.recordingTime, false);
     }
     ReplayHeldFrames();
 }
@@ -107,6 +113,46 @@ void Transcode::ReplayHeldFrames()
         for (HeldFrame& held : frames)
             DeliverFrame(*ist, *ost, held.frame.get(), held.pts, held.duration);
     }
+}
+
+const OutputStream* Transcode::VideoEncoder() const
+{
+    // At a variable rate the pictures keep their own times: no boundaries.
+    if (!m_output || !ConstantRate())
+        return nullptr;
+    for (const auto& ost : m_outputStreams) {
+        if (ost->type == AVMEDIA_TYPE_VIDEO && !ost->copy && ost->enc && ost->enc->time_base.num > 0 &&
+            ost->enc->time_base.den > 0)
+            return ost.get();
+    }
+    return nullptr;
+}
+
+int64_t Transcode::PictureBoundary(int64_t at, bool after) const
+{
+    const OutputStream* video = VideoEncoder();
+    if (!video)
+        return at;
+    const AVRational tb = video->enc->time_base;
+    // Boundaries count from the part's start, in microseconds rounded to
+    // the nearest: one that lies a microsecond early is still the same.
+    int64_t pictures = 0;
+    if (after) {
+        pictures = av_rescale_q_rnd(at - m_opt.startTime - 1, AV_TIME_BASE_Q, tb, AV_ROUND_UP);
+        pictures = std::max(pictures, video->syncOpts);
+    } else {
+        pictures = av_rescale_q_rnd(at - m_opt.startTime, AV_TIME_BASE_Q, tb, AV_ROUND_NEAR_INF);
+    }
+    // A part holds a picture at least.
+    pictures = std::max<int64_t>(pictures, 1);
+    return m_opt.startTime + av_rescale_q(pictures, tb, AV_TIME_BASE_Q);
+}
+
+int64_t Transcode::PartPictures(const OutputStream& ost) const
+{
+    if (m_partEnd == INT64_MAX)
+        return INT64_MAX;
+    return av_rescale_q_rnd(m_partEnd - m_opt.startTime, AV_TIME_BASE_Q, ost.enc->time_base, AV_ROUND_NEAR_INF);
 }
 
 bool Transcode::PartComplete()
@@ -371,7 +417,7 @@ void Transcode::DeliverFrame(InputStream& ist, OutputStream& ost, AVFrame* frame
     }
 
     if (ost.type == AVMEDIA_TYPE_VIDEO)
-        VideoFrame(ost, frame, pts);
+        VideoFrame(ost, frame, pts, duration);
     else
         AudioFrame(ost, frame, pts);
     ist.deliveredEnd = std::max(ist.deliveredEnd, pts + duration);

@@ -1,5 +1,6 @@
 // The video path of Transcode: the filter graph (scale, then the pad or crop
 // text), and the constant-rate output that drops or repeats pictures.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -36,7 +37,8 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
 
     ost.graph.reset(avfilter_graph_alloc());
     ost.filtered.reset(av_frame_alloc());
-    if (!ost.graph || !ost.filtered)
+    ost.pending.reset(av_frame_alloc());
+    if (!ost.graph || !ost.filtered || !ost.pending)
         Fail(1);
     AVFilterGraph* graph = ost.graph.get();
     graph->nb_threads = m_opt.threadCount;
@@ -126,7 +128,7 @@ void Transcode::BuildFilterGraph(OutputStream& ost)
     ost.st->sample_aspect_ratio = enc->sample_aspect_ratio;
 }
 
-void Transcode::VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
+void Transcode::VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts, int64_t duration)
 {
     frame->pts = pts;
     const AVRational sar = ost.source->st->sample_aspect_ratio;
@@ -134,27 +136,71 @@ void Transcode::VideoFrame(OutputStream& ost, AVFrame* frame, int64_t pts)
         frame->sample_aspect_ratio = sar;
     if (av_buffersrc_add_frame_flags(ost.bufferSrc, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
         Fail(1);
+    // A split output at a constant rate keeps each picture back until the
+    // next one comes: the last picture of a part is shown to the part's end,
+    // or to its own end when the input ends first, and no further.
+    const bool split = (m_opt.recordingTime != INT64_MAX || m_opt.fileSizeLimit != 0) && ConstantRate();
     AVFrame* picture = ost.filtered.get();
     while (av_buffersink_get_frame(ost.bufferSink, picture) >= 0) {
-        EncodeVideo(ost, picture);
-        av_frame_unref(picture);
+        if (!split) {
+            EncodeVideo(ost, picture);
+            av_frame_unref(picture);
+            continue;
+        }
+        if (ost.pending->buf[0]) {
+            EncodeVideo(ost, ost.pending.get());
+            av_frame_unref(ost.pending.get());
+        }
+        av_frame_move_ref(ost.pending.get(), picture);
+        ost.pendingEnd = duration > 0 ? pts + duration : INT64_MIN;
     }
 }
 
-void Transcode::EncodeVideo(OutputStream& ost, AVFrame* picture)
+void Transcode::EncodePendingPicture(OutputStream& ost)
+{
+    AVFrame* picture = ost.pending.get();
+    if (!picture || !picture->buf[0])
+        return;
+    // A picture that lasts to the part's end fills the part's places: the
+    // next part starts its own there. One that ends before (the input's
+    // end) ends the pictures within its own last place. A picture whose
+    // length is unknown keeps the places it has.
+    if (ost.pendingEnd == INT64_MIN) {
+        EncodeVideo(ost, picture);
+    } else {
+        LastPlaces end;
+        if (ost.pendingEnd >= m_partEnd) {
+            end.least = end.most = PartPictures(ost);
+        } else {
+            const double places =
+                (ost.pendingEnd - m_opt.startTime) / static_cast<double>(AV_TIME_BASE) / av_q2d(ost.enc->time_base);
+            end.least = static_cast<int64_t>(std::floor(places + 0.001));
+            end.most = std::max<int64_t>(end.least, std::lrint(places));
+        }
+        EncodeVideo(ost, picture, &end);
+    }
+    av_frame_unref(picture);
+}
+
+bool Transcode::ConstantRate() const
+{
+    const int sync = m_opt.videoSyncMethod;
+    return sync == 1 || (sync < 0 && !(m_output->oformat->flags & AVFMT_VARIABLE_FPS));
+}
+
+void Transcode::EncodeVideo(OutputStream& ost, AVFrame* picture, const LastPlaces* end)
 {
     AVCodecContext* enc = ost.enc.get();
     // The picture's place in output frames, counted from the part's start.
     const double ipts = (picture->pts - m_opt.startTime) / static_cast<double>(AV_TIME_BASE) / av_q2d(enc->time_base);
     int64_t count = 1;
 
-    int sync = m_opt.videoSyncMethod;
+    const int sync = m_opt.videoSyncMethod;
     if (sync != 0) {
         const double delta = ipts - ost.syncOpts;
-        const bool variable = sync == 2 || (sync < 0 && (m_output->oformat->flags & AVFMT_VARIABLE_FPS));
         if (delta < -1.1) {
             count = 0;
-        } else if (variable) {
+        } else if (!ConstantRate()) {
             if (delta <= -0.6)
                 count = 0;
             else if (delta > 0.6)
@@ -162,12 +208,23 @@ void Transcode::EncodeVideo(OutputStream& ost, AVFrame* picture)
         } else if (delta > 1.1) {
             count = std::lrint(delta);
         }
+    } else {
+        ost.syncOpts = std::lrint(ipts);
+    }
+    // At a constant rate a part holds the pictures of its own time: a place
+    // at or past its end is the next part's, which starts again from its own
+    // first picture; and its last picture is repeated up to where the
+    // part's pictures end. (At a variable rate each picture keeps its time.)
+    if (ConstantRate()) {
+        if (end)
+            count = std::min(std::max(ost.syncOpts + count, end->least), end->most) - ost.syncOpts;
+        count = std::max<int64_t>(0, std::min(count, PartPictures(ost) - ost.syncOpts));
+    }
+    if (sync != 0) {
         if (count == 0)
             ++ost.dropped;
         else if (count > 1)
             ost.repeated += count - 1;
-    } else {
-        ost.syncOpts = std::lrint(ipts);
     }
     count = std::min<int64_t>(count, m_opt.maxFrames[0] - ost.frameNumber);
 
@@ -182,5 +239,6 @@ void Transcode::EncodeVideo(OutputStream& ost, AVFrame* picture)
 
 void Transcode::FlushVideoEncoder(OutputStream& ost)
 {
+    EncodePendingPicture(ost);
     EncodeAndWrite(ost, nullptr);
 }

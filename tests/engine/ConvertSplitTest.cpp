@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EngineTestUtil.h"
@@ -222,14 +224,15 @@ void PrintTo(const SizeCase& c, std::ostream* os)
 // rate it is given: 320x240 at 25 fps with stereo sound, or sound alone.
 const int kClipRate = 25;
 
-std::string NoisyClip(int seconds)
+// At another frame rate (ffmpeg's text, such as "30000/1001") the clip's
+// name carries the rate under `label`.
+std::string NoisyClip(int seconds, const std::string& rate = std::to_string(kClipRate), const std::string& label = "")
 {
     const std::string s = std::to_string(seconds);
-    const std::string pictures =
-        "testsrc2=size=320x240:rate=" + std::to_string(kClipRate) + ":duration=" + s + ",noise=alls=30:allf=t";
+    const std::string pictures = "testsrc2=size=320x240:rate=" + rate + ":duration=" + s + ",noise=alls=30:allf=t";
     const std::string sound = "anoisesrc=color=pink:sample_rate=44100:amplitude=0.3:duration=" + s;
     return qxtest::CustomClip(
-        "noisy_320x240_" + s + "s.mkv",
+        "noisy_320x240_" + (label.empty() ? "" : label + "fps_") + s + "s.mkv",
         {"-f",      "lavfi",   "-i",        pictures, "-f", "lavfi",    "-i",      sound,  "-ac", "2",    "-c:v",
          "libx264", "-preset", "ultrafast", "-crf",   "16", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k"});
 }
@@ -328,5 +331,114 @@ const SizeCase kSizeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ConvertSplitSize, testing::ValuesIn(kSizeCases),
                          [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+
+// A frame-rate change with a split, by time or by size: the source's rate,
+// its label in the clip's name, and the rate of the output's pictures.
+struct RateCase {
+    const char* name;
+    const char* sourceRate;  // ffmpeg's text
+    const char* sourceLabel;
+    const char* targetRate;  // the job's text
+    double rate;             // pictures per second of the output
+};
+
+void PrintTo(const RateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+enum class SplitBy { Time, Size };
+
+void PrintTo(SplitBy by, std::ostream* os)
+{
+    *os << (by == SplitBy::Time ? "by time" : "by size");
+}
+
+const RateCase kRateCases[] = {
+    // clang-format off
+    {"From25To15", "25", "25", "15", 15},
+    {"From30To25", "30", "30", "25", 25},
+    {"From2997To25", "30000/1001", "29.97", "25", 25},
+    {"From24To30", "24", "24", "30", 30},
+    {"From25To25", "25", "25", "25", 25},
+    // clang-format on
+};
+
+class ConvertSplitRate : public testing::TestWithParam<std::tuple<RateCase, SplitBy>> {};
+
+TEST_P(ConvertSplitRate, EveryPartHoldsThePicturesOfItsOwnTime)
+{
+    const RateCase& c = std::get<0>(GetParam());
+    const SplitBy by = std::get<1>(GetParam());
+    const int seconds = 10;
+    const std::string clip = NoisyClip(seconds, c.sourceRate, c.sourceLabel);
+    const qxtest::PlayResult source = qxtest::Play(clip);
+    ASSERT_TRUE(source.ran && source.First("video") && source.First("audio"))
+        << "the source does not play: " << source.errors;
+    // The parts count from the input's start, also where its first picture
+    // comes a little later (the sound's encoder delay in front of it).
+    const double sourceLength = source.First("video")->end;
+    // The source's own sound runs on past its pictures by its encoder's
+    // last frame; so does the rest of it in the last part.
+    const double sourceOverhang = std::max(0.0, source.First("audio")->end - source.First("video")->end);
+
+    qxtest::TempDir dir;
+    ConvertJob job = MakeJob(clip, dir.File("clip.mp4"), "mp4", "h264", "aac");
+    job.video = VideoOptions{"h264", 2000, c.targetRate, 320, 240};
+    job.audio = AudioOptions{"aac", 2, 128, 44100};
+    if (by == SplitBy::Time)
+        job.splitDuration = 2000000;
+    else
+        job.splitSize = 1 << 20;  // 1 MB: two full parts and the rest
+    const std::string logFile = dir.File("log.txt");
+    CFFmpeg engine;
+    engine.logPath = logFile.c_str();
+    ASSERT_EQ(0, RunConvert(engine, job)) << ReadAll(logFile);
+
+    const auto parts = Parts(dir, "clip", ".mp4");
+    if (by == SplitBy::Time)
+        ASSERT_EQ(5u, parts.size());
+    else
+        ASSERT_GE(parts.size(), 3u);
+    const double picture = 1 / c.rate;
+    const double kAudioFrame = 1024.0 / 44100;  // AAC
+    int pictures = 0;
+    double length = 0;
+    std::ostringstream seen;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(parts[i]);
+        const qxtest::PlayResult play = qxtest::Play(parts[i]);
+        ASSERT_TRUE(play.ran) << play.errors;
+        const qxtest::PlayedStream* video = play.First("video");
+        const qxtest::PlayedStream* audio = play.First("audio");
+        ASSERT_TRUE(video && audio) << play.errors;
+        const double videoLength = video->end - video->start;
+        const double audioLength = audio->end - audio->start;
+        seen << " " << video->frames << " pictures, " << videoLength << " s of pictures, " << audioLength
+             << " s of sound;";
+        const bool last = i + 1 == parts.size();
+        if (by == SplitBy::Time && !last) {
+            EXPECT_EQ(std::lrint(2 * c.rate), video->frames);
+            EXPECT_NEAR(2.0, videoLength, 0.002);
+        }
+        // Pictures and sound end together, within a picture and the silence
+        // that fills the audio encoder's last frame; and the pictures follow
+        // one another without a gap.
+        EXPECT_NEAR(audio->end, video->end, picture + kAudioFrame + (last ? sourceOverhang : 0));
+        EXPECT_EQ(std::lrint(videoLength * c.rate), video->frames);
+        pictures += video->frames;
+        length += videoLength;
+    }
+    RecordProperty("parts", seen.str());
+    EXPECT_NEAR(sourceLength, length, picture + 0.002) << "parts:" << seen.str();
+    EXPECT_NEAR(sourceLength * c.rate, pictures, 1.0) << "parts:" << seen.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, ConvertSplitRate,
+                         testing::Combine(testing::ValuesIn(kRateCases), testing::Values(SplitBy::Time, SplitBy::Size)),
+                         [](const testing::TestParamInfo<std::tuple<RateCase, SplitBy>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == SplitBy::Time ? "ByTime" : "BySize");
+                         });
 
 }  // namespace
