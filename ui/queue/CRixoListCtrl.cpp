@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 
@@ -128,6 +129,7 @@ void CRixoListCtrl::SetupColumns()
     for (int c = 0; c < 5; ++c)
         setColumnWidth(c, m_columnWidths[c]);
     FitRemainingColumn();
+    m_columnsSet = true;
     // The row number and the icon keep their widths; the others can be resized.
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setSectionResizeMode(1, QHeaderView::Fixed);
@@ -145,16 +147,19 @@ void CRixoListCtrl::LoadColumnTexts()
 void CRixoListCtrl::FitRemainingColumn()
 {
     // F / 6 + 7 fills the list up to its border. When the row number needs
-    // more than its 25 pixels in the font found, the remaining time gives
-    // them up, so that the header still ends at the list's right edge and
-    // an empty list does not scroll sideways.
+    // more than its 25 pixels in the font found, or the rows' scroll bar
+    // takes its room, the remaining time gives them up, so that the header
+    // still ends at the list's right edge and the list does not scroll
+    // sideways.
     const int f = width() - 63;
     ensurePolished();  // the border's width comes from the skin
     int used = 0;
     for (int c = 0; c < 5; ++c)
         used += columnWidth(c);
-    const int left = width() - 2 * frameWidth() - used;
-    setColumnWidth(5, std::max(horizontalHeader()->minimumSectionSize(), std::min(f / 6 + 7, left)));
+    int inside = width() - 2 * frameWidth();
+    if (verticalScrollBar()->isVisibleTo(this))
+        inside -= verticalScrollBar()->width();
+    setColumnWidth(5, std::max(horizontalHeader()->minimumSectionSize(), std::min(f / 6 + 7, inside - used)));
 }
 
 int CRixoListCtrl::RowCount() const
@@ -824,6 +829,15 @@ void CRixoListCtrl::showEvent(QShowEvent* event)
         m_scrollWhenShown = false;
         EnsureRowVisible(m_currentRow);
     }
+}
+
+bool CRixoListCtrl::viewportEvent(QEvent* event)
+{
+    // The rows' scroll bar came or went: the remaining time gives up its
+    // room or takes it back.
+    if (event->type() == QEvent::Resize && m_columnsSet)
+        FitRemainingColumn();
+    return QTableView::viewportEvent(event);
 }
 
 void CRixoListCtrl::paintEvent(QPaintEvent* event)

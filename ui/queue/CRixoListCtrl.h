@@ -161,6 +161,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -203,4 +204,5 @@ private:
     // A row was brought into view while the list was hidden (files dropped
     // on the guide): it is brought into view again once the list shows.
     bool m_scrollWhenShown = false;
+    bool m_columnsSet = false;  // SetupColumns has run
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -76,9 +77,9 @@ bool Near(const QColor& a, const QColor& b)
 class QueueColumnsTest : public QObject {
     Q_OBJECT
 
-    // The columns of the window's empty list: the widths for the list's
-    // width, the header up to the list's right edge without a scroll bar,
-    // painted so; then a screen of the window.
+    // The columns of the window's list: the widths for the list's width, the
+    // header up to the list's right edge (or its rows' scroll bar) without a
+    // sideways scroll bar, painted so; then a screen of the window.
     static void CheckColumns(CQuillexDlg* dlg, const QString& screen)
     {
         CRixoListCtrl* list = dlg->QueueListCtrl();
@@ -102,7 +103,7 @@ class QueueColumnsTest : public QObject {
         const int end = header->sectionViewportPosition(5) + header->sectionSize(5);
         QVERIFY2(end <= inside && end >= inside - dropped,
                  qPrintable(QStringLiteral("the header ends at x %1 of the %2 pixels inside the list").arg(end).arg(inside)));
-        QVERIFY2(!list->horizontalScrollBar()->isVisible(), "the empty list scrolls sideways");
+        QVERIFY2(!list->horizontalScrollBar()->isVisible(), "the list scrolls sideways");
 
         // As painted: the header's blue right up to the list's border.
         const QImage image = header->grab().toImage();
@@ -159,6 +160,22 @@ private slots:
         QTRY_VERIFY(item->isChecked());
         CheckColumns(dlg, QStringLiteral("queue_columns_") + language.toLower() + QStringLiteral("_to_") +
                               switchTo.toLower());
+        if (QTest::currentTestFailed())
+            return;
+
+        // More than a page of rows: their scroll bar takes its room from the
+        // remaining time, and the list still does not scroll sideways.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList files;
+        for (int i = 1; i <= 30; ++i) {
+            files << dir.path() + QStringLiteral("/clip%1.mp4").arg(i, 2, 10, QLatin1Char('0'));
+            TouchFile(files.last());
+        }
+        s.AddFiles(files);
+        CRixoListCtrl* list = dlg->QueueListCtrl();
+        QTRY_VERIFY2(list->verticalScrollBar()->isVisible(), "thirty rows fit the list; the test needs more than a page");
+        CheckColumns(dlg, QStringLiteral("queue_columns_full_") + switchTo.toLower());
         s.Close();
     }
 };
